@@ -1,0 +1,69 @@
+// Everything the caller remembers while it runs: one object, read and written by every
+// subsystem under these names, on the main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ViewTree.h"
+
+namespace banko {
+
+struct GameState {
+    // Calling.
+    std::vector<int64_t> arrAllNumbers;   // the pool: numbers not yet called, in pool order
+    std::vector<int64_t> arrUsedNumbers;  // numbers called, in calling order
+    int64_t intRandom = 0;                // index drawn at the current call
+    int64_t intDrawIndex = 0;             // copy of intRandom through which the number is read
+    std::string strLastNumber;            // decimal text of the last number drawn; "00" after a new game
+    bool boolRunning = false;
+    bool boolSpeak = true;
+    int64_t intSecondsBetween = 16;
+    int64_t intNowSeconds = 0;            // the tick's clock, seconds
+    int64_t intNextCallTime = 0;          // the next number is due once intNowSeconds passes this
+
+    // Game identity and texts.
+    std::string strGameNo;
+    std::string strStatusText;
+    std::string strInfoText;
+    int64_t intGameMode = 0;              // 0 none, 1 one row, 2 two rows, 3 full board
+    std::string strModeStatus;
+    std::string strModeInfo;
+    std::string strPlayerMessage;
+    std::string strLanguage;
+    std::vector<std::string> arrText;     // the 21 texts of the chosen language
+    std::string strVersion;
+    std::string anyAppVersion;
+    std::string anyAppBuild;
+
+    // Server exchange.
+    std::string strServerStatus;
+    std::string strServerMessage;
+    std::string urlDelete;                // set to the BankoDelete.php address when the controller is made
+
+    // Screen geometry, in points.
+    Rect rectScreen;
+    double dblScreenWidth = 0.0;
+    double dblScreenHeight = 0.0;
+    const double dblButtonSize = 75.0;
+    double dblFontSize = 20.0;
+    const double dblSmallFontSize = 10.0;
+    double dblNumberHeight = 0.0;
+    double dblButtonRowY = 0.0;
+
+    // Views and panels. The panel variables keep their last view after it left the screen.
+    std::shared_ptr<Label> lblWork = std::make_shared<Label>();
+    std::shared_ptr<Button> btnWork = std::make_shared<Button>();
+    std::shared_ptr<ScrollView> viewCheck;
+    std::shared_ptr<ScrollView> viewSeconds;
+    std::shared_ptr<ScrollView> viewMessage;
+    std::shared_ptr<TextField> txtMessage;
+    int64_t intCheckCounter = 0;
+    bool boolPrintShown = false;
+    bool boolPanelOpen = false;
+    bool boolCheckShown = false;
+};
+
+}  // namespace banko

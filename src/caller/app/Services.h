@@ -1,0 +1,45 @@
+// The platform services the caller's logic reaches the device through, handed in at start.
+#pragma once
+
+#include <string>
+
+#include "platform/Audio.h"
+#include "platform/Clock.h"
+#include "platform/Device.h"
+#include "platform/Dialogs.h"
+#include "platform/Http.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Scheduling.h"
+#include "platform/SettingsStore.h"
+
+namespace banko {
+
+// Non-owning: every service outlives the controller it is handed to.
+struct Services {
+    Clock& clock;
+    Random& random;
+    SettingsStore& defaults;
+    Speech& synth;
+    SystemSound& sound;
+    Log& log;
+    HttpClient& http;
+    MainQueue& mainQueue;
+    RepeatingTimer& timer;
+    AlertPresenter& alerts;
+    PrintController& printController;
+    Browser& browser;
+    IdleTimer& idleTimer;
+    Device& device;
+    Animator& animator;
+};
+
+// Where the game server and the hall's site live, and the secret shared with the server.
+// Never stored in the settings store, never logged.
+struct ServerConfig {
+    std::string serverBaseUrl;  // e.g. "https://kuglesalen.example", no trailing slash
+    std::string siteBaseUrl;
+    std::string secretWord;
+};
+
+}  // namespace banko
