@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ struct GameState {
     int64_t intSecondsBetween = 16;
     int64_t intNowSeconds = 0;            // the tick's clock, seconds
     int64_t intNextCallTime = 0;          // the next number is due once intNowSeconds passes this
+    // The tick's clock carried across midnight: the day of the first tick, and the seconds since
+    // that day's midnight. On that day intRunSeconds equals intNowSeconds; intNextCallTime is
+    // compared with intRunSeconds, so a game goes on at its interval past midnight.
+    std::optional<int64_t> intLaunchDay;
+    int64_t intRunSeconds = 0;
 
     // Game identity and texts.
     std::string strGameNo;

@@ -70,6 +70,9 @@ public:
     void fadeInMessage();
     void printCards();
     void openInfoPage();
+    void acceptMessage();              // takes the field's text as the message to the players
+    void dropMessage();                // withdraws the message to the players
+    void putReadyMadeText(int tag);    // 911 to 915: a fixed text into the message field
 
     // Server link (serverlink/).
     void postGameRecord(const std::string& item1, const std::string& item2, const std::string& item3,
