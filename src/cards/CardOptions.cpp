@@ -1,0 +1,105 @@
+// Option parsing for banko-cards.
+#include "cards/CardOptions.h"
+
+#include <charconv>
+
+#include "cards/Card.h"
+#include "cards/CardKey.h"
+
+namespace banko::cards {
+
+namespace {
+
+bool parseNumber(const std::string& text, int& out)
+{
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+}  // namespace
+
+ParsedOptions parseCardOptions(const std::vector<std::string>& args)
+{
+    ParsedOptions parsed;
+    CardOptions& o = parsed.options;
+    bool stripsGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::string value;
+        bool hasValue = false;
+        if (auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            hasValue = true;
+        }
+        if (name == "--help" || name == "-h") {
+            o.help = true;
+            continue;
+        }
+        const bool takesValue = name == "--strips" || name == "--first-strip" || name == "-o" || name == "--output"
+                                || name == "--hall" || name == "--key-file" || name == "--new-key";
+        if (!takesValue) {
+            parsed.error = "unknown option " + args[i];
+            return parsed;
+        }
+        if (!hasValue) {
+            if (i + 1 >= args.size()) {
+                parsed.error = name + " needs a value";
+                return parsed;
+            }
+            value = args[++i];
+        }
+        if (name == "--strips" || name == "--first-strip") {
+            int number = 0;
+            if (!parseNumber(value, number)) {
+                parsed.error = name + " needs a whole number, not \"" + value + "\"";
+                return parsed;
+            }
+            (name == "--strips" ? o.strips : o.firstStrip) = number;
+            stripsGiven = stripsGiven || name == "--strips";
+        } else if (value.empty()) {
+            parsed.error = name + " needs a value";
+            return parsed;
+        } else if (name == "-o" || name == "--output") {
+            o.output = value;
+        } else if (name == "--hall") {
+            o.hall = value;
+        } else if (name == "--key-file") {
+            o.keyFile = value;
+        } else {
+            o.newKeyFile = value;
+        }
+    }
+    if (o.help || !o.newKeyFile.empty())
+        return parsed;
+    if (o.strips < 1)
+        parsed.error = "--strips must be at least 1";
+    else if (o.firstStrip < kFirstStrip || o.firstStrip > kLastStrip)
+        parsed.error = "--first-strip must be between " + std::to_string(kFirstStrip) + " and " + std::to_string(kLastStrip);
+    else if (o.strips > kLastStrip - o.firstStrip + 1)
+        parsed.error = "strips " + std::to_string(o.firstStrip) + " to " + std::to_string(o.firstStrip + o.strips - 1)
+                       + " go past the last serial, " + std::to_string(kLastStrip) + (stripsGiven ? "" : " (give --strips)");
+    return parsed;
+}
+
+std::string cardUsage()
+{
+    return std::string("Usage: banko-cards [options]\n"
+                       "Prints bingo cards (90-ball, strips of six) to an A4 PDF, two strips a page.\n"
+                       "\n"
+                       "  --strips N          how many strips (default 1)\n"
+                       "  --first-strip K     serial of the first strip, 1-9999 (default 1)\n"
+                       "  -o, --output FILE   the PDF to write (default Bankoplader.pdf)\n"
+                       "  --hall NAME         the hall's name, printed on every card\n"
+                       "  --key-file FILE     the hall's card key (else the environment's ")
+           + kKeyEnvironmentVariable
+           + ")\n"
+             "  --new-key FILE      make a new random key file (readable only by you) and stop\n"
+             "  -h, --help          this text\n"
+             "\n"
+             "A card's numbers follow from its serial and the key, so the key must be kept: without it\n"
+             "no card can be checked, and with it anyone can tell which serial holds which numbers.\n";
+}
+
+}  // namespace banko::cards

@@ -1,0 +1,30 @@
+// The options of banko-cards, parsed without Qt.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace banko::cards {
+
+struct CardOptions {
+    int strips = 1;
+    int firstStrip = 1;
+    std::string output = "Bankoplader.pdf";
+    std::string hall;
+    std::string keyFile;
+    std::string newKeyFile;  // when set, the run only makes this key file
+    bool help = false;
+};
+
+// The options, or the reason they are wrong (error is then non-empty).
+struct ParsedOptions {
+    CardOptions options;
+    std::string error;
+};
+
+// args are the command line without the program name. "--name value" and "--name=value" both work.
+ParsedOptions parseCardOptions(const std::vector<std::string>& args);
+
+std::string cardUsage();
+
+}  // namespace banko::cards

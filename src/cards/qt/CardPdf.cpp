@@ -1,0 +1,137 @@
+// The card document's page layout and drawing.
+#include "cards/qt/CardPdf.h"
+
+#include <QFont>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace banko::cards {
+
+namespace {
+
+// Sizes in millimetres on an A4 page (210 x 297). Cells are about 10 x 12 mm so the numbers can be
+// large, and a 10 mm margin keeps every line inside what office printers reach.
+constexpr qreal kPageWidth = 210;
+constexpr qreal kMargin = 10;
+constexpr qreal kStripGap = 8;     // between the two strips of a page, with a dashed cut line
+constexpr qreal kCardGapX = 6;
+constexpr qreal kCardGapY = 4;
+constexpr qreal kHeader = 6.5;     // above the grid: hall name and serial
+// Two bold digits take about 8.4 mm of a 10.2 mm cell: large, yet with enough space between cells
+// that text extraction still sees separate numbers.
+constexpr qreal kNumberHeight = 6.0;
+constexpr int kResolution = 600;   // dots per inch of the drawing units
+constexpr int kCardsAcross = 2;
+
+constexpr qreal kStripHeight = (297 - 2 * kMargin - kStripGap) / 2;
+constexpr qreal kCardWidth = (kPageWidth - 2 * kMargin - kCardGapX) / kCardsAcross;
+constexpr qreal kCardHeight = (kStripHeight - 2 * kCardGapY) / (kCardsPerStrip / kCardsAcross);
+constexpr qreal kCellWidth = kCardWidth / kColumns;
+constexpr qreal kCellHeight = (kCardHeight - kHeader) / kRows;
+
+class PageDrawer {
+public:
+    PageDrawer(QPainter& painter, QString hall) : painter_(painter), hall_(std::move(hall)) {}
+
+    void drawStrip(const Strip& strip, int slot)
+    {
+        const qreal top = kMargin + slot * (kStripHeight + kStripGap);
+        for (int i = 0; i < kCardsPerStrip; ++i)
+            drawCard(strip[i], kMargin + (i % kCardsAcross) * (kCardWidth + kCardGapX),
+                     top + (i / kCardsAcross) * (kCardHeight + kCardGapY));
+    }
+
+    void drawCutLine()
+    {
+        QPen pen(QColor(140, 140, 140), mm(0.2), Qt::DashLine);
+        painter_.setPen(pen);
+        const qreal y = kMargin + kStripHeight + kStripGap / 2;
+        painter_.drawLine(QPointF(mm(kMargin / 2), mm(y)), QPointF(mm(kPageWidth - kMargin / 2), mm(y)));
+    }
+
+private:
+    static qreal mm(qreal value) { return value * kResolution / 25.4; }
+    static QRectF mmRect(qreal x, qreal y, qreal w, qreal h) { return QRectF(mm(x), mm(y), mm(w), mm(h)); }
+
+    QFont font(qreal heightMm, bool bold) const
+    {
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(qRound(mm(heightMm)));
+        f.setBold(bold);
+        return f;
+    }
+
+    void drawCard(const Card& card, qreal x, qreal y)
+    {
+        const qreal gridTop = y + kHeader;
+        // Blank cells are shaded so a number can never be read into an empty square.
+        painter_.setPen(Qt::NoPen);
+        painter_.setBrush(QColor(215, 215, 215));
+        for (int row = 0; row < kRows; ++row)
+            for (int c = 0; c < kColumns; ++c)
+                if (card.cells[row][c] == 0)
+                    painter_.drawRect(mmRect(x + c * kCellWidth, gridTop + row * kCellHeight, kCellWidth, kCellHeight));
+        painter_.setBrush(Qt::NoBrush);
+        painter_.setPen(QPen(Qt::black, mm(0.25)));
+        for (int c = 1; c < kColumns; ++c)
+            painter_.drawLine(QPointF(mm(x + c * kCellWidth), mm(gridTop)),
+                              QPointF(mm(x + c * kCellWidth), mm(gridTop + kRows * kCellHeight)));
+        for (int row = 1; row < kRows; ++row)
+            painter_.drawLine(QPointF(mm(x), mm(gridTop + row * kCellHeight)),
+                              QPointF(mm(x + kCardWidth), mm(gridTop + row * kCellHeight)));
+        painter_.setPen(QPen(Qt::black, mm(0.6)));
+        painter_.drawRect(mmRect(x, gridTop, kCardWidth, kRows * kCellHeight));
+
+        painter_.setPen(Qt::black);
+        const QRectF header = mmRect(x + 0.5, y, kCardWidth - 1, kHeader - 0.8);
+        painter_.setFont(font(3.6, false));
+        painter_.drawText(header, Qt::AlignLeft | Qt::AlignBottom, hall_);
+        painter_.setFont(font(4.2, true));
+        painter_.drawText(header, Qt::AlignRight | Qt::AlignBottom, QString::fromStdString(formatSerial(card.serial)));
+        painter_.setFont(font(kNumberHeight, true));
+        for (int row = 0; row < kRows; ++row)
+            for (int c = 0; c < kColumns; ++c)
+                if (int number = card.cells[row][c]; number != 0)
+                    painter_.drawText(mmRect(x + c * kCellWidth, gridTop + row * kCellHeight, kCellWidth, kCellHeight),
+                                      Qt::AlignCenter, QString::number(number));
+    }
+
+    QPainter& painter_;
+    QString hall_;
+};
+
+}  // namespace
+
+QString writeCardPdf(const CardPdfRequest& request, const StripGenerator& generator,
+                     const std::function<void(int)>& progress)
+{
+    QPdfWriter writer(request.path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageOrientation(QPageLayout::Portrait);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    writer.setResolution(kResolution);
+    writer.setTitle(QStringLiteral("Bankoplader"));
+    writer.setCreator(QStringLiteral("banko-cards"));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return QStringLiteral("cannot write %1").arg(request.path);
+    painter.setRenderHint(QPainter::Antialiasing);
+    PageDrawer drawer(painter, request.hall);
+    for (int done = 0; done < request.strips; ++done) {
+        const int slot = done % 2;
+        if (slot == 0 && done > 0)
+            writer.newPage();
+        drawer.drawStrip(generator.strip(request.firstStrip + done), slot);
+        if (slot == 1)
+            drawer.drawCutLine();
+        if (progress)
+            progress(done + 1);
+    }
+    if (!painter.end())
+        return QStringLiteral("cannot finish %1").arg(request.path);
+    return {};
+}
+
+}  // namespace banko::cards

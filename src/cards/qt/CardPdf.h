@@ -1,0 +1,26 @@
+// Draws strips of cards onto A4 PDF pages with QPdfWriter, two strips (twelve cards) a page.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+#include "cards/StripGenerator.h"
+
+namespace banko::cards {
+
+struct CardPdfRequest {
+    QString path;
+    QString hall;  // printed on every card; may be empty
+    int firstStrip = 1;
+    int strips = 1;
+};
+
+// Writes the PDF; calls progress(strips done) after each strip. Returns the error, or an empty text.
+// Each card's text is drawn in reading order (hall, serial, then the numbers row by row, left to
+// right), so text extracted in content order (pdftotext -raw) lists each card whole.
+// REQUIRES: a QGuiApplication exists (fonts); the strips are in range.
+QString writeCardPdf(const CardPdfRequest& request, const StripGenerator& generator,
+                     const std::function<void(int)>& progress);
+
+}  // namespace banko::cards

@@ -1,0 +1,88 @@
+// banko-cards: prints strips of bingo cards for a hall to an A4 PDF.
+#include <QGuiApplication>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cards/CardKey.h"
+#include "cards/CardOptions.h"
+#include "cards/StripGenerator.h"
+#include "cards/qt/CardPdf.h"
+
+using namespace banko::cards;
+
+namespace {
+
+// Runs of this size or more report their progress.
+constexpr int kProgressFrom = 100;
+
+int fail(const std::string& message, int code)
+{
+    std::fprintf(stderr, "banko-cards: %s\n", message.c_str());
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    const ParsedOptions parsed = parseCardOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty())
+        return fail(parsed.error + " (see --help)", 2);
+    const CardOptions& options = parsed.options;
+    if (options.help) {
+        std::fputs(cardUsage().c_str(), stdout);
+        return 0;
+    }
+    if (!options.newKeyFile.empty()) {
+        if (std::string error = writeNewKeyFile(options.newKeyFile); !error.empty())
+            return fail(error, 1);
+        std::fprintf(stderr, "banko-cards: wrote a new card key to %s; keep it, cards are checked with it\n",
+                     options.newKeyFile.c_str());
+        return 0;
+    }
+
+    const KeyResult key = resolveKey(options.keyFile, std::getenv(kKeyEnvironmentVariable));
+    if (!key.key)
+        return fail(key.error, 1);
+    if (!key.warning.empty())
+        std::fprintf(stderr, "banko-cards: warning: %s\n", key.warning.c_str());
+    const auto generator = StripGenerator::create(*key.key);
+    if (!generator)
+        return fail("OpenSSL cannot provide HMAC-SHA256", 1);
+
+    // Drawing a PDF needs fonts, not a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;  // the options are ours; Qt sees only the program name
+    QGuiApplication app(qtArgc, argv);
+
+    const bool showProgress = options.strips >= kProgressFrom;
+    const bool terminal = isatty(STDERR_FILENO) != 0;
+    int lastTenth = 0;
+    auto progress = [&](int done) {
+        if (!showProgress)
+            return;
+        if (terminal) {
+            std::fprintf(stderr, "\rbanko-cards: %d of %d strips", done, options.strips);
+        } else if (int tenth = done * 10 / options.strips; tenth > lastTenth) {
+            lastTenth = tenth;
+            std::fprintf(stderr, "banko-cards: %d of %d strips\n", done, options.strips);
+        }
+        if (terminal && done == options.strips)
+            std::fputc('\n', stderr);
+    };
+    const CardPdfRequest request{QString::fromStdString(options.output), QString::fromStdString(options.hall),
+                                 options.firstStrip, options.strips};
+    if (QString error = writeCardPdf(request, *generator, progress); !error.isEmpty())
+        return fail(error.toStdString(), 1);
+    std::fprintf(stderr, "banko-cards: wrote strips %s to %s (%d cards, %d pages) to %s\n",
+                 formatSerial({options.firstStrip, 1}).substr(0, 4).c_str(),
+                 formatSerial({options.firstStrip + options.strips - 1, 1}).substr(0, 4).c_str(),
+                 options.strips * kCardsPerStrip, (options.strips + 1) / 2, options.output.c_str());
+    return 0;
+}
