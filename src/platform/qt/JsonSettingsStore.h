@@ -1,0 +1,43 @@
+// The settings store on disk: one JSON file per installation, replaced whole and atomically at every write.
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include "platform/SettingsStore.h"
+
+namespace banko {
+
+// Main thread only; one store per file. The file is read once, at construction: leftover
+// temporary files of an interrupted write are swept, and a file that cannot be read or parsed
+// is moved aside to settings.json.corrupt and counts as holding no keys. Every write replaces
+// the file through a temporary file, fsyncs it and the directory, so that a crash at any
+// instant leaves the old file or the new one. A failed write changes neither the file nor
+// what `read` returns. Nothing but the keys written is stored.
+class JsonSettingsStore : public SettingsStore {
+public:
+    // The file in QStandardPaths::AppConfigLocation. REQUIRES: the application name is set.
+    JsonSettingsStore();
+    // The file in `directory`, which need not exist yet; it is made by the first write.
+    explicit JsonSettingsStore(const QString& directory);
+
+    StoredValue read(const std::string& key) override;
+    bool writeText(const std::string& key, const std::string& text) override;
+    bool writeInts(const std::string& key, const std::vector<int64_t>& values) override;
+
+    QString filePath() const { return path; }
+    static QString fileName() { return QStringLiteral("settings.json"); }
+
+private:
+    void sweepTemporaryFiles();
+    void load();
+    void keepCorruptFileAside();
+    bool writeValue(const std::string& key, const QJsonValue& value);
+
+    QString directory;
+    QString path;
+    QJsonObject values;  // what the file holds
+};
+
+}  // namespace banko
