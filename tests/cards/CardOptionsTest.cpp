@@ -1,0 +1,73 @@
+// banko-cards' options: values, defaults and every refusal.
+#include "cards/CardOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace banko::cards {
+namespace {
+
+TEST(CardOptionsTest, ValuesInBothFormsAndDefaults)
+{
+    ParsedOptions parsed = parseCardOptions({});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.strips, 1);
+    EXPECT_EQ(parsed.options.firstStrip, 1);
+    EXPECT_EQ(parsed.options.output, "Bankoplader.pdf");
+    EXPECT_EQ(parsed.options.keyFile, "");
+
+    parsed = parseCardOptions({"--strips", "25", "--first-strip=42", "-o", "out.pdf", "--hall", "Kuglesalen Øst",
+                               "--key-file=/etc/banko/hall.key"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.strips, 25);
+    EXPECT_EQ(parsed.options.firstStrip, 42);
+    EXPECT_EQ(parsed.options.output, "out.pdf");
+    EXPECT_EQ(parsed.options.hall, "Kuglesalen Øst");
+    EXPECT_EQ(parsed.options.keyFile, "/etc/banko/hall.key");
+
+    parsed = parseCardOptions({"--first-strip", "9990", "--strips", "10"});
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_TRUE(parseCardOptions({"--strips", "0", "--help"}).options.help);
+    EXPECT_EQ(parseCardOptions({"--new-key", "k"}).options.newKeyFile, "k");
+}
+
+struct RefusalCase {
+    std::vector<std::string> args;
+    std::string inError;
+};
+
+TEST(CardOptionsTest, RefusesWhatCannotBePrinted)
+{
+    const RefusalCase cases[] = {
+        {{"--strips", "0"}, "--strips must be at least 1"},
+        {{"--strips", "-3"}, "--strips must be at least 1"},
+        {{"--strips", "ten"}, "whole number"},
+        {{"--strips", "10x"}, "whole number"},
+        {{"--strips", "99999999999"}, "whole number"},
+        {{"--strips"}, "--strips needs a value"},
+        {{"--first-strip", "0"}, "--first-strip must be between 1 and 9999"},
+        {{"--first-strip", "10000"}, "--first-strip must be between 1 and 9999"},
+        {{"--first-strip", "9990", "--strips", "11"}, "go past the last serial"},
+        {{"--strips", "10000"}, "go past the last serial"},
+        {{"-o"}, "-o needs a value"},
+        {{"--output="}, "--output needs a value"},
+        {{"--hall", ""}, "--hall needs a value"},
+        {{"--key-file"}, "--key-file needs a value"},
+        {{"--key", "secret"}, "unknown option --key"},
+        {{"extra"}, "unknown option extra"},
+    };
+    for (const auto& [args, inError] : cases) {
+        const ParsedOptions parsed = parseCardOptions(args);
+        EXPECT_NE(parsed.error.find(inError), std::string::npos)
+            << testing::PrintToString(args) << " gave \"" << parsed.error << '"';
+    }
+}
+
+TEST(CardOptionsTest, UsageNamesEveryOption)
+{
+    const std::string usage = cardUsage();
+    for (const char* option : {"--strips", "--first-strip", "-o", "--hall", "--key-file", "BANKO_CARD_KEY", "--new-key", "--help"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+}  // namespace
+}  // namespace banko::cards
