@@ -1,0 +1,123 @@
+// A caller launched on the fake platform, driven the way the device drives it: the clock moves
+// a second and the timer fires, buttons are pressed on the screen, posts are read back as fields.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "caller/support/TestPlatform.h"
+
+namespace banko::test {
+
+using Fields = std::map<std::string, std::string>;
+
+// One form name or value as a form parser reads it: "+" is a blank, "%XX" a byte.
+inline std::string formText(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+                   std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The fields of a form body ("a=1&b=2"), decoded.
+inline Fields formFields(const std::string& body) {
+    Fields fields;
+    size_t start = 0;
+    while (start <= body.size()) {
+        size_t end = body.find('&', start);
+        if (end == std::string::npos) end = body.size();
+        const std::string pair = body.substr(start, end - start);
+        const size_t eq = pair.find('=');
+        if (eq != std::string::npos) fields[formText(pair.substr(0, eq))] = formText(pair.substr(eq + 1));
+        start = end + 1;
+    }
+    return fields;
+}
+
+// The fields of every request sent so far to an address ending in `endpoint`, in sending order.
+inline std::vector<Fields> postsTo(const FakePlatform& p, const std::string& endpoint) {
+    std::vector<Fields> posts;
+    for (const auto* exchange : p.http.sentTo(endpoint)) posts.push_back(formFields(exchange->request.body));
+    return posts;
+}
+
+// The program ends: its timer, its queued work and its requests in flight go with it; the
+// store, the clock and the device stay. A CallerRun made afterwards is the next launch.
+inline void endProcess(FakePlatform& p) {
+    p.timer.timers.clear();
+    p.mainQueue.pending.clear();
+    p.http.exchanges.clear();
+}
+
+// One launch: the screen has loaded and appeared, so the one-second timer is scheduled.
+struct LaunchedCaller {
+    explicit LaunchedCaller(FakePlatform& platform) : p(platform), run(platform) {
+        vc().viewDidLoad();
+        vc().viewDidAppear();
+    }
+
+    ViewController& vc() { return run.vc(); }
+    GameState& g() { return run.g(); }
+
+    // `seconds` seconds pass; the timer fires at each.
+    void tick(int seconds = 1) {
+        for (int i = 0; i < seconds; ++i) {
+            p.clock.advance(1);
+            p.timer.fireAll();
+        }
+    }
+
+    // Presses the button with that tag wherever it is on the screen, panels included.
+    void press(int tag) {
+        Button* button = asButton(vc().rootView().viewWithTag(tag));
+        if (!button) {
+            ADD_FAILURE() << "no button " << tag << " on the screen";
+            return;
+        }
+        vc().fcButtonAction(*button);
+    }
+
+    bool onScreen(int tag) { return vc().rootView().viewWithTag(tag) != nullptr; }
+
+    std::string label(int tag) {
+        Label* found = asLabel(vc().rootView().viewWithTag(tag));
+        return found ? found->text : "<no label " + std::to_string(tag) + ">";
+    }
+
+    std::string image(int tag) {
+        Button* found = asButton(vc().rootView().viewWithTag(tag));
+        return found ? found->imageName : "<no button " + std::to_string(tag) + ">";
+    }
+
+    // Answers the latest poll with `json` and runs what the reply hands back; earlier polls
+    // stay in flight.
+    void answerLatestPoll(const std::string& json) {
+        const std::string suffix = "BankoGet.php";
+        for (size_t i = p.http.exchanges.size(); i-- > 0;) {
+            const std::string& url = p.http.exchanges[i].request.url;
+            if (url.size() >= suffix.size() && url.compare(url.size() - suffix.size(), suffix.size(), suffix) == 0) {
+                p.http.respond(i, HttpResult::reply(200, json));
+                break;
+            }
+        }
+        p.mainQueue.drain();
+    }
+
+    FakePlatform& p;
+    CallerRun run;
+};
+
+}  // namespace banko::test
