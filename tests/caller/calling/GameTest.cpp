@@ -47,23 +47,21 @@ TEST(GameTest, AWholeGameCallsEveryNumberOnceSeventeenSecondsApartThenEndsOnce) 
         const int ticksToDraw = k == 0 ? 1 : 17;
         for (int t = 1; t < ticksToDraw; ++t) {
             c.tick();
-            ASSERT_EQ(test::postsTo(p, "BankoWrite.php").size(), static_cast<size_t>(k)) << "early draw before " << k;
+            ASSERT_EQ(p.http.sentTo("BankoWrite.php").size(), static_cast<size_t>(k)) << "early draw before " << k;
         }
         c.tick();
-        const auto writes = test::postsTo(p, "BankoWrite.php");
-        ASSERT_EQ(writes.size(), static_cast<size_t>(k + 1)) << "draw " << k;
+        ASSERT_EQ(p.http.sentTo("BankoWrite.php").size(), static_cast<size_t>(k + 1)) << "draw " << k;
         const std::string number = std::to_string(expected[static_cast<size_t>(k)]);
         EXPECT_EQ(c.label(2), number);
         EXPECT_EQ(c.label(3), "(" + std::to_string(89 - k) + ")");
-        const Fields& write = writes.back();
+        const Fields write = test::lastPostTo(p, "BankoWrite.php");
         EXPECT_EQ(write.at("item1"), "Spillet er i gang ");
         EXPECT_EQ(write.at("item2"), number);
         EXPECT_EQ(write.at("item3"), gameNo);
         EXPECT_EQ(write.at("item4"), clockText(startSeconds + 1 + 17 * k));
         EXPECT_EQ(write.at("item5"), "");
         // The update of the same tick carries the number just drawn.
-        const auto updates = test::postsTo(p, "BankoUpdate.php");
-        EXPECT_EQ(updates.back().at("item2"), number);
+        EXPECT_EQ(test::lastPostTo(p, "BankoUpdate.php").at("item2"), number);
         EXPECT_EQ(p.synth.spoken.back(), "Nummer " + number + " . Nummer " + number);
     }
     EXPECT_EQ(p.random.boundsAsked, [] {

@@ -54,6 +54,16 @@ inline std::vector<Fields> postsTo(const FakePlatform& p, const std::string& end
     return posts;
 }
 
+// The fields of the last request sent to an address ending in `endpoint`; empty when none was.
+inline Fields lastPostTo(const FakePlatform& p, const std::string& endpoint) {
+    for (size_t i = p.http.exchanges.size(); i-- > 0;) {
+        const std::string& url = p.http.exchanges[i].request.url;
+        if (url.size() >= endpoint.size() && url.compare(url.size() - endpoint.size(), endpoint.size(), endpoint) == 0)
+            return formFields(p.http.exchanges[i].request.body);
+    }
+    return {};
+}
+
 // The program ends: its timer, its queued work and its requests in flight go with it; the
 // store, the clock and the device stay. A CallerRun made afterwards is the next launch.
 inline void endProcess(FakePlatform& p) {
