@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "caller/serverlink/ServerLinkFixture.h"
@@ -14,6 +15,9 @@ struct Encoded {
     std::string text;
     std::string form;
 };
+
+// Names the case by its encoded form instead of dumping its bytes.
+void PrintTo(const Encoded& e, std::ostream* os) { *os << '"' << e.form << '"'; }
 
 class FormEncodeTable : public ::testing::TestWithParam<Encoded> {};
 
