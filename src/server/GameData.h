@@ -1,0 +1,56 @@
+// The values the server keeps per game and the commands that change them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace banko::server {
+
+struct GameRecord {
+    std::string gameNo;
+    std::string status;
+    std::string lastNumber;
+    std::string timeText;
+    std::string message;
+    std::int64_t changedAtMs = 0;
+    std::vector<int> called;  // in the order they were called
+};
+
+struct PlayerRecord {
+    std::int64_t id = 0;
+    std::string gameNo;
+    std::string info1;
+    std::string info2;
+};
+
+// BankoWrite: the record with the time of the draw; a number 1-90 is appended to the
+// called list, "00" starts the list afresh.
+struct WriteGame {
+    std::string gameNo, status, lastNumber, timeText, message;
+};
+
+// BankoUpdate: the record without touching the time text or the called list.
+struct UpdateGame {
+    std::string gameNo, status, lastNumber, message;
+};
+
+struct DeleteGame {
+    std::string gameNo;
+};
+
+struct DeletePlayers {
+    std::string gameNo;
+};
+
+// A player's shout; stored only when the game has a record.
+struct AddClaim {
+    std::string gameNo, name;
+};
+
+using Command = std::variant<WriteGame, UpdateGame, DeleteGame, DeletePlayers, AddClaim>;
+
+enum class CommandResult { done, noSuchGame, failed };
+
+}  // namespace banko::server

@@ -1,0 +1,40 @@
+// Plain request and reply values that the routing code works on, free of any HTTP library.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace banko::server {
+
+struct Request {
+    std::string method;   // "GET", "POST", ...
+    std::string path;     // target without the query
+    std::string body;
+    std::string client;   // peer address, used for rate limits and the access log
+};
+
+struct Reply {
+    int status = 200;
+    std::string contentType = "text/plain; charset=utf-8";
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+
+// A short text reply; every refusal carries a readable reason so a client never guesses.
+inline Reply textReply(int status, std::string body) {
+    Reply reply;
+    reply.status = status;
+    reply.body = std::move(body);
+    return reply;
+}
+
+inline Reply jsonReply(int status, std::string body) {
+    Reply reply;
+    reply.status = status;
+    reply.contentType = "application/json; charset=utf-8";
+    reply.body = std::move(body);
+    return reply;
+}
+
+}  // namespace banko::server

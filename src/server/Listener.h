@@ -1,0 +1,38 @@
+// Accepts incoming connections and launches the sessions.
+#pragma once
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <memory>
+
+namespace banko::server {
+
+class SharedState;
+
+class Listener : public std::enable_shared_from_this<Listener> {
+public:
+    // Binds and listens at once; throws boost::system::system_error when the address is taken.
+    // tls may be null (plain HTTP); otherwise it must outlive the listener and its sessions.
+    Listener(boost::asio::io_context& ioc, const boost::asio::ip::tcp::endpoint& endpoint,
+             boost::asio::ssl::context* tls, std::shared_ptr<SharedState> state);
+
+    void start();
+    // Thread-safe: stops accepting; connections already open carry on.
+    void stop();
+
+    boost::asio::ip::tcp::endpoint localEndpoint() const { return acceptor_.local_endpoint(); }
+
+private:
+    void accept();
+
+    boost::asio::io_context& ioc_;
+    boost::asio::ip::tcp::acceptor acceptor_;
+    boost::asio::steady_timer retry_;
+    boost::asio::ssl::context* tls_;
+    std::shared_ptr<SharedState> state_;
+};
+
+}  // namespace banko::server

@@ -1,0 +1,122 @@
+// The server's settings, read from the command line and the environment.
+#include "server/Options.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace banko::server {
+namespace {
+
+// The caller's built-in shared value; a hall sets its own with BANKO_SECRET or --secret-file.
+constexpr const char* defaultSecret = "83kwzt5hn6";
+
+std::string envOr(const char* name, const std::string& fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::string(value) : fallback;
+}
+
+std::string defaultDbPath() {
+    std::string data = envOr("XDG_DATA_HOME", "");
+    if (data.empty()) data = envOr("HOME", ".") + "/.local/share";
+    return data + "/banko/banko.sqlite";
+}
+
+std::string defaultSiteDir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("site") : (exe.parent_path() / "site").string();
+}
+
+bool parseListen(const std::string& text, Options& o) {
+    auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    std::string host = text.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    std::string port = text.substr(colon + 1);
+    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return false;
+    unsigned long value = std::stoul(port);
+    if (value > 65535) return false;
+    o.host = host;
+    o.port = static_cast<unsigned short>(value);
+    return true;
+}
+
+ParsedOptions failure(std::string message) { return {std::nullopt, 2, std::move(message) + "\n" + usage()}; }
+
+}  // namespace
+
+std::string usage() {
+    return "usage: banko-server [options]\n"
+           "  --listen HOST:PORT     address to serve on (default 127.0.0.1:8080; port 0 picks one)\n"
+           "  --db FILE              SQLite database (default $XDG_DATA_HOME/banko/banko.sqlite,\n"
+           "                         or ~/.local/share/banko/banko.sqlite)\n"
+           "  --threads N            I/O threads (default: number of cores)\n"
+           "  --secret-file FILE     file holding the callers' secretWord (else BANKO_SECRET,\n"
+           "                         else the callers' built-in value)\n"
+           "  --tls-cert FILE        PEM certificate chain; with --tls-key serves HTTPS\n"
+           "  --tls-key FILE         PEM private key\n"
+           "  --site-dir DIR         folder with index.html and Kuglesalen.html (default: site/ next\n"
+           "                         to the program)\n"
+           "  --access-log FILE      one line per request to FILE ('-' for standard error)\n"
+           "  --sync normal|full     normal: an answered write survives a killed server;\n"
+           "                         full: also a power loss, at a higher cost (default normal)\n"
+           "  --help                 this text\n";
+}
+
+ParsedOptions parseOptions(const std::vector<std::string>& args) {
+    Options o;
+    o.threads = std::max(1u, std::thread::hardware_concurrency());
+    o.secret = envOr("BANKO_SECRET", defaultSecret);
+    std::string secretFile;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& name = args[i];
+        if (name == "--help" || name == "-h") return {std::nullopt, 0, usage()};
+        if (i + 1 >= args.size()) return failure("missing value for " + name);
+        const std::string& value = args[++i];
+        if (name == "--listen") {
+            if (!parseListen(value, o)) return failure("--listen wants HOST:PORT, got " + value);
+        } else if (name == "--db") {
+            o.dbPath = value;
+        } else if (name == "--threads") {
+            if (value.empty() || value.size() > 3 || value.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoul(value) == 0)
+                return failure("--threads wants a number from 1 to 999");
+            o.threads = static_cast<unsigned>(std::stoul(value));
+        } else if (name == "--secret-file") {
+            secretFile = value;
+        } else if (name == "--tls-cert") {
+            o.tlsCert = value;
+        } else if (name == "--tls-key") {
+            o.tlsKey = value;
+        } else if (name == "--site-dir") {
+            o.siteDir = value;
+        } else if (name == "--access-log") {
+            o.accessLog = value;
+        } else if (name == "--sync") {
+            if (value != "normal" && value != "full") return failure("--sync wants normal or full");
+            o.sync = value == "full" ? SyncMode::full : SyncMode::normal;
+        } else {
+            return failure("unknown option " + name);
+        }
+    }
+    if (o.tlsCert.empty() != o.tlsKey.empty()) return failure("--tls-cert and --tls-key go together");
+    if (!secretFile.empty()) {
+        std::ifstream in(secretFile, std::ios::binary);
+        if (!in) return failure("cannot read the secret file " + secretFile);
+        std::ostringstream content;
+        content << in.rdbuf();
+        std::string secret = content.str();
+        while (!secret.empty() && (secret.back() == '\n' || secret.back() == '\r')) secret.pop_back();
+        if (secret.empty()) return failure("the secret file " + secretFile + " is empty");
+        o.secret = secret;
+    }
+    if (o.dbPath.empty()) o.dbPath = defaultDbPath();
+    if (o.siteDir.empty()) o.siteDir = defaultSiteDir();
+    return {o, 0, {}};
+}
+
+}  // namespace banko::server

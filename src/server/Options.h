@@ -1,0 +1,35 @@
+// The server's settings, read from the command line and the environment.
+#pragma once
+
+#include "server/GameStore.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace banko::server {
+
+struct Options {
+    std::string host = "127.0.0.1";
+    unsigned short port = 8080;  // 0 picks a free port, printed at start
+    std::string dbPath;
+    unsigned threads = 1;
+    std::string secret;  // never printed or logged
+    std::string tlsCert, tlsKey;
+    std::string siteDir;
+    std::string accessLog;  // empty: no access log; "-": standard error
+    SyncMode sync = SyncMode::normal;
+};
+
+struct ParsedOptions {
+    std::optional<Options> options;  // nothing when the program should exit
+    int exitCode = 0;
+    std::string message;  // usage or the error, for the caller to print
+};
+
+// Reads argv and BANKO_SECRET / XDG_DATA_HOME / HOME from the environment.
+ParsedOptions parseOptions(const std::vector<std::string>& args);
+
+std::string usage();
+
+}  // namespace banko::server

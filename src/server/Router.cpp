@@ -1,0 +1,183 @@
+// Maps each request to its handler: the caller's protocol, the players' API, the site pages.
+#include "server/Router.h"
+
+#include "server/ClaimLimiter.h"
+#include "server/FormBody.h"
+#include "server/GameReader.h"
+#include "server/GroupCommitWriter.h"
+#include "server/SecretCheck.h"
+#include "server/SiteFiles.h"
+#include "server/Sqlite.h"
+#include "server/Validation.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+namespace banko::server {
+namespace {
+
+// Keys stay in the order they are written, as the callers' documents list them.
+using json = nlohmann::ordered_json;
+
+constexpr std::string_view callerPrefix = "/Kuglesalen/Spille/";
+constexpr std::string_view apiPrefix = "/api/games/";
+constexpr std::array callerEndpoints{"BankoWrite.php", "BankoUpdate.php", "BankoDelete.php", "BankoDeleteInfo.php",
+                                     "BankoGet.php"};
+
+std::string dumpJson(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+Reply methodNotAllowed(const char* allow) {
+    Reply reply = textReply(405, "method not allowed\n");
+    reply.headers.emplace_back("Allow", allow);
+    return reply;
+}
+
+Reply storageFailed() { return textReply(503, "storage unavailable, try again\n"); }
+
+// The reply to a stored record post: the caller accepts exactly "1" and nothing else.
+GroupCommitWriter::Completion afterCommit(Router::Respond respond) {
+    return [respond = std::move(respond)](CommandResult result) {
+        respond(result == CommandResult::done ? textReply(200, "1") : storageFailed());
+    };
+}
+
+// Field value, or nothing when the form lacks it.
+const std::string* field(const FormFields& form, std::string_view name) {
+    auto it = form.find(name);
+    return it == form.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+Router::Router(const SecretCheck& secret, GameReader& reader, GroupCommitWriter& writer, ClaimLimiter& claims,
+               const SiteFiles& site)
+    : secret_(secret), reader_(reader), writer_(writer), claims_(claims), site_(site) {}
+
+void Router::handle(const Request& request, Respond respond) {
+    const std::string& path = request.path;
+    if (path.starts_with(callerPrefix)) {
+        std::string endpoint = path.substr(callerPrefix.size());
+        for (const char* known : callerEndpoints) {
+            if (endpoint != known) continue;
+            if (request.method != "POST") return respond(methodNotAllowed("POST"));
+            return callerPost(endpoint, request, respond);
+        }
+    }
+    if (path.starts_with(apiPrefix)) {
+        std::string rest = path.substr(apiPrefix.size());
+        auto slash = rest.find('/');
+        std::string gameNo = rest.substr(0, slash);
+        if (slash == std::string::npos) {
+            if (request.method != "GET") return respond(methodNotAllowed("GET"));
+            return gameState(gameNo, respond);
+        }
+        if (rest.substr(slash) == "/claims") {
+            if (request.method != "POST") return respond(methodNotAllowed("POST"));
+            return claim(gameNo, request, respond);
+        }
+        return respond(textReply(404, "not found\n"));
+    }
+    if (path == "/healthz") {
+        if (request.method != "GET") return respond(methodNotAllowed("GET"));
+        return respond(textReply(200, "ok"));
+    }
+    if (auto page = site_.page(path)) {
+        if (request.method != "GET") return respond(methodNotAllowed("GET"));
+        return respond(std::move(*page));
+    }
+    respond(textReply(404, "not found\n"));
+}
+
+void Router::callerPost(const std::string& endpoint, const Request& request, Respond& respond) {
+    auto form = decodeForm(request.body);
+    if (!form) return respond(textReply(400, "malformed form: a field is given twice\n"));
+
+    if (endpoint == "BankoGet.php") {
+        const std::string* gameNo = field(*form, "item1");
+        if (!gameNo || !isGameNumber(*gameNo)) return respond(textReply(400, "item1 must be a six-digit game number\n"));
+        try {
+            json records = json::array();
+            for (const auto& p : reader_.players(*gameNo))
+                records.push_back({{"ID", std::to_string(p.id)}, {"GameNO", p.gameNo}, {"Info1", p.info1}, {"Info2", p.info2}});
+            return respond(jsonReply(200, dumpJson(records)));
+        } catch (const SqliteError& e) {
+            std::fprintf(stderr, "banko-server: read failed: %s\n", e.what());
+            return respond(storageFailed());
+        }
+    }
+
+    const std::string* secret = field(*form, "secretWord");
+    if (!secret || !secret_.matches(*secret)) return respond(textReply(403, "forbidden\n"));
+
+    // Every item the endpoint takes must be there and be UTF-8 text.
+    const bool isWrite = endpoint == "BankoWrite.php";
+    const bool isUpdate = endpoint == "BankoUpdate.php";
+    const std::array<const char*, 5> allItems{"item1", "item2", "item3", "item4", "item5"};
+    std::array<std::string, 5> items;
+    for (std::size_t i = 0; i < allItems.size(); ++i) {
+        bool needed = isWrite || (isUpdate && i < 4) || i == 2;
+        if (!needed) continue;
+        const std::string* value = field(*form, allItems[i]);
+        if (!value) return respond(textReply(400, std::string("missing field ") + allItems[i] + "\n"));
+        if (!isValidUtf8(*value)) return respond(textReply(400, std::string(allItems[i]) + " is not UTF-8 text\n"));
+        items[i] = *value;
+    }
+    if (!isGameNumber(items[2])) return respond(textReply(400, "item3 must be a six-digit game number\n"));
+    if ((isWrite || isUpdate) && !isLastNumber(items[1]))
+        return respond(textReply(400, "item2 must be empty, 00 or a number from 1 to 90\n"));
+
+    Command command;
+    if (isWrite)
+        command = WriteGame{items[2], items[0], items[1], items[3], items[4]};
+    else if (isUpdate)
+        command = UpdateGame{items[2], items[0], items[1], items[3]};
+    else if (endpoint == "BankoDelete.php")
+        command = DeleteGame{items[2]};
+    else
+        command = DeletePlayers{items[2]};
+    writer_.submit(std::move(command), afterCommit(std::move(respond)));
+}
+
+void Router::gameState(const std::string& gameNo, Respond& respond) {
+    if (!isGameNumber(gameNo)) return respond(textReply(400, "the game number must be six digits\n"));
+    try {
+        auto record = reader_.game(gameNo);
+        if (!record) return respond(jsonReply(404, R"({"error":"no such game"})"));
+        json body = {{"gameNo", record->gameNo},         {"status", record->status}, {"lastNumber", record->lastNumber},
+                     {"time", record->timeText},         {"message", record->message},
+                     {"called", json(record->called)}};
+        respond(jsonReply(200, dumpJson(body)));
+    } catch (const SqliteError& e) {
+        std::fprintf(stderr, "banko-server: read failed: %s\n", e.what());
+        respond(storageFailed());
+    }
+}
+
+void Router::claim(const std::string& gameNo, const Request& request, Respond& respond) {
+    if (!isGameNumber(gameNo)) return respond(jsonReply(400, R"({"error":"the game number must be six digits"})"));
+    json body = json::parse(request.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object()) return respond(jsonReply(400, R"({"error":"the body must be a JSON object"})"));
+    auto it = body.find("name");
+    std::optional<std::string> name;
+    if (it != body.end() && it->is_string()) name = claimName(it->get_ref<const std::string&>());
+    if (!name)
+        return respond(jsonReply(400, R"({"error":"name must be 1 to 40 printable characters without & = % +"})"));
+
+    // Only well-formed claims count against the limit; a typo costs a player nothing.
+    if (!claims_.allow(request.client)) {
+        Reply reply = jsonReply(429, R"({"error":"too many claims, wait a minute"})");
+        reply.headers.emplace_back("Retry-After", "60");
+        return respond(std::move(reply));
+    }
+    json answer = {{"gameNo", gameNo}, {"name", *name}};
+    writer_.submit(AddClaim{gameNo, *name}, [respond = std::move(respond), answer = dumpJson(answer)](CommandResult r) {
+        if (r == CommandResult::done) return respond(jsonReply(201, answer));
+        if (r == CommandResult::noSuchGame) return respond(jsonReply(404, R"({"error":"no such game"})"));
+        respond(storageFailed());
+    });
+}
+
+}  // namespace banko::server

@@ -1,0 +1,39 @@
+// Maps each request to its handler: the caller's protocol, the players' API, the site pages.
+#pragma once
+
+#include "server/HttpTypes.h"
+
+#include <functional>
+
+namespace banko::server {
+
+class ClaimLimiter;
+class GameReader;
+class GroupCommitWriter;
+class SecretCheck;
+class SiteFiles;
+
+class Router {
+public:
+    // Called exactly once per request, on any thread (the writer's for stored commands).
+    using Respond = std::function<void(Reply)>;
+
+    Router(const SecretCheck& secret, GameReader& reader, GroupCommitWriter& writer, ClaimLimiter& claims,
+           const SiteFiles& site);
+
+    // Thread-safe; reads answer before returning, writes answer after their commit.
+    void handle(const Request& request, Respond respond);
+
+private:
+    void callerPost(const std::string& endpoint, const Request& request, Respond& respond);
+    void gameState(const std::string& gameNo, Respond& respond);
+    void claim(const std::string& gameNo, const Request& request, Respond& respond);
+
+    const SecretCheck& secret_;
+    GameReader& reader_;
+    GroupCommitWriter& writer_;
+    ClaimLimiter& claims_;
+    const SiteFiles& site_;
+};
+
+}  // namespace banko::server

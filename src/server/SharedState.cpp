@@ -1,0 +1,52 @@
+// What all sessions share: the database, the writer, the router, the log and the session list.
+#include "server/SharedState.h"
+
+#include "server/AccessLog.h"
+#include "server/ClaimLimiter.h"
+#include "server/GameReader.h"
+#include "server/GameStore.h"
+#include "server/GroupCommitWriter.h"
+#include "server/Router.h"
+#include "server/SecretCheck.h"
+#include "server/SiteFiles.h"
+
+#include <chrono>
+#include <vector>
+
+namespace banko::server {
+
+SharedState::SharedState(const Options& options)
+    : store_(std::make_unique<GameStore>(options.dbPath, options.sync)),
+      reader_(std::make_unique<GameReader>(options.dbPath)),
+      writer_(std::make_unique<GroupCommitWriter>(*store_)),
+      claims_(std::make_unique<ClaimLimiter>(5, std::chrono::minutes(1))),
+      site_(std::make_unique<SiteFiles>(options.siteDir)),
+      secret_(std::make_unique<SecretCheck>(options.secret)),
+      accessLog_(options.accessLog.empty() ? nullptr : std::make_unique<AccessLog>(options.accessLog)),
+      router_(std::make_unique<Router>(*secret_, *reader_, *writer_, *claims_, *site_)) {}
+
+// Members go in reverse order: the writer finishes its queue before the database closes.
+SharedState::~SharedState() = default;
+
+void SharedState::beginShutdown() {
+    stopping_ = true;
+    std::vector<std::shared_ptr<SessionControl>> live;
+    {
+        std::lock_guard lock(sessionsMutex_);
+        for (auto& [raw, handle] : sessions_)
+            if (auto session = handle.lock()) live.push_back(std::move(session));
+    }
+    for (auto& session : live) session->shutdown();
+}
+
+void SharedState::join(SessionControl* session, std::weak_ptr<SessionControl> handle) {
+    std::lock_guard lock(sessionsMutex_);
+    sessions_.emplace(session, std::move(handle));
+}
+
+void SharedState::leave(SessionControl* session) {
+    std::lock_guard lock(sessionsMutex_);
+    sessions_.erase(session);
+}
+
+}  // namespace banko::server

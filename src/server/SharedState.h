@@ -1,0 +1,62 @@
+// What all sessions share: the database, the writer, the router, the log and the session list.
+#pragma once
+
+#include "server/Options.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+namespace banko::server {
+
+class AccessLog;
+class ClaimLimiter;
+class GameReader;
+class GameStore;
+class GroupCommitWriter;
+class Router;
+class SecretCheck;
+class SiteFiles;
+
+// A live connection as the shutdown sees it.
+class SessionControl {
+public:
+    virtual ~SessionControl() = default;
+    // Thread-safe: closes the connection if it is waiting for a request, otherwise lets the
+    // request under way finish and closes after its reply.
+    virtual void shutdown() = 0;
+};
+
+class SharedState {
+public:
+    // Opens the database; throws on failure.
+    explicit SharedState(const Options& options);
+    ~SharedState();
+
+    Router& router() { return *router_; }
+    AccessLog* accessLog() { return accessLog_.get(); }
+
+    bool stopping() const { return stopping_.load(); }
+    // Stops keep-alive everywhere and closes idle connections.
+    void beginShutdown();
+
+    void join(SessionControl* session, std::weak_ptr<SessionControl> handle);
+    void leave(SessionControl* session);
+
+private:
+    std::unique_ptr<GameStore> store_;
+    std::unique_ptr<GameReader> reader_;
+    std::unique_ptr<GroupCommitWriter> writer_;
+    std::unique_ptr<ClaimLimiter> claims_;
+    std::unique_ptr<SiteFiles> site_;
+    std::unique_ptr<SecretCheck> secret_;
+    std::unique_ptr<AccessLog> accessLog_;
+    std::unique_ptr<Router> router_;
+
+    std::atomic<bool> stopping_{false};
+    std::mutex sessionsMutex_;
+    std::unordered_map<SessionControl*, std::weak_ptr<SessionControl>> sessions_;
+};
+
+}  // namespace banko::server

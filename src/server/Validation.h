@@ -1,0 +1,26 @@
+// Checks on the values that clients send: game numbers, called numbers, texts, player names.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace banko::server {
+
+// Exactly six ASCII digits.
+bool isGameNumber(std::string_view text);
+
+// "", "00" (new game) or a number 1-90 written without leading zeros.
+bool isLastNumber(std::string_view text);
+
+// The number 1-90 in a valid last-number text, or nothing for "" and "00".
+std::optional<int> calledNumber(std::string_view lastNumber);
+
+bool isValidUtf8(std::string_view text);
+
+// The trimmed name for a claim, or nothing when it is not 1-40 characters of printable
+// UTF-8. '&', '=', '%' and '+' are refused as well: the caller copies the name unescaped
+// into its own form posts, where they would split or alter its fields.
+std::optional<std::string> claimName(std::string_view raw);
+
+}  // namespace banko::server

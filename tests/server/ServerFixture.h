@@ -1,0 +1,71 @@
+// A gtest fixture that owns a running banko-server on a temporary database and a client.
+#pragma once
+
+#include "server/HttpClient.h"
+#include "server/ServerProcess.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace banko::server::test {
+
+inline const std::string kSecret = "83kwzt5hn6";
+inline const std::string kSpille = "/Kuglesalen/Spille/";
+
+// The bodies the caller sends, unescaped and in its field order.
+inline std::string writeBody(const std::string& status, const std::string& last, const std::string& gameNo,
+                             const std::string& time, const std::string& message, const std::string& secret = kSecret) {
+    return "secretWord=" + secret + "&item1=" + status + "&item2=" + last + "&item3=" + gameNo + "&item4=" + time +
+           "&item5=" + message;
+}
+inline std::string updateBody(const std::string& status, const std::string& last, const std::string& gameNo,
+                              const std::string& message, const std::string& secret = kSecret) {
+    return "secretWord=" + secret + "&item1=" + status + "&item2=" + last + "&item3=" + gameNo + "&item4=" + message;
+}
+inline std::string deleteBody(const std::string& gameNo, const std::string& secret = kSecret) {
+    return "secretWord=" + secret + "&item3=" + gameNo;
+}
+
+class ServerFixture : public ::testing::Test {
+protected:
+    void SetUp() override { startServer(); }
+
+    // (Re)starts the server on the fixture's database with extra arguments and environment.
+    void startServer(std::vector<std::string> args = {}, std::vector<std::string> env = {}) {
+        client.reset();
+        server.reset();
+        args.insert(args.begin(), {"--db", dir.file("banko.sqlite")});
+        server = std::make_unique<ServerProcess>(args, env);
+        client = std::make_unique<HttpClient>(server->port());
+    }
+
+    HttpResult post(const std::string& endpoint, const std::string& body) { return client->post(kSpille + endpoint, body); }
+    HttpResult write(const std::string& status, const std::string& last, const std::string& gameNo, const std::string& time,
+                     const std::string& message) {
+        return post("BankoWrite.php", writeBody(status, last, gameNo, time, message));
+    }
+    HttpResult update(const std::string& status, const std::string& last, const std::string& gameNo,
+                      const std::string& message) {
+        return post("BankoUpdate.php", updateBody(status, last, gameNo, message));
+    }
+
+    // The game as the players' API shows it, or nothing when it answers 404.
+    std::optional<nlohmann::json> game(const std::string& gameNo) {
+        auto r = client->get("/api/games/" + gameNo);
+        if (r.status == 404) return std::nullopt;
+        EXPECT_EQ(r.status, 200) << r.body;
+        return nlohmann::json::parse(r.body);
+    }
+    std::string players(const std::string& gameNo) { return post("BankoGet.php", "item1=" + gameNo).body; }
+
+    TempDir dir;
+    std::unique_ptr<ServerProcess> server;
+    std::unique_ptr<HttpClient> client;
+};
+
+}  // namespace banko::server::test
