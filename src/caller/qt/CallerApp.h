@@ -1,0 +1,70 @@
+// One run of the caller on Qt: the controller over the device's services, and its window.
+#pragma once
+
+#include <QSize>
+
+#include <memory>
+
+#include "caller/app/Services.h"
+#include "caller/app/ViewController.h"
+#include "caller/qt/ArtworkImages.h"
+#include "caller/qt/QtAnimator.h"
+#include "caller/qt/RedrawingServices.h"
+#include "caller/qt/ScreenWidget.h"
+#include "platform/qt/QtAlertPresenter.h"
+#include "platform/qt/QtPrintController.h"
+
+namespace banko {
+
+// The device's services, before the window adds its own: the animator, the alerts and the
+// print dialog (which open over the window) and the redraw hooks.
+struct DeviceServices {
+    Clock& clock;
+    Random& random;
+    SettingsStore& defaults;
+    Speech& synth;
+    SystemSound& sound;
+    Log& log;
+    HttpClient& http;
+    MainQueue& mainQueue;
+    RepeatingTimer& timer;
+    Browser& browser;
+    IdleTimer& idleTimer;
+    Device& device;
+};
+
+// Main thread only. The services must outlive it. Destroying it closes the window; replies,
+// queued work and timer firings that arrive later are dropped.
+class CallerApp {
+public:
+    CallerApp(const DeviceServices& device, ServerConfig config, QSize screenPoints);
+    ~CallerApp();
+    CallerApp(const CallerApp&) = delete;
+    CallerApp& operator=(const CallerApp&) = delete;
+
+    // Runs the load step and shows the window; the clock starts once the window is first shown.
+    void start();
+
+    ViewController& controller() { return *vc; }
+    ScreenWidget& window() { return *screen; }
+    QtAnimator& animator() { return fades; }
+    QtPrintController& printController() { return printing; }
+
+private:
+    void redraw();
+
+    QtAnimator fades;
+    ArtworkImages images;
+    std::unique_ptr<ScreenWidget> screen;
+    QtAlertPresenter alertBoxes;
+    QtPrintController printing;
+    WorkGate gate;
+    RedrawingMainQueue mainQueue;
+    RedrawingTimer timer;
+    RedrawingHttpClient http;
+    RedrawingAlertPresenter alerts;
+    Services services;
+    std::unique_ptr<ViewController> vc;
+};
+
+}  // namespace banko

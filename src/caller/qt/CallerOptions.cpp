@@ -1,0 +1,96 @@
+#include "caller/qt/CallerOptions.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace banko {
+
+namespace {
+constexpr int minSide = 100;
+constexpr int maxSide = 4096;
+
+bool isWebAddress(const QString& text) {
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+           !url.host().isEmpty();
+}
+}  // namespace
+
+std::optional<QSize> parseScreenSize(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,5})[xX](\\d{1,5})$"));
+    const auto match = pattern.match(text.trimmed());
+    if (!match.hasMatch()) return std::nullopt;
+    const int width = match.captured(1).toInt();
+    const int height = match.captured(2).toInt();
+    if (width < minSide || height < minSide || width > maxSide || height > maxSide) return std::nullopt;
+    return QSize(width, height);
+}
+
+ParsedCommandLine parseCallerCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Banko caller: draws, shows and announces the numbers of a game "
+                                                    "and reports them to the game server."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this list of options and leave."));
+    const QCommandLineOption screen(QStringLiteral("screen"),
+                                    QStringLiteral("Size of the screen in points, e.g. 320x480 or 768x1024 "
+                                                   "(default 375x667)."),
+                                    QStringLiteral("WxH"));
+    const QCommandLineOption serverUrl(QStringLiteral("server-url"),
+                                       QStringLiteral("Base address of the game server (default " BANKO_SERVER_URL
+                                                      ")."),
+                                       QStringLiteral("URL"));
+    const QCommandLineOption siteUrl(QStringLiteral("site-url"),
+                                     QStringLiteral("Base address of the hall's web site (default " BANKO_SITE_URL ")."),
+                                     QStringLiteral("URL"));
+    const QCommandLineOption secretFile(QStringLiteral("secret-file"),
+                                        QStringLiteral("File holding the secret shared with the game server; "
+                                                       "BANKO_SECRET in the environment also sets it. It is never "
+                                                       "printed."),
+                                        QStringLiteral("FILE"));
+    const QCommandLineOption firstFrame(QStringLiteral("quit-after-first-frame"),
+                                        QStringLiteral("Print the time from start to the first drawn frame, then "
+                                                       "leave (for benchmarks)."));
+    parser.addOption(help);
+    parser.addOption(screen);
+    parser.addOption(serverUrl);
+    parser.addOption(siteUrl);
+    parser.addOption(secretFile);
+    parser.addOption(firstFrame);
+
+    if (!parser.parse(arguments)) return {std::nullopt, parser.errorText() + QStringLiteral("\n"), 2};
+    if (parser.isSet(help)) return {std::nullopt, parser.helpText(), 0};
+    if (!parser.positionalArguments().isEmpty()) {
+        return {std::nullopt, QStringLiteral("Unexpected argument: ") + parser.positionalArguments().first() + "\n", 2};
+    }
+
+    CallerOptions options;
+    if (parser.isSet(screen)) {
+        const auto size = parseScreenSize(parser.value(screen));
+        if (!size) {
+            return {std::nullopt,
+                    QStringLiteral("--screen wants WxH with sides from %1 to %2 points, e.g. 375x667.\n")
+                        .arg(minSide)
+                        .arg(maxSide),
+                    2};
+        }
+        options.screen = *size;
+    }
+    for (const auto& [option, target] : {std::pair{&serverUrl, &options.serverUrl}, std::pair{&siteUrl, &options.siteUrl}}) {
+        if (!parser.isSet(*option)) continue;
+        const QString value = parser.value(*option);
+        if (!isWebAddress(value)) {
+            return {std::nullopt,
+                    QStringLiteral("--%1 wants an http:// or https:// address, not \"%2\".\n")
+                        .arg(option->names().first(), value),
+                    2};
+        }
+        *target = value;
+    }
+    if (parser.isSet(secretFile)) options.secretFile = parser.value(secretFile);
+    options.quitAfterFirstFrame = parser.isSet(firstFrame);
+    return {options, QString(), 0};
+}
+
+}  // namespace banko

@@ -1,0 +1,250 @@
+#include "caller/qt/ScreenWidget.h"
+
+#include <QCloseEvent>
+#include <QFontMetricsF>
+#include <QGraphicsOpacityEffect>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QShowEvent>
+
+#include <cmath>
+#include <vector>
+
+#include "caller/qt/ArtworkImages.h"
+#include "caller/qt/QtAnimator.h"
+
+namespace banko {
+
+namespace {
+
+// Below this a view is not drawn at all (and, in the tree, takes no touches).
+constexpr double invisibleAlpha = 0.01;
+
+QColor toQColor(const Color& c, double alpha) {
+    return QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green), static_cast<float>(c.blue),
+                            static_cast<float>(std::clamp(c.alpha * alpha, 0.0, 1.0)));
+}
+
+QRectF toQRect(const Rect& r, QPointF origin) { return {origin.x() + r.x, origin.y() + r.y, r.width, r.height}; }
+
+struct PlacedField {
+    std::shared_ptr<View> field;
+    QRectF rect;   // in screen points
+    double alpha;  // as drawn, ancestors included
+};
+
+}  // namespace
+
+ScreenWidget::ScreenWidget(QtAnimator& animator, ArtworkImages& images, QSize screenPoints, QWidget* parent)
+    : QWidget(parent), animator(animator), images(images) {
+    setFixedSize(screenPoints);
+    setWindowTitle(QStringLiteral("Banko"));
+    setFocusPolicy(Qt::ClickFocus);  // a click on the screen takes the focus off the message field
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+ScreenWidget::~ScreenWidget() = default;
+
+void ScreenWidget::setRoot(View* view) {
+    root = view;
+    treeChanged();
+}
+
+void ScreenWidget::treeChanged() {
+    syncEditors();
+    update();
+}
+
+View* ScreenWidget::viewAt(QPointF point) const { return root ? root->hitTest(point.x(), point.y()) : nullptr; }
+
+bool ScreenWidget::isPressedInside(const View& view) const {
+    return pressedInside && pressed.lock().get() == &view;
+}
+
+void ScreenWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    // What lies outside the root's frame (a window larger than the screen) shows the root's colour.
+    painter.fillRect(rect(), root && root->backgroundColor ? toQColor(*root->backgroundColor, 1.0) : QColor(Qt::black));
+    if (root) paintView(painter, *root, QPointF(0, 0), 1.0, true);
+    painter.end();
+
+    if (!drawnOnce) {
+        drawnOnce = true;
+        if (firstFrameDrawn) firstFrameDrawn();
+    }
+}
+
+void ScreenWidget::paintView(QPainter& painter, const View& view, QPointF origin, double parentAlpha, bool isRoot) {
+    const double alpha = parentAlpha * animator.presentationAlpha(view);
+    if (alpha < invisibleAlpha) return;
+    const QRectF rect = toQRect(view.frame, origin);
+
+    if (view.backgroundColor && !isRoot) painter.fillRect(rect, toQColor(*view.backgroundColor, alpha));
+    painter.setOpacity(alpha);
+    switch (view.kind()) {
+        case ViewKind::Label: paintLabel(painter, static_cast<const Label&>(view), rect); break;
+        case ViewKind::Button:
+            images.draw(painter, QString::fromStdString(static_cast<const Button&>(view).imageName), rect,
+                        isPressedInside(view));
+            break;
+        case ViewKind::TextField:  // a line edit of its own stands there
+        case ViewKind::Plain:
+        case ViewKind::ScrollView: break;
+    }
+    painter.setOpacity(1.0);
+
+    if (view.subviews().empty()) return;
+    // A panel clips its content to its frame; plain views let theirs spill over.
+    const bool clips = view.kind() == ViewKind::ScrollView;
+    if (clips) {
+        painter.save();
+        painter.setClipRect(rect, Qt::IntersectClip);
+    }
+    for (const auto& child : view.subviews()) paintView(painter, *child, rect.topLeft(), alpha, false);
+    if (clips) painter.restore();
+}
+
+void ScreenWidget::paintLabel(QPainter& painter, const Label& label, const QRectF& rect) {
+    if (label.text.empty() || rect.width() <= 0) return;
+    QFont font = this->font();
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(label.fontSize))));
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    // One line, cut at the end with an ellipsis when it is wider than the label.
+    const QString text = QFontMetricsF(font).elidedText(QString::fromStdString(label.text), Qt::ElideRight, rect.width());
+    painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, text);
+}
+
+void ScreenWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shownOnce) return;
+    shownOnce = true;
+    syncEditors();
+    if (firstShown) firstShown();
+}
+
+void ScreenWidget::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    emit closed();
+}
+
+void ScreenWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    Button* button = asButton(viewAt(event->position()));
+    pressed = button ? button->weak_from_this() : std::weak_ptr<View>();
+    pressedInside = button != nullptr;
+    if (button) update();
+}
+
+void ScreenWidget::mouseMoveEvent(QMouseEvent* event) {
+    const auto button = pressed.lock();
+    if (!button) return;
+    const bool inside = viewAt(event->position()) == button.get();
+    if (inside != pressedInside) {
+        pressedInside = inside;
+        update();
+    }
+}
+
+void ScreenWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const std::shared_ptr<View> button = pressed.lock();
+    pressed.reset();
+    pressedInside = false;
+    if (!button) return;
+    update();
+    // The button must still be in the tree and on top where the release lands.
+    if (viewAt(event->position()) == button.get() && buttonAction) buttonAction(static_cast<Button&>(*button));
+}
+
+QLineEdit* ScreenWidget::editorFor(const TextField& field) const {
+    auto it = editors.find(&field);
+    return it == editors.end() ? nullptr : it->second.edit.data();
+}
+
+QLineEdit* ScreenWidget::makeEditor(const std::shared_ptr<View>& field) {
+    auto* edit = new QLineEdit(this);
+    const std::weak_ptr<View> weak = field;
+    // Every change of the text, typed or cleared, goes straight into the tree's field.
+    connect(edit, &QLineEdit::textChanged, this, [weak](const QString& text) {
+        if (auto view = weak.lock()) {
+            if (TextField* tf = asTextField(view.get())) tf->text = text.toStdString();
+        }
+    });
+    return edit;
+}
+
+void ScreenWidget::syncEditors() {
+    std::vector<PlacedField> found;
+    const std::function<void(const std::shared_ptr<View>&, QPointF, double)> walk =
+        [&](const std::shared_ptr<View>& view, QPointF origin, double parentAlpha) {
+            const double alpha = parentAlpha * animator.presentationAlpha(*view);
+            const QRectF rect = toQRect(view->frame, origin);
+            if (view->kind() == ViewKind::TextField) found.push_back({view, rect, alpha});
+            for (const auto& child : view->subviews()) walk(child, rect.topLeft(), alpha);
+        };
+    if (root) {
+        for (const auto& child : root->subviews()) walk(child, QPointF(0, 0), animator.presentationAlpha(*root));
+    }
+
+    std::map<const View*, Editor> kept;
+    for (const PlacedField& placed : found) {
+        auto* field = static_cast<TextField*>(placed.field.get());
+        auto it = editors.find(field);
+        Editor editor = it != editors.end() ? it->second : Editor{placed.field, nullptr};
+        if (it != editors.end()) editors.erase(it);
+        if (!editor.edit) editor.edit = makeEditor(placed.field);
+        QLineEdit* edit = editor.edit;
+
+        // Only what differs is set: this runs at every frame of a fade.
+        const QString placeholder = QString::fromStdString(field->placeholder);
+        if (edit->placeholderText() != placeholder) edit->setPlaceholderText(placeholder);
+        if (edit->isClearButtonEnabled() != (field->clearButtonMode != 0)) {
+            edit->setClearButtonEnabled(field->clearButtonMode != 0);
+        }
+        const int pixelSize = std::max(1, static_cast<int>(std::lround(field->fontSize)));
+        if (edit->font().pixelSize() != pixelSize) {
+            QFont font = this->font();
+            font.setPixelSize(pixelSize);
+            edit->setFont(font);
+        }
+        edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        edit->setInputMethodHints(field->autocorrectionType == 2
+                                      ? Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase | Qt::ImhSensitiveData
+                                      : Qt::ImhNone);
+        const QString style = field->borderStyle == 3
+                                  ? QStringLiteral("QLineEdit { background: white; border: 1px solid #b8b8b8;"
+                                                   " border-radius: 6px; padding: 0 4px; color: black; }")
+                                  : QString();
+        if (edit->styleSheet() != style) edit->setStyleSheet(style);
+        const QString text = QString::fromStdString(field->text);
+        if (edit->text() != text) edit->setText(text);
+        edit->setGeometry(placed.rect.toAlignedRect());
+
+        // Shown only while it can be seen and nothing lies over its middle.
+        const QPointF middle = placed.rect.center();
+        const bool onTop = viewAt(middle) == field;
+        const bool visible = placed.alpha >= invisibleAlpha && onTop;
+        if (visible && placed.alpha < 0.999) {
+            auto* effect = qobject_cast<QGraphicsOpacityEffect*>(edit->graphicsEffect());
+            if (!effect) {
+                effect = new QGraphicsOpacityEffect(edit);
+                edit->setGraphicsEffect(effect);
+            }
+            effect->setOpacity(placed.alpha);
+        } else if (edit->graphicsEffect()) {
+            edit->setGraphicsEffect(nullptr);
+        }
+        edit->setVisible(visible);
+        kept.emplace(field, editor);
+    }
+    // What is left belongs to fields that have left the tree.
+    for (auto& [view, editor] : editors) {
+        if (editor.edit) editor.edit->deleteLater();
+    }
+    editors = std::move(kept);
+}
+
+}  // namespace banko

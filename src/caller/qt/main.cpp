@@ -1,0 +1,83 @@
+// banko-caller: wires the command line, the Qt services, the caller's logic and its window.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "caller/qt/CallerApp.h"
+#include "caller/qt/CallerOptions.h"
+#include "caller/serverlink/ServerSettings.h"
+#include "platform/qt/EspeakSpeech.h"
+#include "platform/qt/JsonSettingsStore.h"
+#include "platform/qt/QtAudioPlayer.h"
+#include "platform/qt/QtBrowser.h"
+#include "platform/qt/QtClock.h"
+#include "platform/qt/QtDevice.h"
+#include "platform/qt/QtHttpClient.h"
+#include "platform/qt/QtIdleTimer.h"
+#include "platform/qt/QtMainQueue.h"
+#include "platform/qt/QtRandom.h"
+#include "platform/qt/QtRepeatingTimer.h"
+#include "platform/qt/QtSystemSound.h"
+#include "platform/qt/StdoutLog.h"
+
+namespace {
+std::optional<std::string> toStd(const std::optional<QString>& text) {
+    return text ? std::optional<std::string>(text->toStdString()) : std::nullopt;
+}
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("banko"));
+    QApplication::setApplicationVersion(QStringLiteral(BANKO_VERSION));
+
+    const banko::ParsedCommandLine parsed = banko::parseCallerCommandLine(QApplication::arguments());
+    if (!parsed.options) {
+        std::fputs(qUtf8Printable(parsed.message), parsed.exitCode == 0 ? stdout : stderr);
+        return parsed.exitCode;
+    }
+    const banko::CallerOptions& options = *parsed.options;
+
+    const banko::ServerConfigResult server = banko::makeServerConfig(
+        {toStd(options.serverUrl), toStd(options.siteUrl), toStd(options.secretFile)}, banko::secretFromEnvironment());
+    if (!server.config) {
+        std::cerr << "banko-caller: " << server.error << '\n';
+        return 2;
+    }
+
+    banko::StdoutLog log;
+    banko::QtClock clock;
+    banko::QtRandom random;
+    banko::JsonSettingsStore defaults;
+    banko::QtDevice device({banko::Rect{0, 0, static_cast<double>(options.screen.width()),
+                                        static_cast<double>(options.screen.height())},
+                            BANKO_VERSION, BANKO_BUILD, {}});
+    auto audio = std::make_shared<banko::QtAudioPlayer>(log);
+    banko::EspeakSpeech speech(device.languageCode(), audio);
+    banko::QtSystemSound sound(audio);
+    banko::QtHttpClient http;
+    banko::QtMainQueue mainQueue;
+    banko::QtRepeatingTimer timer;
+    banko::QtBrowser browser;
+    banko::QtIdleTimer idleTimer;
+
+    banko::CallerApp caller({clock, random, defaults, speech, sound, log, http, mainQueue, timer, browser, idleTimer,
+                             device},
+                            *server.config, options.screen);
+    QObject::connect(&caller.window(), &banko::ScreenWidget::closed, &app, &QApplication::quit);
+    if (options.quitAfterFirstFrame) {
+        caller.window().setFirstFrameDrawn([&] {
+            std::printf("first frame after %.1f ms\n", static_cast<double>(sinceStart.nsecsElapsed()) / 1e6);
+            std::fflush(stdout);
+            QTimer::singleShot(0, &app, &QApplication::quit);
+        });
+    }
+    caller.start();
+    return QApplication::exec();
+}
