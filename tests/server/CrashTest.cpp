@@ -1,6 +1,7 @@
 // SIGKILL in the middle of a stream of writes never loses a write that was answered "1".
 #include "server/ServerFixture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <random>
@@ -18,7 +19,7 @@ constexpr int kWriters = 4;
 struct Confirmed {
     std::string gameNo;
     int writes = 0;   // BankoWrite of 1, 2, 3, ... answered "1"
-    int updates = 0;  // BankoUpdate with message "u<n>" answered "1"
+    int updates = 0;  // BankoUpdate after write n answered "1"; both carry the message "m<n>"
 };
 
 class Crash : public ServerFixture {};
@@ -38,11 +39,10 @@ TEST_F(Crash, NoAnsweredWriteIsLostWhenTheServerIsKilled) {
             const auto& called = g->at("called");
             ASSERT_GE(static_cast<int>(called.size()), c.writes) << c.gameNo;
             for (std::size_t i = 0; i < called.size(); ++i) ASSERT_EQ(called[i], static_cast<int>(i + 1)) << c.gameNo;
-            if (c.updates > 0) {
-                std::string message = g->at("message");
-                ASSERT_EQ(message[0], 'u');
-                EXPECT_GE(std::stoi(message.substr(1)), c.updates) << c.gameNo;
-            }
+            // The message moves forward only: it never falls behind a confirmed post.
+            std::string message = g->at("message");
+            ASSERT_EQ(message.substr(0, 1), "m") << c.gameNo;
+            EXPECT_GE(std::stoi(message.substr(1)), std::max(c.writes, c.updates)) << c.gameNo;
             checkedWrites += c.writes + c.updates;
         }
     };
@@ -61,10 +61,10 @@ TEST_F(Crash, NoAnsweredWriteIsLostWhenTheServerIsKilled) {
                 HttpClient own(server->port());
                 Confirmed& c = confirmed[w];
                 for (int i = 1; i <= 90 && !dead; ++i) {
-                    auto r = own.post(kSpille + "BankoWrite.php", writeBody("Spil", std::to_string(i), c.gameNo, "20:00:00", ""));
+                    auto r = own.post(kSpille + "BankoWrite.php", writeBody("Spil", std::to_string(i), c.gameNo, "20:00:00", "m" + std::to_string(i)));
                     if (r.body != "1") return;
                     c.writes = i;
-                    auto u = own.post(kSpille + "BankoUpdate.php", updateBody("Spil", std::to_string(i), c.gameNo, "u" + std::to_string(i)));
+                    auto u = own.post(kSpille + "BankoUpdate.php", updateBody("Spil", std::to_string(i), c.gameNo, "m" + std::to_string(i)));
                     if (u.body != "1") return;
                     c.updates = i;
                 }
