@@ -26,8 +26,8 @@ QtBrowser::QtBrowser() {
     const bool realPlatform = platform != "offscreen" && platform != "minimal";
     // The openers Qt's Unix desktop services try; on other systems the platform opens it.
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    bool opener = false;
-    for (const char* name : {"xdg-open", "gio", "kde-open5", "kde-open", "gnome-open"}) {
+    bool opener = qEnvironmentVariableIsSet("BROWSER") || qEnvironmentVariableIsSet("DEFAULT_BROWSER");
+    for (const char* name : {"xdg-open", "kfmclient", "gnome-open"}) {
         opener = opener || !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty();
     }
 #else

@@ -11,7 +11,8 @@ namespace banko {
 bool isWebAddress(const std::string& url);
 
 // Hands web addresses to the desktop (QDesktopServices). The desktop can open them when the
-// platform is a real one (not offscreen or minimal) and it has an opener such as xdg-open.
+// platform is a real one (not offscreen or minimal) and it has an opener: $BROWSER, or a
+// launcher such as xdg-open.
 // REQUIRES: main thread, a QGuiApplication.
 class QtBrowser : public Browser {
 public:

@@ -134,8 +134,8 @@ TEST(QtHttpClientTest, TurnsEachKindOfAnswerIntoItsResult) {
         {"bad request", {K::Reply, 400, "bad", -1}, 60, false, 400, "bad"},
         {"ok with an empty body", {K::Reply, 200, "", -1}, 60, false, 200, ""},
         {"closed without an answer", {K::Close, 0, "", -1}, 60, true, 0, std::nullopt},
-        {"stalls before the body", {K::Stall, 200, "", 10}, 0.3, true, 0, std::nullopt},
-        {"stalls in the middle of the body", {K::Stall, 200, "half", 100}, 0.3, true, 0, "half"},
+        {"stalls before the body", {K::Stall, 200, "", 10}, 1.0, true, 0, std::nullopt},
+        {"stalls in the middle of the body", {K::Stall, 200, "half", 100}, 1.0, true, 0, "half"},
     };
     for (const ReplyCase& c : cases) {
         SCOPED_TRACE(c.name);

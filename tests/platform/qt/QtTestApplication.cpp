@@ -9,6 +9,8 @@ class QtApplicationEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         if (QCoreApplication::instance() == nullptr) {
+            // Headless wherever the tests run, also when CTest does not pass the platform on.
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
             static int argc = 1;
             static char name[] = "platform_qt_tests";
             static char* argv[] = {name, nullptr};
