@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "StandInGameServer.h"
+#include "caller/qt/ArtworkImages.h"
 #include "caller/qt/CallerApp.h"
 #include "platform/fake/Fakes.h"
 #include "platform/qt/JsonSettingsStore.h"
@@ -278,6 +279,52 @@ TEST_F(CallerGuiTest, ACallerCallsAGameThroughTheWindow) {
     EXPECT_EQ(run->g().arrAllNumbers.size(), 90u);
     EXPECT_EQ(run->label(2)->text, "--");
 }
+
+// Every screen size the caller is made for: the window takes the size, and every image that the
+// main screen and its panels name is in the artwork (none falls back to the placeholder).
+class ScreenSizeTest : public ::testing::TestWithParam<QSize> {};
+
+TEST_P(ScreenSizeTest, EveryImageOnTheScreenAndItsPanelsHasArtwork) {
+    const QSize size = GetParam();
+    FakePlatform p;
+    p.device.bounds = Rect{0, 0, static_cast<double>(size.width()), static_cast<double>(size.height())};
+    CallerApp app(DeviceServices{p.clock, p.random, p.defaults, p.synth, p.sound, p.log, p.http, p.mainQueue,
+                                 p.timer, p.browser, p.idleTimer, p.device},
+                  ServerConfig{"https://game.test", "https://site.test", "83kwzt5hn6"}, size);
+    app.start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.window()));
+    EXPECT_EQ(app.window().size(), size);
+
+    ArtworkImages artwork;
+    std::vector<std::string> missing;
+    const std::function<void(const View&)> check = [&](const View& view) {
+        if (const auto* button = asButton(const_cast<View*>(&view))) {
+            if (!artwork.has(QString::fromStdString(button->imageName))) missing.push_back(button->imageName);
+        }
+        for (const auto& child : view.subviews()) check(*child);
+    };
+    p.timer.fireAll();
+    check(app.controller().rootView());
+    const QString name = QStringLiteral("main-screen-%1x%2.png").arg(size.width()).arg(size.height());
+    saveArtifact(app.window(), name);
+
+    // The panels, opened through the logic (the clicks themselves are tested above).
+    for (int tag : {106, 109}) {
+        Button* opener = asButton(app.controller().rootView().viewWithTag(tag));
+        ASSERT_NE(opener, nullptr);
+        app.controller().fcButtonAction(*opener);
+        p.mainQueue.drain();
+        check(app.controller().rootView());
+        if (tag == 106) app.controller().fcButtonAction(*asButton(app.controller().rootView().viewWithTag(608)));
+    }
+    EXPECT_THAT(missing, ::testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(CallerGui, ScreenSizeTest,
+                         ::testing::Values(QSize(320, 480), QSize(375, 667), QSize(768, 1024)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
 
 }  // namespace
 }  // namespace banko

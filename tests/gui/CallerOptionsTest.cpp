@@ -87,7 +87,7 @@ TEST(CallerOptions, HelpListsEveryOptionAndLeavesWithoutError) {
     EXPECT_FALSE(parsed.options);
     EXPECT_EQ(parsed.exitCode, 0);
     const std::string help = parsed.message.toStdString();
-    for (const char* option : {"--screen <WxH>", "--server-url <URL>", "--site-url <URL>", "--secret-file <FILE>",
+    for (const char* option : {"Usage: banko-caller", "--screen <WxH>", "--server-url <URL>", "--site-url <URL>", "--secret-file <FILE>",
                                "--quit-after-first-frame", "--help", "BANKO_SECRET"}) {
         EXPECT_THAT(help, HasSubstr(option));
     }

@@ -9,6 +9,7 @@ namespace banko {
 namespace {
 constexpr int minSide = 100;
 constexpr int maxSide = 4096;
+const QString programName = QStringLiteral("banko-caller");
 
 bool isWebAddress(const QString& text) {
     const QUrl url(text, QUrl::StrictMode);
@@ -16,6 +17,11 @@ bool isWebAddress(const QString& text) {
            !url.host().isEmpty();
 }
 }  // namespace
+
+bool displayAvailable() {
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
 
 std::optional<QSize> parseScreenSize(const QString& text) {
     static const QRegularExpression pattern(QStringLiteral("^(\\d{1,5})[xX](\\d{1,5})$"));
@@ -60,7 +66,10 @@ ParsedCommandLine parseCallerCommandLine(const QStringList& arguments) {
     parser.addOption(firstFrame);
 
     if (!parser.parse(arguments)) return {std::nullopt, parser.errorText() + QStringLiteral("\n"), 2};
-    if (parser.isSet(help)) return {std::nullopt, parser.helpText(), 0};
+    if (parser.isSet(help)) {
+        // The parser names the program only once Qt runs; help is given before that.
+        return {std::nullopt, parser.helpText().replace(QStringLiteral("<executable_name>"), programName), 0};
+    }
     if (!parser.positionalArguments().isEmpty()) {
         return {std::nullopt, QStringLiteral("Unexpected argument: ") + parser.positionalArguments().first() + "\n", 2};
     }

@@ -28,6 +28,10 @@ struct ParsedCommandLine {
 // `arguments` includes the program name first, as QCoreApplication::arguments() gives it.
 ParsedCommandLine parseCallerCommandLine(const QStringList& arguments);
 
+// Whether Qt has somewhere to open a window: a platform named in QT_QPA_PLATFORM, an X11
+// display or a Wayland one. Without any, creating the application would abort.
+bool displayAvailable();
+
 // "WxH" with both sides between 100 and 4096 points; none for anything else.
 std::optional<QSize> parseScreenSize(const QString& text);
 

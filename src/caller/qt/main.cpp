@@ -33,16 +33,24 @@ std::optional<std::string> toStd(const std::optional<QString>& text) {
 int main(int argc, char* argv[]) {
     QElapsedTimer sinceStart;
     sinceStart.start();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("banko"));
-    QApplication::setApplicationVersion(QStringLiteral(BANKO_VERSION));
-
-    const banko::ParsedCommandLine parsed = banko::parseCallerCommandLine(QApplication::arguments());
+    // The command line is read before Qt starts, so --help works without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const banko::ParsedCommandLine parsed = banko::parseCallerCommandLine(arguments);
     if (!parsed.options) {
+        if (parsed.exitCode != 0) std::fputs("banko-caller: ", stderr);
         std::fputs(qUtf8Printable(parsed.message), parsed.exitCode == 0 ? stdout : stderr);
         return parsed.exitCode;
     }
     const banko::CallerOptions& options = *parsed.options;
+    if (!banko::displayAvailable()) {
+        std::fputs("banko-caller: no display to open the window on (set DISPLAY, or run it under xvfb-run).\n", stderr);
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("banko"));
+    QApplication::setApplicationVersion(QStringLiteral(BANKO_VERSION));
 
     const banko::ServerConfigResult server = banko::makeServerConfig(
         {toStd(options.serverUrl), toStd(options.siteUrl), toStd(options.secretFile)}, banko::secretFromEnvironment());
