@@ -67,8 +67,9 @@ ParsedCommandLine parseCallerCommandLine(const QStringList& arguments) {
 
     if (!parser.parse(arguments)) return {std::nullopt, parser.errorText() + QStringLiteral("\n"), 2};
     if (parser.isSet(help)) {
-        // The parser names the program only once Qt runs; help is given before that.
-        return {std::nullopt, parser.helpText().replace(QStringLiteral("<executable_name>"), programName), 0};
+        // The program's own name, whatever path it was started by (and before Qt runs).
+        const QString text = parser.helpText();
+        return {std::nullopt, QStringLiteral("Usage: %1 [options]").arg(programName) + text.mid(text.indexOf('\n')), 0};
     }
     if (!parser.positionalArguments().isEmpty()) {
         return {std::nullopt, QStringLiteral("Unexpected argument: ") + parser.positionalArguments().first() + "\n", 2};
