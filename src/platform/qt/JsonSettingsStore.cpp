@@ -116,15 +116,14 @@ bool JsonSettingsStore::writeValue(const std::string& key, const QJsonValue& val
     QSaveFile file(path);
     file.setDirectWriteFallback(false);  // never write over the old file in place
     if (!file.open(QIODevice::WriteOnly)) return false;
+    // The explicit flush matters: when the buffered tail fails to reach the disk only at
+    // commit() (a full disk), Qt 6.4 still renames the short file over the good one.
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.cancelWriting();
         return false;
     }
-    // The data must be on disk before the rename makes it the file.
-    if (file.handle() >= 0 && ::fsync(file.handle()) != 0) {
-        file.cancelWriting();
-        return false;
-    }
+    // commit() syncs the data to disk before the rename makes it the file (fdatasync on Linux);
+    // what is left to make durable is the rename, in the directory.
     if (!file.commit()) return false;
 
     // The file now holds `next`, whether or not the rename itself is durable yet.

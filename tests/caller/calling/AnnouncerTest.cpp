@@ -1,6 +1,7 @@
 // The announcer: what is spoken, when the muted click plays instead, and the number's call text.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,8 @@ struct CallCase {
     int64_t number;
     const char* expected;
 };
+
+void PrintTo(const CallCase& c, std::ostream* os) { *os << c.language << ' ' << c.number; }
 
 class NumberCallText : public AnnouncerTest, public ::testing::WithParamInterface<CallCase> {};
 

@@ -2,12 +2,20 @@
 // shape, and a store that refuses to write.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "caller/support/TestPlatform.h"
 
 namespace banko {
+
+void PrintTo(const StoredValue& v, std::ostream* os) {
+    *os << "kind " << static_cast<int>(v.kind) << " text \"" << v.text << "\" ints [";
+    for (int64_t n : v.ints) *os << n << ' ';
+    *os << ']';
+}
+
 namespace {
 
 using Ints = std::vector<int64_t>;
@@ -63,6 +71,8 @@ struct GameNoCase {
     const char* expected;
 };
 
+void PrintTo(const GameNoCase& c, std::ostream* os) { *os << c.name; }
+
 class LoadGameNumber : public SavedGameTest, public ::testing::WithParamInterface<GameNoCase> {};
 
 // Only a text is taken, as it stands; any other kind is replaced by a new number and stored.
@@ -99,6 +109,8 @@ struct RestoreCase {
     Ints expectedAll;
     Ints expectedUsed;
 };
+
+void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.name; }
 
 class RestoreLists : public SavedGameTest, public ::testing::WithParamInterface<RestoreCase> {};
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,8 @@ struct LanguageCase {
     const char* code;
     Column expected;
 };
+
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << '"' << c.code << '"'; }
 
 class TextTableLanguage : public ::testing::TestWithParam<LanguageCase> {};
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <random>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +32,16 @@ namespace banko {
 namespace {
 
 using Kind = StoredValue::Kind;
+
+}  // namespace
+
+void PrintTo(const StoredValue& v, std::ostream* os) {
+    *os << "kind " << static_cast<int>(v.kind) << " text \"" << v.text << "\" ints [";
+    for (int64_t n : v.ints) *os << n << ' ';
+    *os << ']';
+}
+
+namespace {
 
 QByteArray readAll(const QString& path) {
     QFile file(path);
@@ -198,6 +209,9 @@ struct CorruptCase {
     QByteArray bytes;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
+
 class CorruptFile : public JsonSettingsStoreTest, public ::testing::WithParamInterface<CorruptCase> {};
 
 TEST_P(CorruptFile, CountsAsNoKeysAndIsKeptAside) {
@@ -288,8 +302,7 @@ struct SeenState {
 
 SeenState checkFile(const QString& path, std::string& problem) {
     SeenState seen;
-    // Only a child killed before its first write leaves no file; the caller checks that no
-    // state was seen before.
+    // No file, or no lists, reads as step 0, which the caller rejects: a save was completed.
     if (!QFile::exists(path)) return {0, 0};
     // Independently of the store: the file itself must parse.
     QJsonParseError error{};
@@ -315,14 +328,13 @@ SeenState checkFile(const QString& path, std::string& problem) {
     return {used.ints.front(), allStep};
 }
 
-// A child saves game after game and is killed with SIGKILL at a random moment; every time the
-// file parses and holds a state that was saved, never older than the last one seen.
+// A child saves game after game and is killed with SIGKILL at a random moment among its saves;
+// every time the file parses and holds a state that was saved, newer than the last one seen.
 TEST_F(JsonSettingsStoreTest, SurvivesSigkillAtRandomMoments) {
     std::mt19937 rng(std::random_device{}());
     std::uniform_int_distribution<int> delayMicros(0, 4000);
     const int rounds = 200;
     int64_t lastStep = 0;
-    int roundsThatWrote = 0;
     for (int round = 0; round < rounds; ++round) {
         const pid_t pid = startWriter(dir());
         ASSERT_GT(pid, 0) << "round " << round;
@@ -338,13 +350,11 @@ TEST_F(JsonSettingsStoreTest, SurvivesSigkillAtRandomMoments) {
         // The pool is written after the called list of the same step, so it is that step or one behind.
         ASSERT_TRUE(seen.usedStep == seen.allStep || seen.usedStep == seen.allStep + 1)
             << "round " << round << ": called list at step " << seen.usedStep << ", pool at " << seen.allStep;
-        ASSERT_GE(seen.allStep, lastStep) << "round " << round << ": the file went back in time";
-        if (seen.allStep > lastStep) ++roundsThatWrote;
+        // Each child completes one save before it can be killed: the file only moves forward.
+        ASSERT_GT(seen.allStep, lastStep) << "round " << round << ": the file lost the last save";
         lastStep = seen.allStep;
         ASSERT_FALSE(QFile::exists(file() + ".corrupt")) << "round " << round;
     }
-    // The kills must land while saves are going on, not only before the first one.
-    EXPECT_GT(roundsThatWrote, rounds / 2);
     std::printf("[          ] %d rounds, %lld saves survived\n", rounds, static_cast<long long>(lastStep));
 }
 

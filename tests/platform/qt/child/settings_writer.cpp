@@ -3,8 +3,8 @@
 //
 // Usage: settings_writer DIRECTORY. Step k stores the called list usedFor(k), then the pool
 // allFor(k), as the caller does after each draw; the first element of each list is k, so the
-// parent can tell which step it sees. After opening the store the child continues from the
-// step found in it and writes one line "ready" to stdout.
+// parent can tell which step it sees. The child continues from the step found in the store and
+// writes one line "ready" to stdout once its first save is complete.
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,11 +26,14 @@ int main(int argc, char** argv) {
     const banko::StoredValue pool = store.read("arrAllNumbers");
     int64_t step = pool.kind == banko::StoredValue::Kind::IntArray && !pool.ints.empty() ? pool.ints.front() : 0;
 
-    std::fputs("ready\n", stdout);
-    std::fflush(stdout);
-    for (;;) {
+    auto saveNextStep = [&] {
         ++step;
         store.writeInts("arrUsedNumbers", banko::test::usedFor(step));
         store.writeInts("arrAllNumbers", banko::test::allFor(step));
-    }
+    };
+    // One whole save before "ready", so that every kill lands among the saves, not before them.
+    saveNextStep();
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    for (;;) saveNextStep();
 }
