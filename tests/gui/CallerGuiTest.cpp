@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <ostream>
 
 #include "StandInGameServer.h"
 #include "caller/qt/ArtworkImages.h"
@@ -280,12 +281,17 @@ TEST_F(CallerGuiTest, ACallerCallsAGameThroughTheWindow) {
     EXPECT_EQ(run->label(2)->text, "--");
 }
 
+struct ScreenSize {
+    int width, height;
+};
+void PrintTo(const ScreenSize& s, std::ostream* os) { *os << s.width << 'x' << s.height; }
+
 // Every screen size the caller is made for: the window takes the size, and every image that the
 // main screen and its panels name is in the artwork (none falls back to the placeholder).
-class ScreenSizeTest : public ::testing::TestWithParam<QSize> {};
+class ScreenSizeTest : public ::testing::TestWithParam<ScreenSize> {};
 
 TEST_P(ScreenSizeTest, EveryImageOnTheScreenAndItsPanelsHasArtwork) {
-    const QSize size = GetParam();
+    const QSize size(GetParam().width, GetParam().height);
     FakePlatform p;
     p.device.bounds = Rect{0, 0, static_cast<double>(size.width()), static_cast<double>(size.height())};
     CallerApp app(DeviceServices{p.clock, p.random, p.defaults, p.synth, p.sound, p.log, p.http, p.mainQueue,
@@ -321,9 +327,9 @@ TEST_P(ScreenSizeTest, EveryImageOnTheScreenAndItsPanelsHasArtwork) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CallerGui, ScreenSizeTest,
-                         ::testing::Values(QSize(320, 480), QSize(375, 667), QSize(768, 1024)),
+                         ::testing::Values(ScreenSize{320, 480}, ScreenSize{375, 667}, ScreenSize{768, 1024}),
                          [](const auto& info) {
-                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The caller's command line: screen sizes, addresses, the secret file and --help.
 #include <gmock/gmock.h>
 
+#include <ostream>
+
 #include "caller/qt/CallerOptions.h"
 
 namespace banko {
@@ -40,6 +42,8 @@ struct ScreenCase {
     std::optional<QSize> expected;
 };
 
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << (*c.text ? c.text : "(empty)"); }
+
 class ScreenSizes : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(ScreenSizes, AreReadOrRefused) { EXPECT_EQ(parseScreenSize(GetParam().text), GetParam().expected); }
@@ -63,6 +67,8 @@ struct MistakeCase {
     QStringList args;
     const char* said;  // a piece of the message
 };
+
+void PrintTo(const MistakeCase& c, std::ostream* os) { *os << c.args.join(' ').toStdString(); }
 
 class Mistakes : public ::testing::TestWithParam<MistakeCase> {};
 

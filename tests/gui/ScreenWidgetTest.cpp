@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <type_traits>
 #include <vector>
 
@@ -168,6 +169,8 @@ struct PressCase {
     QPoint release;
     std::vector<int> expected;
 };
+
+void PrintTo(const PressCase& c, std::ostream* os) { *os << c.name; }
 
 class PressTest : public ScreenTest, public ::testing::WithParamInterface<PressCase> {};
 
