@@ -7,7 +7,7 @@
 #include "server/SharedState.h"
 
 #include <boost/asio/dispatch.hpp>
-#include <boost/asio/strand.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -29,8 +29,38 @@ constexpr auto ioTimeout = std::chrono::seconds(10);
 constexpr std::uint64_t bodyLimit = 16 * 1024;
 constexpr std::uint32_t headerLimit = 8 * 1024;
 
-using PlainStream = beast::tcp_stream;
-using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+using PlainStream = beast::basic_stream<net::ip::tcp, net::io_context::executor_type>;
+using TlsStream = beast::ssl_stream<PlainStream>;
+
+// The reply's bytes, written by hand: far cheaper than a general serializer for these
+// small, fixed-shape replies.
+std::string serialize(const Reply& reply, bool keepAlive, bool head, unsigned version) {
+    auto reason = http::obsolete_reason(static_cast<http::status>(reply.status));
+    std::string out;
+    out.reserve(160 + reply.contentType.size() + (head ? 0 : reply.body.size()));
+    out += "HTTP/1.1 ";
+    out += std::to_string(reply.status);
+    out += ' ';
+    out.append(reason.data(), reason.size());
+    out += "\r\nServer: banko-server\r\nContent-Type: ";
+    out += reply.contentType;
+    out += "\r\nContent-Length: ";
+    out += std::to_string(reply.body.size());
+    out += "\r\n";
+    for (const auto& [name, value] : reply.headers) {
+        out += name;
+        out += ": ";
+        out += value;
+        out += "\r\n";
+    }
+    if (!keepAlive)
+        out += "Connection: close\r\n";
+    else if (version < 11)
+        out += "Connection: keep-alive\r\n";
+    out += "\r\n";
+    if (!head) out += reply.body;
+    return out;
+}
 
 template <class Stream>
 class Session : public SessionControl, public std::enable_shared_from_this<Session<Stream>> {
@@ -117,28 +147,20 @@ private:
     void send(Reply reply) {
         phase_ = Phase::writing;
         if (state_->stopping()) keepAlive_ = false;
-        response_.emplace(static_cast<http::status>(reply.status), version_);
-        auto& res = *response_;
-        res.set(http::field::server, "banko-server");
-        res.set(http::field::content_type, reply.contentType);
-        for (auto& [name, value] : reply.headers) res.set(name, value);
-        res.keep_alive(keepAlive_);
-        res.body() = std::move(reply.body);
-        res.prepare_payload();
-        bodyBytes_ = res.body().size();
-        if (head_) res.body().clear();  // the length stays in the header, as HEAD wants
+        status_ = reply.status;
+        bodyBytes_ = reply.body.size();
+        out_ = serialize(reply, keepAlive_, head_, version_);
         beast::get_lowest_layer(stream_).expires_after(ioTimeout);
-        http::async_write(stream_, res,
-                          [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->onWrite(ec); });
+        net::async_write(stream_, net::buffer(out_),
+                         [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->onWrite(ec); });
     }
 
     void onWrite(beast::error_code ec) {
         if (auto* log = state_->accessLog()) {
             auto micros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started_);
-            log->write(client_, method_, target_, response_->result_int(), bodyBytes_, static_cast<long>(micros.count()));
+            log->write(client_, method_, target_, status_, bodyBytes_, static_cast<long>(micros.count()));
         }
         if (ec || !keepAlive_) return close();
-        response_.reset();
         readRequest();
     }
 
@@ -178,7 +200,8 @@ private:
     Stream stream_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
-    std::optional<http::response<http::string_body>> response_;
+    std::string out_;
+    int status_ = 0;
     Phase phase_ = Phase::waiting;
     unsigned version_ = 11;
     bool keepAlive_ = false;
@@ -190,7 +213,7 @@ private:
     std::chrono::steady_clock::time_point started_{};
 };
 
-std::string peerAddress(const net::ip::tcp::socket& socket) {
+std::string peerAddress(const SessionSocket& socket) {
     beast::error_code ec;
     auto endpoint = socket.remote_endpoint(ec);
     return ec ? std::string("unknown") : endpoint.address().to_string();
@@ -198,12 +221,12 @@ std::string peerAddress(const net::ip::tcp::socket& socket) {
 
 }  // namespace
 
-void startPlainSession(net::ip::tcp::socket socket, std::shared_ptr<SharedState> state) {
+void startPlainSession(SessionSocket socket, std::shared_ptr<SharedState> state) {
     std::string client = peerAddress(socket);
     std::make_shared<Session<PlainStream>>(std::move(state), std::move(client), std::move(socket))->start();
 }
 
-void startTlsSession(net::ip::tcp::socket socket, net::ssl::context& tls, std::shared_ptr<SharedState> state) {
+void startTlsSession(SessionSocket socket, net::ssl::context& tls, std::shared_ptr<SharedState> state) {
     std::string client = peerAddress(socket);
     std::make_shared<Session<TlsStream>>(std::move(state), std::move(client), std::move(socket), tls)->start();
 }

@@ -4,7 +4,6 @@
 #include "server/HttpSession.h"
 
 #include <boost/asio/post.hpp>
-#include <boost/asio/strand.hpp>
 
 #include <cstdio>
 
@@ -12,9 +11,13 @@ namespace banko::server {
 
 namespace net = boost::asio;
 
-Listener::Listener(net::io_context& ioc, const net::ip::tcp::endpoint& endpoint, net::ssl::context* tls,
-                   std::shared_ptr<SharedState> state)
-    : ioc_(ioc), acceptor_(net::make_strand(ioc)), retry_(acceptor_.get_executor()), tls_(tls), state_(std::move(state)) {
+Listener::Listener(std::vector<net::io_context*> contexts, const net::ip::tcp::endpoint& endpoint,
+                   net::ssl::context* tls, std::shared_ptr<SharedState> state)
+    : contexts_(std::move(contexts)),
+      acceptor_(*contexts_.front()),
+      retry_(*contexts_.front()),
+      tls_(tls),
+      state_(std::move(state)) {
     acceptor_.open(endpoint.protocol());
     acceptor_.set_option(net::socket_base::reuse_address(true));
     acceptor_.bind(endpoint);
@@ -34,9 +37,8 @@ void Listener::stop() {
 }
 
 void Listener::accept() {
-    // Each connection gets its own strand, so its handlers never run at the same time.
-    acceptor_.async_accept(net::make_strand(ioc_), [self = shared_from_this()](boost::system::error_code ec,
-                                                                                net::ip::tcp::socket socket) {
+    net::io_context& target = *contexts_[next_++ % contexts_.size()];
+    acceptor_.async_accept(target, [self = shared_from_this()](boost::system::error_code ec, SessionSocket socket) {
         if (!self->acceptor_.is_open()) return;
         if (ec) {
             // Out of descriptors and the like: wait a moment instead of spinning.

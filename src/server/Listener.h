@@ -7,6 +7,7 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include <memory>
+#include <vector>
 
 namespace banko::server {
 
@@ -15,8 +16,9 @@ class SharedState;
 class Listener : public std::enable_shared_from_this<Listener> {
 public:
     // Binds and listens at once; throws boost::system::system_error when the address is taken.
-    // tls may be null (plain HTTP); otherwise it must outlive the listener and its sessions.
-    Listener(boost::asio::io_context& ioc, const boost::asio::ip::tcp::endpoint& endpoint,
+    // Accepts on the first io_context and hands connections to all of them in turn, one I/O
+    // thread each. tls may be null (plain HTTP); otherwise it must outlive the sessions.
+    Listener(std::vector<boost::asio::io_context*> contexts, const boost::asio::ip::tcp::endpoint& endpoint,
              boost::asio::ssl::context* tls, std::shared_ptr<SharedState> state);
 
     void start();
@@ -28,7 +30,8 @@ public:
 private:
     void accept();
 
-    boost::asio::io_context& ioc_;
+    std::vector<boost::asio::io_context*> contexts_;
+    std::size_t next_ = 0;
     boost::asio::ip::tcp::acceptor acceptor_;
     boost::asio::steady_timer retry_;
     boost::asio::ssl::context* tls_;

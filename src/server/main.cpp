@@ -3,6 +3,7 @@
 #include "server/Options.h"
 #include "server/SharedState.h"
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl/context.hpp>
@@ -46,9 +47,18 @@ int main(int argc, char** argv) {
         }
 
         auto state = std::make_shared<SharedState>(options);
-        net::io_context ioc(static_cast<int>(options.threads));
+        // One io_context per thread: a connection lives on one thread and needs no locks.
+        std::vector<std::unique_ptr<net::io_context>> contexts;
+        std::vector<net::io_context*> pool;
+        std::vector<net::executor_work_guard<net::io_context::executor_type>> keepRunning;
+        for (unsigned i = 0; i < options.threads; ++i) {
+            contexts.push_back(std::make_unique<net::io_context>(1));
+            pool.push_back(contexts.back().get());
+            keepRunning.push_back(net::make_work_guard(*contexts.back()));
+        }
+        net::io_context& ioc = *contexts.front();
         auto listener = std::make_shared<Listener>(
-            ioc, net::ip::tcp::endpoint(net::ip::make_address(options.host), options.port), tls.get(), state);
+            pool, net::ip::tcp::endpoint(net::ip::make_address(options.host), options.port), tls.get(), state);
         listener->start();
 
         auto bound = listener->localEndpoint();
@@ -67,14 +77,16 @@ int main(int argc, char** argv) {
             if (error) return;
             listener->stop();
             state->beginShutdown();
+            for (auto& guard : keepRunning) guard.reset();
             watchdog = std::thread([&] {
                 std::unique_lock lock(doneMutex);
-                if (!doneSignal.wait_for(lock, std::chrono::seconds(15), [&] { return done; })) ioc.stop();
+                if (!doneSignal.wait_for(lock, std::chrono::seconds(15), [&] { return done; }))
+                    for (auto* context : pool) context->stop();
             });
         });
 
         std::vector<std::thread> workers;
-        for (unsigned i = 1; i < options.threads; ++i) workers.emplace_back([&ioc] { ioc.run(); });
+        for (unsigned i = 1; i < options.threads; ++i) workers.emplace_back([context = pool[i]] { context->run(); });
         ioc.run();
         for (auto& worker : workers) worker.join();
         {

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Load benchmark of banko-server against nginx serving a static file, both on 127.0.0.1.
+# Prints requests/s and p99 latency for update posts, polls and nginx's static file, and the
+# ratio of update posts to the static rate. Bounded: each run lasts DURATION seconds.
+#
+#   bench/server/bench.sh            (uses build/bin/banko-server)
+#   BANKO_BUILD_DIR=build-x DURATION=10 CONNECTIONS=64 SYNC=full bench/server/bench.sh
+set -euo pipefail
+
+top=$(cd "$(dirname "$0")/../.." && pwd)
+build=${BANKO_BUILD_DIR:-$top/build}
+case "$build" in /*) ;; *) build=$top/$build ;; esac
+server_bin=${BANKO_SERVER_BIN:-$build/bin/banko-server}
+duration=${DURATION:-10}
+connections=${CONNECTIONS:-64}
+threads=${WRK_THREADS:-2}
+sync=${SYNC:-normal}  # full: also fsync every group commit
+cores=$(nproc)
+
+for tool in wrk nginx python3; do
+  command -v "$tool" >/dev/null || [ -x "/usr/sbin/$tool" ] || { echo "missing $tool" >&2; exit 1; }
+done
+nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
+[ -x "$server_bin" ] || { echo "no server at $server_bin; build the banko-server target first" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/banko-bench.XXXXXX")
+server_pid=""
+nginx_pid=""
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
+  [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null || true
+  sleep 0.2
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'; }
+
+# --- banko-server on a fresh database ---
+"$server_bin" --listen 127.0.0.1:0 --db "$work/bench.sqlite" --threads "$cores" --sync "$sync" >"$work/server.out" 2>&1 &
+server_pid=$!
+for _ in $(seq 100); do grep -q 'listening on' "$work/server.out" && break; sleep 0.05; done
+server_port=$(grep -o 'listening on http://127.0.0.1:[0-9]*' "$work/server.out" | grep -o '[0-9]*$') \
+  || { cat "$work/server.out" >&2; exit 1; }
+server="http://127.0.0.1:$server_port"
+
+# --- nginx with its own config, prefix and port; no root paths, no system service ---
+nginx_port=$(free_port)
+mkdir -p "$work/nginx/html" "$work/nginx/tmp"
+cp "$(dirname "$server_bin")/site/Kuglesalen.html" "$work/nginx/html/static.html"
+# Started as root, nginx's workers drop to an unprivileged user that must still read the page.
+chmod a+rx "$work" "$work/nginx" "$work/nginx/html"
+chmod a+r "$work/nginx/html/static.html"
+cat >"$work/nginx/nginx.conf" <<CONF
+worker_processes $cores;
+pid $work/nginx/nginx.pid;
+error_log $work/nginx/error.log warn;
+events { worker_connections 1024; }
+http {
+  access_log off;
+  client_body_temp_path $work/nginx/tmp/body;
+  proxy_temp_path $work/nginx/tmp/proxy;
+  fastcgi_temp_path $work/nginx/tmp/fastcgi;
+  uwsgi_temp_path $work/nginx/tmp/uwsgi;
+  scgi_temp_path $work/nginx/tmp/scgi;
+  keepalive_requests 1000000;
+  server {
+    listen 127.0.0.1:$nginx_port;
+    root $work/nginx/html;
+  }
+}
+CONF
+"$nginx_bin" -p "$work/nginx" -c "$work/nginx/nginx.conf" -e "$work/nginx/error.log" -g 'daemon off;' &
+nginx_pid=$!
+for _ in $(seq 100); do curl -sf "http://127.0.0.1:$nginx_port/static.html" >/dev/null && break; sleep 0.05; done
+curl -sf "http://127.0.0.1:$nginx_port/static.html" >/dev/null || { echo "nginx does not serve the page" >&2; cat "$work/nginx/error.log" >&2; exit 1; }
+
+# --- request scripts ---
+cat >"$work/update.lua" <<'LUA'
+-- The caller's once-a-second update, spread over 100 games, unescaped as the caller sends it.
+local n = 0
+request = function()
+  n = n + 1
+  local game = string.format("%06d", 100000 + n % 100)
+  local body = "secretWord=83kwzt5hn6&item1=Spil i gang&item2=" .. (n % 90 + 1) ..
+               "&item3=" .. game .. "&item4=Velkommen til banko"
+  return wrk.format("POST", "/Kuglesalen/Spille/BankoUpdate.php", nil, body)
+end
+LUA
+cat >"$work/poll.lua" <<'LUA'
+-- The caller's once-a-second poll for player records.
+local n = 0
+request = function()
+  n = n + 1
+  return wrk.format("POST", "/Kuglesalen/Spille/BankoGet.php", nil, "item1=" .. string.format("%06d", 100000 + n % 100))
+end
+LUA
+# A few player records, so the polls answer with real JSON.
+curl -sf -d "secretWord=83kwzt5hn6&item1=Klar&item2=&item3=100001&item4=" "$server/Kuglesalen/Spille/BankoUpdate.php" >/dev/null
+for name in Anna Bo; do
+  curl -sf -H 'Content-Type: application/json' -d "{\"name\":\"$name\"}" "$server/api/games/100001/claims" >/dev/null
+done
+
+# run NAME URL [SCRIPT] -> prints one line and sets rps_NAME
+to_ms() { # wrk latency text (e.g. 812.00us, 2.31ms, 1.02s) -> milliseconds
+  awk -v v="$1" 'BEGIN { n = v + 0; if (v ~ /us$/) n /= 1000; else if (v ~ /ms$/) n = n; else if (v ~ /s$/) n *= 1000; printf "%.2f", n }'
+}
+declare -A rps p99
+run() {
+  local name=$1 url=$2 script=${3:-}
+  local args=(-t "$threads" -c "$connections" -d "${duration}s" --timeout 5s --latency)
+  [ -n "$script" ] && args+=(-s "$script")
+  wrk "${args[@]}" -d 2s "$url" >/dev/null  # warm-up
+  local out
+  out=$(wrk "${args[@]}" "$url")
+  rps[$name]=$(awk '/^Requests\/sec:/ { printf "%.0f", $2 }' <<<"$out")
+  p99[$name]=$(to_ms "$(awk '$1 == "99%" { print $2 }' <<<"$out")")
+  local errors
+  errors=$(grep -E 'Non-2xx|Socket errors' <<<"$out" || true)
+  printf '%-22s %10s req/s   p99 %8s ms   %s\n' "$name" "${rps[$name]}" "${p99[$name]}" "$errors"
+}
+
+echo "banko-server benchmark: $connections connections, $threads wrk threads, ${duration}s per run, $cores cores, --sync $sync"
+run nginx-static "http://127.0.0.1:$nginx_port/static.html"
+run update-posts "$server/Kuglesalen/Spille/BankoUpdate.php" "$work/update.lua"
+run polls "$server/Kuglesalen/Spille/BankoGet.php" "$work/poll.lua"
+awk -v u="${rps[update-posts]}" -v s="${rps[nginx-static]}" -v p="${p99[update-posts]}" 'BEGIN {
+  r = s > 0 ? u / s : 0
+  printf "update posts / nginx static = %.2f (goal >= 0.50), update p99 %.2f ms (goal < 10 ms)\n", r, p
+}'
