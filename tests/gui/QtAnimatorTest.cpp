@@ -90,9 +90,8 @@ TEST_F(AnimatorTest, FramesComeWhileAFadeRunsAndStopAfterIt) {
     panel->alpha = 0.0;
     animator.animateAlpha(*panel, 1.0, 0.2);
     frames = 0;
-    // The frame timer runs on real time; let it tick a few times before the fade has ended.
-    QTest::qWait(80);
-    EXPECT_GT(frames, 1);
+    // The frame timer runs on real time; the fade's own clock stands still meanwhile.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frames > 2; }, 5000));
     nowMs += 200;
     QTest::qWait(40);
     EXPECT_FALSE(animator.animating());
