@@ -1,3 +1,4 @@
+// A tiny HTTP/1.1 responder: one request per connection, read to its Content-Length.
 #include "StandInGameServer.h"
 
 #include <QTcpSocket>

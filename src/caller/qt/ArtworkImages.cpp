@@ -1,3 +1,4 @@
+// Loading the SVG artwork, caching its renderings per size, and the placeholder.
 #include "caller/qt/ArtworkImages.h"
 
 #include <QFile>
@@ -5,6 +6,7 @@
 #include <QSvgRenderer>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cmath>
 
 namespace banko {

@@ -1,3 +1,4 @@
+// Putting one run of the caller together: the redraw hooks, the controller and the window.
 #include "caller/qt/CallerApp.h"
 
 namespace banko {

@@ -1,3 +1,4 @@
+// Reading the command line with QCommandLineParser.
 #include "caller/qt/CallerOptions.h"
 
 #include <QCommandLineParser>

@@ -1,3 +1,4 @@
+// Fades on a monotonic clock, eased in and out, with a frame timer only while one runs.
 #include "caller/qt/QtAnimator.h"
 
 #include <QEasingCurve>

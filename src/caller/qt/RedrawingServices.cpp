@@ -1,3 +1,4 @@
+// The wrapped work: run it, then tell the screen, unless the gate is gone.
 #include "caller/qt/RedrawingServices.h"
 
 namespace banko {

@@ -1,3 +1,4 @@
+// Painting the view tree, tracking presses, and keeping line edits on their text fields.
 #include "caller/qt/ScreenWidget.h"
 
 #include <QCloseEvent>
@@ -8,7 +9,9 @@
 #include <QPainter>
 #include <QShowEvent>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "caller/qt/ArtworkImages.h"
