@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace banko {
@@ -36,6 +37,15 @@ public:
     // Each write returns false when it could not be made durable; the caller may ignore it.
     virtual bool writeText(const std::string& key, const std::string& text) = 0;
     virtual bool writeInts(const std::string& key, const std::vector<int64_t>& values) = 0;
+
+    using IntEntries = std::vector<std::pair<std::string, std::vector<int64_t>>>;
+    // Writes several integer arrays, in order, as one step: a store that persists to disk
+    // makes them durable together, so a crash never leaves some written and some not.
+    virtual bool writeIntsTogether(const IntEntries& entries) {
+        bool ok = true;
+        for (const auto& [key, values] : entries) ok = writeInts(key, values) && ok;
+        return ok;
+    }
 };
 
 }  // namespace banko

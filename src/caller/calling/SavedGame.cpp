@@ -34,9 +34,9 @@ std::vector<int64_t> integersOf(const StoredValue& array) {
 }  // namespace
 
 void ViewController::saveNumbers() {
+    // One step for both lists, so a crash between them can never leave a drawn number in both.
     // The outcome is not examined: a failed write leaves the last stored state, and the game goes on.
-    s.defaults.writeInts(keyUsedNumbers, g.arrUsedNumbers);
-    s.defaults.writeInts(keyAllNumbers, g.arrAllNumbers);
+    s.defaults.writeIntsTogether({{keyUsedNumbers, g.arrUsedNumbers}, {keyAllNumbers, g.arrAllNumbers}});
 }
 
 void ViewController::loadGameNumber() {

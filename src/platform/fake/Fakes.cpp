@@ -73,6 +73,13 @@ bool FakeSettingsStore::writeInts(const std::string& key, const std::vector<int6
     return true;
 }
 
+bool FakeSettingsStore::writeIntsTogether(const IntEntries& entries) {
+    std::vector<std::string> keys;
+    for (const auto& entry : entries) keys.push_back(entry.first);
+    together.push_back(keys);
+    return SettingsStore::writeIntsTogether(entries);
+}
+
 int FakeMainQueue::drain() {
     int ran = 0;
     while (!pending.empty()) {

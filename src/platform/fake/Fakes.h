@@ -49,10 +49,12 @@ public:
     StoredValue read(const std::string& key) override;
     bool writeText(const std::string& key, const std::string& text) override;
     bool writeInts(const std::string& key, const std::vector<int64_t>& values) override;
+    bool writeIntsTogether(const IntEntries& entries) override;
 
     void setRaw(const std::string& key, StoredValue value) { values[key] = std::move(value); }
     std::map<std::string, StoredValue> values;
     std::vector<std::string> writes;  // keys written, in order (failed writes included)
+    std::vector<std::vector<std::string>> together;  // the keys of each one-step write
     bool failWrites = false;          // a failed write changes nothing
 };
 

@@ -101,15 +101,33 @@ bool JsonSettingsStore::writeText(const std::string& key, const std::string& tex
     return writeValue(key, QJsonValue(QString::fromStdString(text)));
 }
 
-bool JsonSettingsStore::writeInts(const std::string& key, const std::vector<int64_t>& ints) {
+namespace {
+
+QJsonArray jsonArrayOf(const std::vector<int64_t>& ints) {
     QJsonArray array;
     for (int64_t n : ints) array.append(QJsonValue(static_cast<qint64>(n)));
-    return writeValue(key, array);
+    return array;
+}
+
+}  // namespace
+
+bool JsonSettingsStore::writeInts(const std::string& key, const std::vector<int64_t>& ints) {
+    return writeValue(key, jsonArrayOf(ints));
+}
+
+bool JsonSettingsStore::writeIntsTogether(const IntEntries& entries) {
+    QJsonObject next = values;
+    for (const auto& [key, ints] : entries) next.insert(QString::fromStdString(key), jsonArrayOf(ints));
+    return writeObject(next);
 }
 
 bool JsonSettingsStore::writeValue(const std::string& key, const QJsonValue& value) {
     QJsonObject next = values;
     next.insert(QString::fromStdString(key), value);
+    return writeObject(next);
+}
+
+bool JsonSettingsStore::writeObject(const QJsonObject& next) {
     const QByteArray bytes = QJsonDocument(next).toJson(QJsonDocument::Indented);
 
     if (!QDir().mkpath(directory)) return false;

@@ -25,6 +25,7 @@ public:
     StoredValue read(const std::string& key) override;
     bool writeText(const std::string& key, const std::string& text) override;
     bool writeInts(const std::string& key, const std::vector<int64_t>& values) override;
+    bool writeIntsTogether(const IntEntries& entries) override;
 
     QString filePath() const { return path; }
     static QString fileName() { return QStringLiteral("settings.json"); }
@@ -34,6 +35,7 @@ private:
     void load();
     void keepCorruptFileAside();
     bool writeValue(const std::string& key, const QJsonValue& value);
+    bool writeObject(const QJsonObject& next);
 
     QString directory;
     QString path;

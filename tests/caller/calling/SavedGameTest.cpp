@@ -155,12 +155,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {200, -1, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SavedGameTest, SaveNumbersStoresCalledThenPool) {
+TEST_F(SavedGameTest, SaveNumbersStoresCalledThenPoolInOneStep) {
     test::CallerRun run(p);
     run.g().arrUsedNumbers = {9, 4};
     run.g().arrAllNumbers = {1, 2, 3};
     run.vc().saveNumbers();
     EXPECT_EQ(p.defaults.writes, (Keys{"arrUsedNumbers", "arrAllNumbers"}));
+    EXPECT_EQ(p.defaults.together, (std::vector<Keys>{{"arrUsedNumbers", "arrAllNumbers"}}));
     EXPECT_EQ(p.defaults.read("arrUsedNumbers"), StoredValue::ofInts({9, 4}));
     EXPECT_EQ(p.defaults.read("arrAllNumbers"), StoredValue::ofInts({1, 2, 3}));
 }

@@ -347,8 +347,8 @@ TEST_F(JsonSettingsStoreTest, SurvivesSigkillAtRandomMoments) {
         std::string problem;
         const SeenState seen = checkFile(file(), problem);
         ASSERT_TRUE(problem.empty()) << "round " << round << ": " << problem;
-        // The pool is written after the called list of the same step, so it is that step or one behind.
-        ASSERT_TRUE(seen.usedStep == seen.allStep || seen.usedStep == seen.allStep + 1)
+        // Both lists of a step are stored together: a kill never leaves one a step ahead of the other.
+        ASSERT_EQ(seen.usedStep, seen.allStep)
             << "round " << round << ": called list at step " << seen.usedStep << ", pool at " << seen.allStep;
         // Each child completes one save before it can be killed: the file only moves forward.
         ASSERT_GT(seen.allStep, lastStep) << "round " << round << ": the file lost the last save";

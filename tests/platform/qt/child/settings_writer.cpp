@@ -1,8 +1,8 @@
 // Saves game states into a settings store as fast as it can until it is killed; the parent
 // test kills it with SIGKILL at random moments and checks what the file holds.
 //
-// Usage: settings_writer DIRECTORY. Step k stores the called list usedFor(k), then the pool
-// allFor(k), as the caller does after each draw; the first element of each list is k, so the
+// Usage: settings_writer DIRECTORY. Step k stores the called list usedFor(k) and the pool
+// allFor(k) in one step, as the caller does after each draw; the first element of each list is k, so the
 // parent can tell which step it sees. The child continues from the step found in the store and
 // writes one line "ready" to stdout once its first save is complete.
 #include <unistd.h>
@@ -28,8 +28,7 @@ int main(int argc, char** argv) {
 
     auto saveNextStep = [&] {
         ++step;
-        store.writeInts("arrUsedNumbers", banko::test::usedFor(step));
-        store.writeInts("arrAllNumbers", banko::test::allFor(step));
+        store.writeIntsTogether({{"arrUsedNumbers", banko::test::usedFor(step)}, {"arrAllNumbers", banko::test::allFor(step)}});
     };
     // One whole save before "ready", so that every kill lands among the saves, not before them.
     saveNextStep();
