@@ -7,6 +7,7 @@
 #include "server/SharedState.h"
 
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -66,8 +67,11 @@ template <class Stream>
 class Session : public SessionControl, public std::enable_shared_from_this<Session<Stream>> {
 public:
     template <class... Args>
-    Session(std::shared_ptr<SharedState> state, std::string client, Args&&... streamArgs)
-        : state_(std::move(state)), client_(std::move(client)), stream_(std::forward<Args>(streamArgs)...) {}
+    Session(std::shared_ptr<SharedState> state, std::string client, bool loopbackPeer, Args&&... streamArgs)
+        : state_(std::move(state)),
+          client_(std::move(client)),
+          loopbackPeer_(loopbackPeer),
+          stream_(std::forward<Args>(streamArgs)...) {}
 
     ~Session() override { state_->leave(this); }
 
@@ -138,6 +142,14 @@ private:
         request.path = target_.substr(0, target_.find('?'));
         request.body = std::move(message.body());
         request.client = client_;
+        if (state_->trustProxy() && loopbackPeer_) {
+            auto realIp = message.find("X-Real-IP");
+            if (realIp != message.end() && !realIp->value().empty() && realIp->value().size() <= 64)
+                request.client = std::string(realIp->value());
+        }
+        // The reply may come from the writer thread; until then this keeps the I/O thread
+        // running, so a shutdown still delivers it.
+        pending_.emplace(net::make_work_guard(stream_.get_executor()));
         state_->router().handle(request, [self = this->shared_from_this()](Reply reply) {
             net::dispatch(self->stream_.get_executor(),
                           [self, reply = std::move(reply)]() mutable { self->send(std::move(reply)); });
@@ -145,6 +157,7 @@ private:
     }
 
     void send(Reply reply) {
+        pending_.reset();
         phase_ = Phase::writing;
         if (state_->stopping()) keepAlive_ = false;
         status_ = reply.status;
@@ -197,11 +210,13 @@ private:
 
     std::shared_ptr<SharedState> state_;
     std::string client_;
+    bool loopbackPeer_;
     Stream stream_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     std::string out_;
     int status_ = 0;
+    std::optional<net::executor_work_guard<net::io_context::executor_type>> pending_;
     Phase phase_ = Phase::waiting;
     unsigned version_ = 11;
     bool keepAlive_ = false;
@@ -213,22 +228,30 @@ private:
     std::chrono::steady_clock::time_point started_{};
 };
 
-std::string peerAddress(const SessionSocket& socket) {
+struct Peer {
+    std::string address;
+    bool loopback = false;
+};
+
+Peer peerOf(const SessionSocket& socket) {
     beast::error_code ec;
     auto endpoint = socket.remote_endpoint(ec);
-    return ec ? std::string("unknown") : endpoint.address().to_string();
+    if (ec) return {"unknown", false};
+    return {endpoint.address().to_string(), endpoint.address().is_loopback()};
 }
 
 }  // namespace
 
 void startPlainSession(SessionSocket socket, std::shared_ptr<SharedState> state) {
-    std::string client = peerAddress(socket);
-    std::make_shared<Session<PlainStream>>(std::move(state), std::move(client), std::move(socket))->start();
+    Peer peer = peerOf(socket);
+    std::make_shared<Session<PlainStream>>(std::move(state), std::move(peer.address), peer.loopback, std::move(socket))
+        ->start();
 }
 
 void startTlsSession(SessionSocket socket, net::ssl::context& tls, std::shared_ptr<SharedState> state) {
-    std::string client = peerAddress(socket);
-    std::make_shared<Session<TlsStream>>(std::move(state), std::move(client), std::move(socket), tls)->start();
+    Peer peer = peerOf(socket);
+    std::make_shared<Session<TlsStream>>(std::move(state), std::move(peer.address), peer.loopback, std::move(socket), tls)
+        ->start();
 }
 
 }  // namespace banko::server

@@ -64,6 +64,8 @@ std::string usage() {
            "  --access-log FILE      one line per request to FILE ('-' for standard error)\n"
            "  --sync normal|full     normal: an answered write survives a killed server;\n"
            "                         full: also a power loss, at a higher cost (default normal)\n"
+           "  --trust-proxy          behind a proxy on this machine: the client address for the\n"
+           "                         claim limit comes from X-Real-IP on loopback connections\n"
            "  --help                 this text\n";
 }
 
@@ -75,6 +77,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& name = args[i];
         if (name == "--help" || name == "-h") return {std::nullopt, 0, usage()};
+        if (name == "--trust-proxy") {
+            o.trustProxy = true;
+            continue;
+        }
         if (i + 1 >= args.size()) return failure("missing value for " + name);
         const std::string& value = args[++i];
         if (name == "--listen") {

@@ -19,6 +19,9 @@ struct Options {
     std::string siteDir;
     std::string accessLog;  // empty: no access log; "-": standard error
     SyncMode sync = SyncMode::normal;
+    // Behind a reverse proxy on this machine: take the client's address from X-Real-IP when
+    // the connection comes from the loopback, so the claim limit sees players, not the proxy.
+    bool trustProxy = false;
 };
 
 struct ParsedOptions {

@@ -23,7 +23,8 @@ SharedState::SharedState(const Options& options)
       site_(std::make_unique<SiteFiles>(options.siteDir)),
       secret_(std::make_unique<SecretCheck>(options.secret)),
       accessLog_(options.accessLog.empty() ? nullptr : std::make_unique<AccessLog>(options.accessLog)),
-      router_(std::make_unique<Router>(*secret_, *reader_, *writer_, *claims_, *site_)) {}
+      router_(std::make_unique<Router>(*secret_, *reader_, *writer_, *claims_, *site_)),
+      trustProxy_(options.trustProxy) {}
 
 // Members go in reverse order: the writer finishes its queue before the database closes.
 SharedState::~SharedState() = default;
@@ -38,6 +39,8 @@ void SharedState::beginShutdown() {
     }
     for (auto& session : live) session->shutdown();
 }
+
+void SharedState::finishWrites() { writer_->stop(); }
 
 void SharedState::join(SessionControl* session, std::weak_ptr<SessionControl> handle) {
     std::lock_guard lock(sessionsMutex_);

@@ -38,8 +38,13 @@ public:
     AccessLog* accessLog() { return accessLog_.get(); }
 
     bool stopping() const { return stopping_.load(); }
+    bool trustProxy() const { return trustProxy_; }
     // Stops keep-alive everywhere and closes idle connections.
     void beginShutdown();
+
+    // Runs the writes still queued and stops the writer; later writes fail at once. Called
+    // while the I/O contexts still exist, since completions post to them.
+    void finishWrites();
 
     void join(SessionControl* session, std::weak_ptr<SessionControl> handle);
     void leave(SessionControl* session);
@@ -54,6 +59,7 @@ private:
     std::unique_ptr<AccessLog> accessLog_;
     std::unique_ptr<Router> router_;
 
+    bool trustProxy_;
     std::atomic<bool> stopping_{false};
     std::mutex sessionsMutex_;
     std::unordered_map<SessionControl*, std::weak_ptr<SessionControl>> sessions_;

@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
         }
         doneSignal.notify_all();
         if (watchdog.joinable()) watchdog.join();
+        state->finishWrites();
         listener.reset();
         state.reset();  // drains the writer and closes the database
         std::cout << "banko-server stopped" << std::endl;

@@ -67,5 +67,20 @@ TEST_F(PlayersApi, MoreThanFiveClaimsAMinuteFromOneAddressAre429) {
     EXPECT_EQ(json::parse(players("123456")).size(), 5u);
 }
 
+TEST_F(PlayersApi, BehindATrustedProxyTheLimitIsPerPlayerAddress) {
+    auto claimFrom = [&](const std::string& address) {
+        return client->request("POST", "/api/games/123456/claims", R"({"name":"Anna"})", {{"X-Real-IP", address}});
+    };
+    // Without --trust-proxy the header is ignored: all six come from 127.0.0.1.
+    write("Spil i gang", "12", "123456", "20:01:00", "");
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(claimFrom("10.0.0." + std::to_string(i)).status, 201);
+    EXPECT_EQ(claimFrom("10.0.0.9").status, 429);
+
+    startServer({"--trust-proxy"});
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(claimFrom("10.0.0.1").status, 201);
+    EXPECT_EQ(claimFrom("10.0.0.1").status, 429);
+    EXPECT_EQ(claimFrom("10.0.0.2").status, 201);
+}
+
 }  // namespace
 }  // namespace banko::server::test
