@@ -35,6 +35,9 @@ Reply methodNotAllowed(const char* allow) {
     return reply;
 }
 
+// HEAD gets the GET reply; the session leaves out its body.
+bool readsOnly(const std::string& method) { return method == "GET" || method == "HEAD"; }
+
 Reply storageFailed() { return textReply(503, "storage unavailable, try again\n"); }
 
 // The reply to a stored record post: the caller accepts exactly "1" and nothing else.
@@ -71,7 +74,7 @@ void Router::handle(const Request& request, Respond respond) {
         auto slash = rest.find('/');
         std::string gameNo = rest.substr(0, slash);
         if (slash == std::string::npos) {
-            if (request.method != "GET") return respond(methodNotAllowed("GET"));
+            if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
             return gameState(gameNo, respond);
         }
         if (rest.substr(slash) == "/claims") {
@@ -81,11 +84,11 @@ void Router::handle(const Request& request, Respond respond) {
         return respond(textReply(404, "not found\n"));
     }
     if (path == "/healthz") {
-        if (request.method != "GET") return respond(methodNotAllowed("GET"));
+        if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
         return respond(textReply(200, "ok"));
     }
     if (auto page = site_.page(path)) {
-        if (request.method != "GET") return respond(methodNotAllowed("GET"));
+        if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
         return respond(std::move(*page));
     }
     respond(textReply(404, "not found\n"));

@@ -58,6 +58,7 @@ struct HttpClient::Impl {
         http::write(stream, req);
         http::response_parser<http::string_body> parser;
         parser.body_limit(16 * 1024 * 1024);
+        parser.skip(req.method() == http::verb::head);  // a reply to HEAD has no body
         http::read(stream, buffer, parser);
         auto& res = parser.get();
         HttpResult result;

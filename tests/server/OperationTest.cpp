@@ -34,6 +34,11 @@ TEST_F(Operation, HealthAndTheShippedPages) {
     auto index = client->get("/");
     EXPECT_EQ(index.status, 200);
     EXPECT_NE(index.body.find("<html"), std::string::npos);
+    auto head = client->request("HEAD", "/");
+    EXPECT_EQ(head.status, 200);
+    EXPECT_EQ(head.body, "");
+    EXPECT_EQ(head.headers["content-length"], std::to_string(index.body.size()));
+    EXPECT_EQ(client->get("/healthz").body, "ok") << "the connection stays usable after HEAD";
 }
 
 TEST_F(Operation, SiteDirReplacesThePagesAndServesNothingElse) {
