@@ -26,9 +26,7 @@ void ViewController::viewDidLoad() {
     g.strStatusText = g.arrText[4];
 
     if (Label* number = findLabel(2)) number->text = "--";
-    if (Label* pool = findLabel(3)) {
-        pool->text = "(" + g.strLanguage + " " + std::to_string(g.arrAllNumbers.size()) + ")";
-    }
+    showPoolWithLanguage();
     if (Label* gameNo = findLabel(4)) gameNo->text = g.arrText[9] + " " + g.strGameNo;
 }
 

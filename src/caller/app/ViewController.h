@@ -90,6 +90,8 @@ private:
     // null when the tag names no view of that kind.
     Label* findLabel(int tag);
     Button* findButton(int tag);
+    // Label 3 as the load step and a new game set it: the language code and the pool's size.
+    void showPoolWithLanguage();
     // The panel a Parent names, or null when it does not exist.
     View* parentView(Parent parent);
 

@@ -1,5 +1,6 @@
 #include "caller/app/ViewController.h"
 
+#include <string>
 #include <utility>
 
 namespace banko {
@@ -19,6 +20,12 @@ Button* ViewController::findButton(int tag) {
     Button* button = asButton(root->viewWithTag(tag));
     if (button) g.btnWork = std::static_pointer_cast<Button>(button->shared_from_this());
     return button;
+}
+
+void ViewController::showPoolWithLanguage() {
+    if (Label* pool = findLabel(3)) {
+        pool->text = "(" + g.strLanguage + " " + std::to_string(g.arrAllNumbers.size()) + ")";
+    }
 }
 
 View* ViewController::parentView(Parent parent) {

@@ -15,9 +15,7 @@ void ViewController::startNewGame() {
     g.strInfoText = g.arrText[0];
     g.strStatusText = g.arrText[0];
     if (Label* number = findLabel(2)) number->text = "--";
-    if (Label* pool = findLabel(3)) {
-        pool->text = "(" + g.strLanguage + " " + std::to_string(g.arrAllNumbers.size()) + ")";
-    }
+    showPoolWithLanguage();
 
     // The game number stays, so its records on the server are cleared instead; the server's
     // confirmation of the first deletion writes the fresh record.
