@@ -46,7 +46,8 @@ void touch(const QString& path) {
 TEST(QtDeviceTest, FindsResourcesNextToTheProgramFirstThenInTheExtraDirectories) {
     QTemporaryDir first;
     QTemporaryDir second;
-    touch(second.filePath("Bankoplader.pdf"));
+    // Not beside the program (where the build puts the real card document), only in `second`.
+    touch(second.filePath("OnlyInSecond.pdf"));
     touch(first.filePath("Speak.svg"));
     touch(second.filePath("Speak.svg"));
     // A uniquely named file beside the test program, removed again at the end.
@@ -56,12 +57,12 @@ TEST(QtDeviceTest, FindsResourcesNextToTheProgramFirstThenInTheExtraDirectories)
     touch(second.filePath(unique + ".pdf"));
 
     QtDevice device({{}, "", "", {first.path().toStdString(), second.path().toStdString()}});
-    EXPECT_EQ(device.resourcePath("Bankoplader", "pdf"), second.filePath("Bankoplader.pdf").toStdString());
+    EXPECT_EQ(device.resourcePath("OnlyInSecond", "pdf"), second.filePath("OnlyInSecond.pdf").toStdString());
     EXPECT_EQ(device.resourcePath("Speak", "svg"), first.filePath("Speak.svg").toStdString());
     EXPECT_EQ(device.resourcePath(unique.toStdString(), "pdf"), besideProgram.toStdString());
-    EXPECT_EQ(device.resourcePath("Bankoplader", "txt"), std::nullopt);
+    EXPECT_EQ(device.resourcePath("OnlyInSecond", "txt"), std::nullopt);
     EXPECT_EQ(device.resourcePath("Missing", "pdf"), std::nullopt);
-    EXPECT_EQ(device.resourcePath("../Bankoplader", "pdf"), std::nullopt);
+    EXPECT_EQ(device.resourcePath("../OnlyInSecond", "pdf"), std::nullopt);
     EXPECT_EQ(device.resourcePath("", "pdf"), std::nullopt);
     QFile::remove(besideProgram);
 }
