@@ -1,4 +1,4 @@
-// Time of one saveNumbers() on the real settings store: two durable, atomic file replacements.
+// Time of one saveNumbers() on the real settings store: one durable, atomic file replacement.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -23,7 +23,7 @@ void BM_SaveNumbers(benchmark::State& state) {
     if (!store.writeText("deGameNO", "123456")) state.SkipWithError("the store cannot write");
 
     for (auto _ : state) vc.saveNumbers();
-    state.SetLabel("one save = two atomic file writes");
+    state.SetLabel("one save = one atomic file replacement holding both lists");
 }
 BENCHMARK(BM_SaveNumbers)->Arg(0)->Arg(30)->Arg(89)->Unit(benchmark::kMicrosecond);
 
