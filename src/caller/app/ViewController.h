@@ -90,6 +90,8 @@ private:
     // null when the tag names no view of that kind.
     Label* findLabel(int tag);
     Button* findButton(int tag);
+    // A new panel on top of the screen, fully transparent until it is faded in.
+    std::shared_ptr<ScrollView> addPanel(Rect frame, Color background);
     // Label 3 as the load step and a new game set it: the language code and the pool's size.
     void showPoolWithLanguage();
     // The panel a Parent names, or null when it does not exist.

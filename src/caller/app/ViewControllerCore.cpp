@@ -22,6 +22,14 @@ Button* ViewController::findButton(int tag) {
     return button;
 }
 
+std::shared_ptr<ScrollView> ViewController::addPanel(Rect frame, Color background) {
+    auto panel = std::make_shared<ScrollView>(frame);
+    panel->backgroundColor = background;
+    panel->alpha = 0.0;
+    root->addSubview(panel);
+    return panel;
+}
+
 void ViewController::showPoolWithLanguage() {
     if (Label* pool = findLabel(3)) {
         pool->text = "(" + g.strLanguage + " " + std::to_string(g.arrAllNumbers.size()) + ")";

@@ -70,11 +70,7 @@ void ViewController::buildCheckBoard() {
     const double h = g.dblScreenHeight;
     const double size = g.dblButtonSize;
 
-    auto board = std::make_shared<ScrollView>(Rect{1, 70, w - 2, h - size - 70 - 8});
-    board->alpha = 0.0;  // faded in by whoever opens it
-    board->backgroundColor = kCheckBoardColor;
-    g.viewCheck = board;
-    root->addSubview(board);
+    g.viewCheck = addPanel(Rect{1, 70, w - 2, h - size - 70 - 8}, kCheckBoardColor);
 
     makeLabel(400, "Check", Parent::CheckBoard, {1, 1, w - 2, 25}, 25);
 

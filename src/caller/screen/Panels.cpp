@@ -34,10 +34,7 @@ void ViewController::toggleCheckBoard() {
 void ViewController::openIntervalPanel() {
     const double w = g.dblScreenWidth;
     g.boolPanelOpen = true;
-    g.viewSeconds = std::make_shared<ScrollView>(Rect{0, 70, w, 150});
-    g.viewSeconds->backgroundColor = Color::rgb255(200, 200, 255);
-    g.viewSeconds->alpha = 0;
-    root->addSubview(g.viewSeconds);
+    g.viewSeconds = addPanel(Rect{0, 70, w, 150}, Color::rgb255(200, 200, 255));
     makeLabel(0, g.arrText[8], Parent::IntervalPanel, Rect{1, 1, w, 20}, g.dblFontSize);
 
     struct Choice {
@@ -60,10 +57,7 @@ void ViewController::openMessagePanel() {
     const double w = g.dblScreenWidth;
     const double size = g.dblButtonSize;
     g.boolPanelOpen = true;
-    g.viewMessage = std::make_shared<ScrollView>(Rect{0, 90, w, 250});
-    g.viewMessage->backgroundColor = Color::rgb255(200, 200, 200);
-    g.viewMessage->alpha = 0;
-    root->addSubview(g.viewMessage);
+    g.viewMessage = addPanel(Rect{0, 90, w, 250}, Color::rgb255(200, 200, 200));
     makeLabel(0, "Besked til spillerne", Parent::MessagePanel, Rect{1, 1, w, 20}, g.dblFontSize);
     addMessageField(Rect{1, 30, w, 30}, Parent::MessagePanel);
 
