@@ -1,5 +1,6 @@
 // The card key: where it is read from, what is refused, and the new key file.
 #include "cards/CardKey.h"
+#include "cards/ScratchDir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,16 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CardKeyTest : public testing::Test {
+class CardKeyTest : public ScratchDirTest {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() / ("banko-cardkey-" + std::to_string(::getpid()) + "-"
-                                            + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    CardKeyTest() : ScratchDirTest("banko-cardkey-") {}
 
     std::string write(const std::string& name, const std::string& text, fs::perms perms = fs::perms::owner_read | fs::perms::owner_write)
     {
@@ -30,8 +24,6 @@ protected:
         fs::permissions(path, perms);
         return path.string();
     }
-
-    fs::path dir_;
 };
 
 struct TextCase {

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "cards/ScratchDir.h"
 #include "cards/StripGenerator.h"
 
 namespace banko::cards {
@@ -113,16 +114,9 @@ std::string readFile(const fs::path& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-class CardPdfTest : public testing::Test {
+class CardPdfTest : public ScratchDirTest {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() / ("banko-cardpdf-" + std::to_string(::getpid()) + "-"
-                                            + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    CardPdfTest() : ScratchDirTest("banko-cardpdf-") {}
 
     std::string pdfText(const fs::path& pdf, int firstPage, int lastPage)
     {
@@ -132,7 +126,6 @@ protected:
         return text.output;
     }
 
-    fs::path dir_;
 };
 
 struct RefusalCase {
