@@ -20,6 +20,11 @@ StandInGameServer::StandInGameServer() {
     });
 }
 
+// The sockets die with the listener, after `pending`; their handlers must not run then.
+StandInGameServer::~StandInGameServer() {
+    for (QTcpSocket* socket : listener.findChildren<QTcpSocket*>()) socket->disconnect(this);
+}
+
 QString StandInGameServer::baseUrl() const {
     return QStringLiteral("http://127.0.0.1:%1").arg(listener.serverPort());
 }

@@ -27,6 +27,7 @@ struct RecordedPost {
 class StandInGameServer : public QObject {
 public:
     StandInGameServer();
+    ~StandInGameServer() override;
     // The base address to hand to the caller, e.g. "http://127.0.0.1:40123".
     QString baseUrl() const;
 
