@@ -1,4 +1,4 @@
-// The settings store on disk: one JSON file per installation, replaced whole and atomically at every write.
+// The settings store on disk: one JSON file, replaced whole and atomically at every write.
 #include "platform/qt/JsonSettingsStore.h"
 
 #include <fcntl.h>
@@ -48,22 +48,25 @@ StoredValue classify(const QJsonValue& value) {
 
 }  // namespace
 
-JsonSettingsStore::JsonSettingsStore()
-    : JsonSettingsStore(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)) {}
+JsonSettingsStore::JsonSettingsStore() : JsonSettingsStore(configDirectory()) {}
 
-JsonSettingsStore::JsonSettingsStore(const QString& dir)
-    : directory(dir), path(QDir(dir).filePath(fileName())) {
+JsonSettingsStore::JsonSettingsStore(const QString& dir, const QString& name)
+    : directory(dir), fileName(name), path(QDir(dir).filePath(name)) {
     sweepTemporaryFiles();
     load();
+}
+
+QString JsonSettingsStore::configDirectory() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
 }
 
 void JsonSettingsStore::sweepTemporaryFiles() {
     // A write killed before its rename leaves "settings.json.XXXXXX" behind; the one file that
     // shares the prefix and is kept on purpose is the corrupt copy.
     QDir dir(directory);
-    const QString corrupt = fileName() + QStringLiteral(".corrupt");
+    const QString corrupt = fileName + QStringLiteral(".corrupt");
     const QStringList leftovers =
-        dir.entryList({fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
+        dir.entryList({fileName + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : leftovers) {
         if (name != corrupt) dir.remove(name);
     }

@@ -1,4 +1,4 @@
-// The settings store on disk: one JSON file per installation, replaced whole and atomically at every write.
+// The settings store on disk: one JSON file, replaced whole and atomically at every write.
 #pragma once
 
 #include <QJsonObject>
@@ -11,16 +11,21 @@ namespace banko {
 
 // Main thread only; one store per file. The file is read once, at construction: leftover
 // temporary files of an interrupted write are swept, and a file that cannot be read or parsed
-// is moved aside to settings.json.corrupt and counts as holding no keys. Every write replaces
+// is moved aside to <file>.corrupt (settings.json.corrupt) and counts as holding no keys. Every write replaces
 // the file through a temporary file, fsyncs it and the directory, so that a crash at any
 // instant leaves the old file or the new one. A failed write changes neither the file nor
 // what `read` returns. Nothing but the keys written is stored.
 class JsonSettingsStore : public SettingsStore {
 public:
-    // The file in QStandardPaths::AppConfigLocation. REQUIRES: the application name is set.
+    // settings.json in configDirectory(). REQUIRES: the application name is set.
     JsonSettingsStore();
-    // The file in `directory`, which need not exist yet; it is made by the first write.
-    explicit JsonSettingsStore(const QString& directory);
+    // `fileName` in `directory`, which need not exist yet; it is made by the first write. Two
+    // stores in one directory must have different file names.
+    explicit JsonSettingsStore(const QString& directory, const QString& fileName = defaultFileName());
+
+    // The user's config folder for this program: QStandardPaths::AppConfigLocation
+    // ($XDG_CONFIG_HOME/banko). REQUIRES: the application name is set.
+    static QString configDirectory();
 
     StoredValue read(const std::string& key) override;
     bool writeText(const std::string& key, const std::string& text) override;
@@ -28,7 +33,7 @@ public:
     bool writeIntsTogether(const IntEntries& entries) override;
 
     QString filePath() const { return path; }
-    static QString fileName() { return QStringLiteral("settings.json"); }
+    static QString defaultFileName() { return QStringLiteral("settings.json"); }
 
 private:
     void sweepTemporaryFiles();
@@ -38,6 +43,7 @@ private:
     bool writeObject(const QJsonObject& next);
 
     QString directory;
+    QString fileName;
     QString path;
     QJsonObject values;  // what the file holds
 };

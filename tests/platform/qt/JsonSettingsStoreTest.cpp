@@ -1,5 +1,6 @@
 // The settings store on disk: typed round trips, the default location, failed writes, corrupt
-// files, the sweep of leftovers, and writes that survive a SIGKILL at any instant.
+// files, the sweep of leftovers, two stores in one folder, and writes that survive a SIGKILL
+// at any instant.
 #include "platform/qt/JsonSettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -260,6 +261,29 @@ TEST_F(JsonSettingsStoreTest, LeftoverTemporaryFilesAreSweptAtStart) {
     JsonSettingsStore store(dir());
     EXPECT_EQ(entries(dir()), (QStringList{"notes.txt", "settings.json", "settings.json.corrupt"}));
     EXPECT_EQ(store.read("deGameNO"), StoredValue::ofText("161803"));
+}
+
+TEST_F(JsonSettingsStoreTest, TwoStoresInOneFolderKeepToTheirOwnFiles) {
+    {
+        JsonSettingsStore game(dir());
+        JsonSettingsStore window(dir(), "window.json");
+        ASSERT_TRUE(game.writeText("deGameNO", "112358"));
+        ASSERT_TRUE(window.writeInts("windowGeometry", {10, 20, 400, 500}));
+        EXPECT_EQ(window.filePath(), tmp.filePath("window.json"));
+    }
+    // Each sweeps only its own leftovers, and a broken file of one leaves the other alone.
+    writeRaw(file() + ".aB3dEf", "");
+    writeRaw(tmp.filePath("window.json.Zq90xW"), "");
+    writeRaw(tmp.filePath("window.json"), "{ broken");
+    JsonSettingsStore window(dir(), "window.json");
+    EXPECT_EQ(entries(dir()),
+              (QStringList{"settings.json", "settings.json.aB3dEf", "window.json.corrupt"}));
+    EXPECT_EQ(window.read("windowGeometry"), StoredValue::missing());
+    EXPECT_EQ(window.read("deGameNO"), StoredValue::missing());
+    JsonSettingsStore game(dir());
+    EXPECT_EQ(game.read("deGameNO"), StoredValue::ofText("112358"));
+    EXPECT_EQ(game.read("windowGeometry"), StoredValue::missing());
+    EXPECT_EQ(entries(dir()), (QStringList{"settings.json", "window.json.corrupt"}));
 }
 
 #ifndef BANKO_SETTINGS_WRITER
