@@ -1,7 +1,6 @@
 // The whole caller on Qt, driven by real clicks on its window, against a stand-in game server:
 // start, the first number, the check board, a message, speech off, a relaunch and a new game.
 #include <QAbstractButton>
-#include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -13,6 +12,7 @@
 #include <optional>
 #include <ostream>
 
+#include "GuiTestSupport.h"
 #include "StandInGameServer.h"
 #include "caller/qt/ArtworkImages.h"
 #include "caller/qt/CallerApp.h"
@@ -27,19 +27,15 @@
 namespace banko {
 namespace {
 
+using test::CallerOnFakes;
 using test::RecordedPost;
+using test::saveArtifact;
 using test::StandInGameServer;
 
 constexpr int replyWaitMs = 10000;
 
 bool waitFor(const std::function<bool()>& condition, int timeoutMs = replyWaitMs) {
     return QTest::qWaitFor(condition, timeoutMs);
-}
-
-void saveArtifact(QWidget& window, const QString& name) {
-    const QString dir = QStringLiteral(BANKO_ARTIFACTS_DIR);
-    QDir().mkpath(dir);
-    EXPECT_TRUE(window.grab().save(dir + "/" + name)) << "could not save " << name.toStdString();
 }
 
 // The device of one machine: what survives a relaunch (the settings on disk, the server, the
@@ -292,11 +288,9 @@ class ScreenSizeTest : public ::testing::TestWithParam<ScreenSize> {};
 
 TEST_P(ScreenSizeTest, EveryImageOnTheScreenAndItsPanelsHasArtwork) {
     const QSize size(GetParam().width, GetParam().height);
-    FakePlatform p;
-    p.device.bounds = Rect{0, 0, static_cast<double>(size.width()), static_cast<double>(size.height())};
-    CallerApp app(DeviceServices{p.clock, p.random, p.defaults, p.synth, p.sound, p.log, p.http, p.mainQueue,
-                                 p.timer, p.browser, p.idleTimer, p.device},
-                  ServerConfig{"https://game.test", "https://site.test", "83kwzt5hn6"}, size);
+    CallerOnFakes caller(size);
+    FakePlatform& p = caller.p;
+    CallerApp& app = caller.app;
     app.start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.window()));
     EXPECT_EQ(app.window().size(), size);

@@ -7,7 +7,6 @@
 #include <QtGlobal>
 
 #include <algorithm>
-#include <cmath>
 
 namespace banko {
 
@@ -35,9 +34,9 @@ QSvgRenderer* ArtworkImages::renderer(const QString& name) {
 
 bool ArtworkImages::has(const QString& name) { return renderer(name) != nullptr; }
 
-QPixmap ArtworkImages::pixmap(const QString& name, QSizeF size, qreal dpr, bool pressed) {
-    const QSize pixels(static_cast<int>(std::ceil(size.width() * dpr)), static_cast<int>(std::ceil(size.height() * dpr)));
-    const QString key = QStringLiteral("%1|%2x%3|%4").arg(name).arg(pixels.width()).arg(pixels.height()).arg(pressed);
+QPixmap ArtworkImages::pixmap(const QString& name, QSize pixels, qreal dpr, bool pressed) {
+    const QString key =
+        QStringLiteral("%1|%2x%3|%4|%5").arg(name).arg(pixels.width()).arg(pixels.height()).arg(dpr).arg(pressed);
     auto it = pixmaps.find(key);
     if (it != pixmaps.end()) return it.value();
 
@@ -71,9 +70,22 @@ void ArtworkImages::draw(QPainter& painter, const QString& name, const QRectF& f
     size.scale(frame.size(), Qt::KeepAspectRatio);
     const QRectF target(frame.center().x() - size.width() / 2, frame.center().y() - size.height() / 2, size.width(),
                         size.height());
+
+    // The image is rendered for the device pixels it covers (the painter's scale times the
+    // screen's pixel ratio) and put down pixel for pixel, so it is sharp at every scale.
+    // The combined transform takes in the pixel ratio; what is drawn after a reset of the
+    // transform is in device-independent pixels, a ratio's worth of device pixels each.
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QPixmap pm = pixmap(name, size, dpr, pressed);
-    painter.drawPixmap(target, pm, QRectF(pm.rect()));
+    const QRectF onDevice = painter.combinedTransform().mapRect(target);
+    const QPoint topLeft(qRound(onDevice.left()), qRound(onDevice.top()));
+    const QPoint bottomRight(qRound(onDevice.right()), qRound(onDevice.bottom()));
+    const QSize pixels(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y());
+    if (pixels.isEmpty()) return;
+    const QPixmap pm = pixmap(name, pixels, dpr, pressed);
+    painter.save();
+    painter.resetTransform();
+    painter.drawPixmap(QPointF(topLeft.x() / dpr, topLeft.y() / dpr), pm);
+    painter.restore();
 }
 
 void ArtworkImages::drawPlaceholder(QPainter& painter, const QString& name, const QRectF& frame) {

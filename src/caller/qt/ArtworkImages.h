@@ -13,8 +13,8 @@ class QSvgRenderer;
 
 namespace banko {
 
-// Main thread only. Renders each image once per size and keeps the pixels, so a repaint
-// only copies them. A name without artwork gets a visible placeholder, never a failure.
+// Main thread only. Renders each image once per size in device pixels and keeps the pixels,
+// so a repaint only copies them. A name without artwork gets a visible placeholder, never a failure.
 class ArtworkImages {
 public:
     // Images are looked up as "<prefix><name>.svg", e.g. ":/artwork/BankoStart1.svg".
@@ -22,13 +22,13 @@ public:
     ~ArtworkImages();
 
     bool has(const QString& name);
-    // Draws the image fitted into `frame` (aspect kept, centred); `pressed` darkens it the
-    // way a touched button looks.
+    // Draws the image fitted into `frame` (aspect kept, centred), sharp under the painter's
+    // scale and the device's pixel ratio; `pressed` darkens it the way a touched button looks.
     void draw(QPainter& painter, const QString& name, const QRectF& frame, bool pressed);
 
 private:
     QSvgRenderer* renderer(const QString& name);
-    QPixmap pixmap(const QString& name, QSizeF size, qreal dpr, bool pressed);
+    QPixmap pixmap(const QString& name, QSize pixels, qreal dpr, bool pressed);
     static void drawPlaceholder(QPainter& painter, const QString& name, const QRectF& frame);
 
     QString prefix;

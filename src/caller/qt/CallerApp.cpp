@@ -4,7 +4,8 @@
 namespace banko {
 
 CallerApp::CallerApp(const DeviceServices& device, ServerConfig config, QSize screenPoints)
-    : screen(std::make_unique<ScreenWidget>(fades, images, screenPoints)),
+    : guide(device.device.languageCode()),
+      screen(std::make_unique<ScreenWidget>(fades, images, screenPoints)),
       alertBoxes(screen.get()),
       printing(screen.get()),
       gate([this] { redraw(); }),
@@ -18,6 +19,8 @@ CallerApp::CallerApp(const DeviceServices& device, ServerConfig config, QSize sc
       vc(std::make_unique<ViewController>(services, std::move(config))) {
     screen->setRoot(&vc->rootView());
     fades.setFrameCallback([this] { redraw(); });
+    screen->setButtonGuide(&guide);
+    // Clicks and keys alike go through the one button action.
     screen->setButtonAction([this](Button& button) {
         vc->fcButtonAction(button);
         screen->treeChanged();

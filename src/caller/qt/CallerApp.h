@@ -8,6 +8,7 @@
 #include "caller/app/Services.h"
 #include "caller/app/ViewController.h"
 #include "caller/qt/ArtworkImages.h"
+#include "caller/qt/ButtonGuide.h"
 #include "caller/qt/QtAnimator.h"
 #include "caller/qt/RedrawingServices.h"
 #include "caller/qt/ScreenWidget.h"
@@ -55,6 +56,7 @@ private:
 
     QtAnimator fades;
     ArtworkImages images;
+    ButtonGuide guide;
     std::unique_ptr<ScreenWidget> screen;
     QtAlertPresenter alertBoxes;
     QtPrintController printing;

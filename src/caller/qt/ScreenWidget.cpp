@@ -1,13 +1,17 @@
-// Painting the view tree, tracking presses, and keeping line edits on their text fields.
+// Painting the view tree at the window's scale, tracking presses and keys, tooltips, and keeping
+// line edits on their text fields.
 #include "caller/qt/ScreenWidget.h"
 
 #include <QCloseEvent>
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShowEvent>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +19,10 @@
 #include <vector>
 
 #include "caller/qt/ArtworkImages.h"
+#include "caller/qt/ButtonGuide.h"
+#include "caller/qt/KeyPresses.h"
 #include "caller/qt/QtAnimator.h"
+#include "caller/qt/ScreenFit.h"
 
 namespace banko {
 
@@ -37,11 +44,15 @@ struct PlacedField {
     double alpha;  // as drawn, ancestors included
 };
 
+// The smallest window, as a part of the screen's size: below it nothing can be read.
+constexpr int smallestWindowDivisor = 4;
+
 }  // namespace
 
 ScreenWidget::ScreenWidget(QtAnimator& animator, ArtworkImages& images, QSize screenPoints, QWidget* parent)
-    : QWidget(parent), animator(animator), images(images) {
-    setFixedSize(screenPoints);
+    : QWidget(parent), screenPoints(screenPoints), animator(animator), images(images) {
+    resize(screenPoints);
+    setMinimumSize(screenPoints / smallestWindowDivisor);
     setWindowTitle(QStringLiteral("Banko"));
     setFocusPolicy(Qt::ClickFocus);  // a click on the screen takes the focus off the message field
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -61,6 +72,19 @@ void ScreenWidget::treeChanged() {
 
 View* ScreenWidget::viewAt(QPointF point) const { return root ? root->hitTest(point.x(), point.y()) : nullptr; }
 
+QTransform ScreenWidget::screenToWindowNow() const { return screenToWindow(QSizeF(screenPoints), QSizeF(size())); }
+
+View* ScreenWidget::viewAtWindowPoint(QPointF windowPoint) const {
+    return viewAt(screenToWindowNow().inverted().map(windowPoint));
+}
+
+QString ScreenWidget::toolTipAt(QPointF windowPoint) const {
+    const Button* button = asButton(viewAtWindowPoint(windowPoint));
+    return button && buttonGuide ? buttonGuide->toolTip(button->tag) : QString();
+}
+
+void ScreenWidget::toggleFullScreen() { setWindowState(windowState() ^ Qt::WindowFullScreen); }
+
 bool ScreenWidget::isPressedInside(const View& view) const {
     return pressedInside && pressed.lock().get() == &view;
 }
@@ -68,9 +92,15 @@ bool ScreenWidget::isPressedInside(const View& view) const {
 void ScreenWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    // What lies outside the root's frame (a window larger than the screen) shows the root's colour.
+    // The window around the scaled screen shows the root's colour.
     painter.fillRect(rect(), root && root->backgroundColor ? toQColor(*root->backgroundColor, 1.0) : QColor(Qt::black));
-    if (root) paintView(painter, *root, QPointF(0, 0), 1.0, true);
+    if (root) {
+        // Drawn through the transform, text and artwork are rendered at the window's scale.
+        painter.setTransform(screenToWindowNow());
+        // What the layout puts past the screen's edges stays off, as it would on the device.
+        painter.setClipRect(QRectF(QPointF(0, 0), QSizeF(screenPoints)));
+        paintView(painter, *root, QPointF(0, 0), 1.0, true);
+    }
     painter.end();
 
     if (!drawnOnce) {
@@ -128,6 +158,44 @@ void ScreenWidget::showEvent(QShowEvent* event) {
     if (firstShown) firstShown();
 }
 
+void ScreenWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    syncEditors();
+}
+
+bool ScreenWidget::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString text = toolTipAt(help->pos());
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    // The tip stays while the pointer stays on the button.
+    const Rect frame = frameOnScreen(*viewAtWindowPoint(help->pos()));
+    const QRect area = screenToWindowNow().mapRect(QRectF(frame.x, frame.y, frame.width, frame.height)).toAlignedRect();
+    QToolTip::showText(help->globalPos(), text, this, area);
+    return true;
+}
+
+void ScreenWidget::keyPressEvent(QKeyEvent* event) {
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (plain && event->key() == Qt::Key_F11) {
+        if (!event->isAutoRepeat()) toggleFullScreen();
+        return;
+    }
+    Button* button = plain && root && buttonGuide ? buttonForKey(*root, event->key(), *buttonGuide) : nullptr;
+    if (!button) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // A held key presses once. The button stays alive through its action, which may take it
+    // out of the tree.
+    const std::shared_ptr<View> keep = button->shared_from_this();
+    if (!event->isAutoRepeat() && buttonAction) buttonAction(*button);
+}
+
 void ScreenWidget::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     emit closed();
@@ -135,7 +203,7 @@ void ScreenWidget::closeEvent(QCloseEvent* event) {
 
 void ScreenWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    Button* button = asButton(viewAt(event->position()));
+    Button* button = asButton(viewAtWindowPoint(event->position()));
     pressed = button ? button->weak_from_this() : std::weak_ptr<View>();
     pressedInside = button != nullptr;
     if (button) update();
@@ -144,7 +212,7 @@ void ScreenWidget::mousePressEvent(QMouseEvent* event) {
 void ScreenWidget::mouseMoveEvent(QMouseEvent* event) {
     const auto button = pressed.lock();
     if (!button) return;
-    const bool inside = viewAt(event->position()) == button.get();
+    const bool inside = viewAtWindowPoint(event->position()) == button.get();
     if (inside != pressedInside) {
         pressedInside = inside;
         update();
@@ -159,7 +227,9 @@ void ScreenWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (!button) return;
     update();
     // The button must still be in the tree and on top where the release lands.
-    if (viewAt(event->position()) == button.get() && buttonAction) buttonAction(static_cast<Button&>(*button));
+    if (viewAtWindowPoint(event->position()) == button.get() && buttonAction) {
+        buttonAction(static_cast<Button&>(*button));
+    }
 }
 
 QLineEdit* ScreenWidget::editorFor(const TextField& field) const {
@@ -192,6 +262,10 @@ void ScreenWidget::syncEditors() {
         for (const auto& child : root->subviews()) walk(child, QPointF(0, 0), animator.presentationAlpha(*root));
     }
 
+    // The line edits are real widgets in window pixels: their place, font and look follow the scale.
+    const QTransform toWindow = screenToWindowNow();
+    const double scale = toWindow.m11();
+    const auto scaled = [scale](double points) { return std::max(1, static_cast<int>(std::lround(points * scale))); };
     std::map<const View*, Editor> kept;
     for (const PlacedField& placed : found) {
         auto* field = static_cast<TextField*>(placed.field.get());
@@ -207,7 +281,7 @@ void ScreenWidget::syncEditors() {
         if (edit->isClearButtonEnabled() != (field->clearButtonMode != 0)) {
             edit->setClearButtonEnabled(field->clearButtonMode != 0);
         }
-        const int pixelSize = std::max(1, static_cast<int>(std::lround(field->fontSize)));
+        const int pixelSize = scaled(field->fontSize);
         if (edit->font().pixelSize() != pixelSize) {
             QFont font = this->font();
             font.setPixelSize(pixelSize);
@@ -218,13 +292,16 @@ void ScreenWidget::syncEditors() {
                                       ? Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase | Qt::ImhSensitiveData
                                       : Qt::ImhNone);
         const QString style = field->borderStyle == 3
-                                  ? QStringLiteral("QLineEdit { background: white; border: 1px solid #b8b8b8;"
-                                                   " border-radius: 6px; padding: 0 4px; color: black; }")
+                                  ? QStringLiteral("QLineEdit { background: white; border: %1px solid #b8b8b8;"
+                                                   " border-radius: %2px; padding: 0 %3px; color: black; }")
+                                        .arg(scaled(1))
+                                        .arg(scaled(6))
+                                        .arg(scaled(4))
                                   : QString();
         if (edit->styleSheet() != style) edit->setStyleSheet(style);
         const QString text = QString::fromStdString(field->text);
         if (edit->text() != text) edit->setText(text);
-        edit->setGeometry(placed.rect.toAlignedRect());
+        edit->setGeometry(toWindow.mapRect(placed.rect).toAlignedRect());
 
         // Shown only while it can be seen and nothing lies over its middle.
         const QPointF middle = placed.rect.center();
@@ -241,6 +318,12 @@ void ScreenWidget::syncEditors() {
             edit->setGraphicsEffect(nullptr);
         }
         edit->setVisible(visible);
+        // Typing goes into the field as soon as it shows, so that letters meant for the
+        // players never press the buttons whose keys they are.
+        if (visible && !editor.focused) {
+            edit->setFocus(Qt::OtherFocusReason);
+            editor.focused = true;
+        }
         kept.emplace(field, editor);
     }
     // What is left belongs to fields that have left the tree.

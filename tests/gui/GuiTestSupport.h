@@ -1,0 +1,115 @@
+// What the GUI tests share: screenshots kept as artefacts, the whole caller on the fake
+// platform in its real window, and the main buttons with the effect that shows each acted.
+#pragma once
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QMessageBox>
+#include <QWidget>
+
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "caller/qt/CallerApp.h"
+#include "platform/fake/Fakes.h"
+
+namespace banko::test {
+
+// Keeps a screenshot of the window in build/artifacts/ for people to look at; one taken at
+// a device pixel ratio of 2 is named "...@2x.png".
+inline void saveArtifact(QWidget& window, QString name) {
+    const QString dir = QStringLiteral(BANKO_ARTIFACTS_DIR);
+    QDir().mkpath(dir);
+    if (window.devicePixelRatioF() != 1.0 && name.endsWith(QLatin1String(".png"))) {
+        name.insert(name.size() - 4, QStringLiteral("@%1x").arg(window.devicePixelRatioF()));
+    }
+    EXPECT_TRUE(window.grab().save(dir + "/" + name)) << "could not save " << name.toStdString();
+}
+
+// The fakes, set up for a screen and a language before the caller reads them.
+struct ConfiguredFakes {
+    ConfiguredFakes(QSize screen, const std::string& language) {
+        p.device.bounds = Rect{0, 0, static_cast<double>(screen.width()), static_cast<double>(screen.height())};
+        p.device.language = language;
+    }
+    FakePlatform p;
+};
+
+// The caller on the fake platform, laid out for `screen`, in its real (not yet shown) window.
+struct CallerOnFakes : ConfiguredFakes {
+    explicit CallerOnFakes(QSize screen = QSize(375, 667), const std::string& language = "da")
+        : ConfiguredFakes(screen, language),
+          app(DeviceServices{p.clock, p.random, p.defaults, p.synth, p.sound, p.log, p.http, p.mainQueue, p.timer,
+                             p.browser, p.idleTimer, p.device},
+              ServerConfig{"https://game.test", "https://site.test", "83kwzt5hn6"}, screen) {}
+
+    ViewController& vc() { return app.controller(); }
+    GameState& g() { return app.controller().state(); }
+    ScreenWidget& window() { return app.window(); }
+    Button* button(int tag) { return asButton(vc().rootView().viewWithTag(tag)); }
+    // A press through the logic alone, to put things back between cases.
+    void press(int tag) {
+        vc().fcButtonAction(*button(tag));
+        p.mainQueue.drain();
+    }
+    // The confirmation of a new game, when one is up.
+    QMessageBox* confirmation() {
+        for (QMessageBox* box : window().findChildren<QMessageBox*>()) {
+            if (box->isVisible()) return box;
+        }
+        return nullptr;
+    }
+
+    CallerApp app;
+};
+
+// A main button, the key that presses it (0: none), the key's name in the Danish tooltip,
+// the sign that it acted, and how to put things back through the logic afterwards.
+struct MainButton {
+    const char* name;
+    int tag;
+    int qtKey;
+    const char* keyName;
+    std::function<bool(CallerOnFakes&)> acted;
+    std::function<void(CallerOnFakes&)> putBack;
+};
+
+inline void PrintTo(const MainButton& b, std::ostream* os) { *os << b.name; }
+
+inline bool onScreen(const std::shared_ptr<ScrollView>& panel) { return panel && panel->superview(); }
+
+// Every main button but the server indicator, which does nothing when pressed.
+inline const std::vector<MainButton>& mainButtons() {
+    static const std::vector<MainButton> buttons{
+        {"NewGame", 101, Qt::Key_N, "N", [](CallerOnFakes& c) { return c.confirmation() != nullptr; },
+         [](CallerOnFakes& c) {
+             for (QAbstractButton* no : c.confirmation()->buttons()) {
+                 if (no->text() == QStringLiteral("Nej")) no->click();
+             }
+         }},
+        {"StartPause", 102, Qt::Key_Space, "mellemrum", [](CallerOnFakes& c) { return c.g().boolRunning; },
+         [](CallerOnFakes& c) { c.press(102); }},
+        {"Speech", 103, Qt::Key_S, "S", [](CallerOnFakes& c) { return !c.g().boolSpeak; },
+         [](CallerOnFakes& c) { c.press(103); }},
+        {"Print", 104, Qt::Key_P, "P", [](CallerOnFakes& c) { return c.g().boolPrintShown; },
+         [](CallerOnFakes& c) { c.press(104); }},
+        {"CheckBoard", 105, Qt::Key_C, "C", [](CallerOnFakes& c) { return onScreen(c.g().viewCheck); },
+         [](CallerOnFakes& c) { c.press(105); }},
+        {"Interval", 106, Qt::Key_I, "I", [](CallerOnFakes& c) { return onScreen(c.g().viewSeconds); },
+         [](CallerOnFakes& c) { c.press(608); }},
+        {"InfoPage", 107, 0, "", [](CallerOnFakes& c) { return !c.p.browser.opened.empty(); },
+         [](CallerOnFakes& c) { c.p.browser.opened.clear(); }},
+        {"GameMode", 108, Qt::Key_G, "G", [](CallerOnFakes& c) { return c.g().intGameMode == 1; },
+         [](CallerOnFakes& c) {
+             for (int i = 0; i < 3; ++i) c.press(108);
+         }},
+        {"Message", 109, Qt::Key_M, "M", [](CallerOnFakes& c) { return onScreen(c.g().viewMessage); },
+         [](CallerOnFakes& c) { c.press(902); }},
+    };
+    return buttons;
+}
+
+}  // namespace banko::test
