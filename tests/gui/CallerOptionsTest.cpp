@@ -22,19 +22,27 @@ TEST(CallerOptions, NoOptionsGiveThePhoneScreenAndTheBuildDefaults) {
     EXPECT_FALSE(parsed.options->serverUrl);
     EXPECT_FALSE(parsed.options->siteUrl);
     EXPECT_FALSE(parsed.options->secretFile);
+    EXPECT_FALSE(parsed.options->fullScreen);
     EXPECT_FALSE(parsed.options->quitAfterFirstFrame);
 }
 
 TEST(CallerOptions, EveryOptionIsTakenAsGiven) {
     const ParsedCommandLine parsed =
         parse({"--screen", "768x1024", "--server-url", "http://127.0.0.1:8080", "--site-url",
-               "https://hall.example/", "--secret-file", "/tmp/secret", "--quit-after-first-frame"});
+               "https://hall.example/", "--secret-file", "/tmp/secret", "--fullscreen", "--quit-after-first-frame"});
     ASSERT_TRUE(parsed.options) << parsed.message.toStdString();
     EXPECT_EQ(parsed.options->screen, QSize(768, 1024));
     EXPECT_EQ(parsed.options->serverUrl, QStringLiteral("http://127.0.0.1:8080"));
     EXPECT_EQ(parsed.options->siteUrl, QStringLiteral("https://hall.example/"));
     EXPECT_EQ(parsed.options->secretFile, QStringLiteral("/tmp/secret"));
+    EXPECT_TRUE(parsed.options->fullScreen);
     EXPECT_TRUE(parsed.options->quitAfterFirstFrame);
+}
+
+TEST(CallerOptions, ASquareScreenIsTheWidestTaken) {
+    const ParsedCommandLine parsed = parse({"--screen", "600x600"});
+    ASSERT_TRUE(parsed.options) << parsed.message.toStdString();
+    EXPECT_EQ(parsed.options->screen, QSize(600, 600));
 }
 
 struct ScreenCase {
@@ -82,6 +90,8 @@ TEST_P(Mistakes, EndWithCode2AndSayWhy) {
 INSTANTIATE_TEST_SUITE_P(
     CallerOptions, Mistakes,
     ::testing::Values(MistakeCase{{"--screen", "big"}, "--screen wants WxH"},
+                      MistakeCase{{"--screen", "1024x600"}, "--screen is the portrait screen"},
+                      MistakeCase{{"--screen", "668x667"}, "the window scales it to any window"},
                       MistakeCase{{"--screen"}, "screen"},
                       MistakeCase{{"--server-url", "ftp://host"}, "--server-url wants an http:// or https:// address"},
                       MistakeCase{{"--site-url", "kuglesalen"}, "--site-url wants"},
@@ -94,7 +104,7 @@ TEST(CallerOptions, HelpListsEveryOptionAndLeavesWithoutError) {
     EXPECT_EQ(parsed.exitCode, 0);
     const std::string help = parsed.message.toStdString();
     for (const char* option : {"Usage: banko-caller", "--screen <WxH>", "--server-url <URL>", "--site-url <URL>", "--secret-file <FILE>",
-                               "--quit-after-first-frame", "--help", "BANKO_SECRET"}) {
+                               "--fullscreen", "--quit-after-first-frame", "--help", "BANKO_SECRET"}) {
         EXPECT_THAT(help, HasSubstr(option));
     }
 }

@@ -41,8 +41,9 @@ ParsedCommandLine parseCallerCommandLine(const QStringList& arguments) {
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this list of options and leave."));
     const QCommandLineOption screen(QStringLiteral("screen"),
-                                    QStringLiteral("Size of the screen in points, e.g. 320x480 or 768x1024 "
-                                                   "(default 375x667)."),
+                                    QStringLiteral("Size of the screen in points, portrait, e.g. 320x480 or "
+                                                   "768x1024 (default 375x667). The window shows it scaled to "
+                                                   "any size, landscape included."),
                                     QStringLiteral("WxH"));
     const QCommandLineOption serverUrl(QStringLiteral("server-url"),
                                        QStringLiteral("Base address of the game server (default " BANKO_SERVER_URL
@@ -56,6 +57,8 @@ ParsedCommandLine parseCallerCommandLine(const QStringList& arguments) {
                                                        "BANKO_SECRET in the environment also sets it. It is never "
                                                        "printed."),
                                         QStringLiteral("FILE"));
+    const QCommandLineOption fullScreen(QStringLiteral("fullscreen"),
+                                        QStringLiteral("Start in full screen; F11 switches it on and off."));
     const QCommandLineOption firstFrame(QStringLiteral("quit-after-first-frame"),
                                         QStringLiteral("Print the time from start to the first drawn frame, then "
                                                        "leave (for benchmarks)."));
@@ -64,6 +67,7 @@ ParsedCommandLine parseCallerCommandLine(const QStringList& arguments) {
     parser.addOption(serverUrl);
     parser.addOption(siteUrl);
     parser.addOption(secretFile);
+    parser.addOption(fullScreen);
     parser.addOption(firstFrame);
 
     if (!parser.parse(arguments)) return {std::nullopt, parser.errorText() + QStringLiteral("\n"), 2};
@@ -86,6 +90,15 @@ ParsedCommandLine parseCallerCommandLine(const QStringList& arguments) {
                         .arg(maxSide),
                     2};
         }
+        // The layout is made for portrait screens only; a landscape window is served by
+        // scaling the portrait screen into it.
+        if (size->width() > size->height()) {
+            return {std::nullopt,
+                    QStringLiteral("--screen is the portrait screen the caller is laid out for (width at most the "
+                                   "height), e.g. 375x667 or 768x1024; the window scales it to any window, "
+                                   "landscape too.\n"),
+                    2};
+        }
         options.screen = *size;
     }
     for (const auto& [option, target] : {std::pair{&serverUrl, &options.serverUrl}, std::pair{&siteUrl, &options.siteUrl}}) {
@@ -100,6 +113,7 @@ ParsedCommandLine parseCallerCommandLine(const QStringList& arguments) {
         *target = value;
     }
     if (parser.isSet(secretFile)) options.secretFile = parser.value(secretFile);
+    options.fullScreen = parser.isSet(fullScreen);
     options.quitAfterFirstFrame = parser.isSet(firstFrame);
     return {options, QString(), 0};
 }

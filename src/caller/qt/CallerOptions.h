@@ -10,10 +10,11 @@
 namespace banko {
 
 struct CallerOptions {
-    QSize screen{375, 667};  // points
+    QSize screen{375, 667};  // points; portrait (width at most the height)
     std::optional<QString> serverUrl;
     std::optional<QString> siteUrl;
     std::optional<QString> secretFile;
+    bool fullScreen = false;  // start in full screen, whatever the last run left
     bool quitAfterFirstFrame = false;
 };
 

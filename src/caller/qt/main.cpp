@@ -9,6 +9,7 @@
 
 #include "caller/qt/CallerApp.h"
 #include "caller/qt/CallerOptions.h"
+#include "caller/qt/WindowPlacement.h"
 #include "caller/serverlink/ServerSettings.h"
 #include "platform/qt/EspeakSpeech.h"
 #include "platform/qt/JsonSettingsStore.h"
@@ -63,6 +64,8 @@ int main(int argc, char* argv[]) {
     banko::QtClock clock;
     banko::QtRandom random;
     banko::JsonSettingsStore defaults;
+    banko::JsonSettingsStore windowStore(banko::JsonSettingsStore::configDirectory(),
+                                         banko::WindowPlacement::storeFileName());
     banko::QtDevice device({banko::Rect{0, 0, static_cast<double>(options.screen.width()),
                                         static_cast<double>(options.screen.height())},
                             BANKO_VERSION, BANKO_BUILD, {}});
@@ -86,6 +89,8 @@ int main(int argc, char* argv[]) {
             QTimer::singleShot(0, &app, &QApplication::quit);
         });
     }
+    banko::WindowPlacement placement(caller.window(), windowStore);
+    placement.restore(options.fullScreen);
     caller.start();
     return QApplication::exec();
 }
