@@ -14,6 +14,9 @@
 #include "GuiTestSupport.h"
 #include "caller/qt/ScreenFit.h"
 
+// Window sizes read as "1280x720" in the test names and messages.
+static void PrintTo(const QSize& size, std::ostream* os) { *os << size.width() << 'x' << size.height(); }
+
 namespace banko {
 namespace {
 

@@ -71,10 +71,9 @@ void ArtworkImages::draw(QPainter& painter, const QString& name, const QRectF& f
     const QRectF target(frame.center().x() - size.width() / 2, frame.center().y() - size.height() / 2, size.width(),
                         size.height());
 
-    // The image is rendered for the device pixels it covers (the painter's scale times the
-    // screen's pixel ratio) and put down pixel for pixel, so it is sharp at every scale.
-    // The combined transform takes in the pixel ratio; what is drawn after a reset of the
-    // transform is in device-independent pixels, a ratio's worth of device pixels each.
+    // The image is rendered for the device pixels it covers and put down pixel for pixel, so
+    // it is sharp at every scale. The combined transform holds the window's scale and the
+    // pixel ratio; after a reset, positions are in device-independent pixels again.
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QRectF onDevice = painter.combinedTransform().mapRect(target);
     const QPoint topLeft(qRound(onDevice.left()), qRound(onDevice.top()));
