@@ -40,8 +40,9 @@ if [[ $(id -u) -ne 0 ]]; then as_root=(fakeroot); fi
 echo "== Building the packages"
 BANKO_RELEASE_DIR=$release "$top/scripts/package.sh" "$@"
 declare -A deb
+architecture=$(dpkg --print-architecture)
 for package in banko-caller banko-server banko-cards; do
-  deb[$package]=$release/${package}_${version}-1_amd64.deb
+  deb[$package]=$release/${package}_${version}-1_$architecture.deb
   [[ -f ${deb[$package]} ]] || { echo "FAIL: no ${deb[$package]}" >&2; exit 1; }
 done
 
