@@ -37,6 +37,10 @@ ParsedOptions parseCardOptions(const std::vector<std::string>& args)
             o.help = true;
             continue;
         }
+        if (name == "--version") {
+            o.version = true;
+            continue;
+        }
         const bool takesValue = name == "--strips" || name == "--first-strip" || name == "-o" || name == "--output"
                                 || name == "--hall" || name == "--key-file" || name == "--new-key";
         if (!takesValue) {
@@ -71,7 +75,7 @@ ParsedOptions parseCardOptions(const std::vector<std::string>& args)
             o.newKeyFile = value;
         }
     }
-    if (o.help || !o.newKeyFile.empty())
+    if (o.help || o.version || !o.newKeyFile.empty())
         return parsed;
     if (o.strips < 1)
         parsed.error = "--strips must be at least 1";
@@ -96,6 +100,7 @@ std::string cardUsage()
            + kKeyEnvironmentVariable
            + ")\n"
              "  --new-key FILE      make a new random key file (readable only by you) and stop\n"
+             "  --version           the version and build\n"
              "  -h, --help          this text\n"
              "\n"
              "A card's numbers follow from its serial and the key, so the key must be kept: without it\n"

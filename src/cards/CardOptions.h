@@ -14,6 +14,7 @@ struct CardOptions {
     std::string keyFile;
     std::string newKeyFile;  // when set, the run only makes this key file
     bool help = false;
+    bool version = false;
 };
 
 // The options, or the reason they are wrong (error is then non-empty).

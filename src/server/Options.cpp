@@ -1,9 +1,11 @@
 // The server's settings, read from the command line and the environment.
 #include "server/Options.h"
 
+#include "program/InstalledData.h"
+#include "program/ProgramVersion.h"
+
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -25,12 +27,6 @@ std::string defaultDbPath() {
     return data + "/banko/banko.sqlite";
 }
 
-std::string defaultSiteDir() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string("site") : (exe.parent_path() / "site").string();
-}
-
 bool parseListen(const std::string& text, Options& o) {
     auto colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0) return false;
@@ -50,7 +46,7 @@ ParsedOptions failure(std::string message) { return {std::nullopt, 2, std::move(
 }  // namespace
 
 std::string usage() {
-    return "usage: banko-server [options]\n"
+    return "Usage: banko-server [options]\n"
            "  --listen HOST:PORT     address to serve on (default 127.0.0.1:8080; port 0 picks one)\n"
            "  --db FILE              SQLite database (default $XDG_DATA_HOME/banko/banko.sqlite,\n"
            "                         or ~/.local/share/banko/banko.sqlite)\n"
@@ -60,12 +56,13 @@ std::string usage() {
            "  --tls-cert FILE        PEM certificate chain; with --tls-key serves HTTPS\n"
            "  --tls-key FILE         PEM private key\n"
            "  --site-dir DIR         folder with index.html and Kuglesalen.html (default: site/ next\n"
-           "                         to the program)\n"
+           "                         to the program, else share/banko/site where it is installed)\n"
            "  --access-log FILE      one line per request to FILE ('-' for standard error)\n"
            "  --sync normal|full     normal: an answered write survives a killed server;\n"
            "                         full: also a power loss, at a higher cost (default normal)\n"
            "  --trust-proxy          behind a proxy on this machine: the client address for the\n"
            "                         claim limit comes from X-Real-IP on loopback connections\n"
+           "  --version              the version and build\n"
            "  --help                 this text\n";
 }
 
@@ -77,6 +74,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& name = args[i];
         if (name == "--help" || name == "-h") return {std::nullopt, 0, usage()};
+        if (name == "--version") return {std::nullopt, 0, versionText("banko-server")};
         if (name == "--trust-proxy") {
             o.trustProxy = true;
             continue;
@@ -121,7 +119,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         o.secret = secret;
     }
     if (o.dbPath.empty()) o.dbPath = defaultDbPath();
-    if (o.siteDir.empty()) o.siteDir = defaultSiteDir();
+    if (o.siteDir.empty()) o.siteDir = programData(programDir(), "site").string();
     return {o, 0, {}};
 }
 

@@ -27,6 +27,9 @@ TEST(CardOptionsTest, ValuesInBothFormsAndDefaults)
     parsed = parseCardOptions({"--first-strip", "9990", "--strips", "10"});
     EXPECT_EQ(parsed.error, "");
     EXPECT_TRUE(parseCardOptions({"--strips", "0", "--help"}).options.help);
+    parsed = parseCardOptions({"--strips", "0", "--version"});
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_TRUE(parsed.options.version);
     EXPECT_EQ(parseCardOptions({"--new-key", "k"}).options.newKeyFile, "k");
 }
 
@@ -65,7 +68,7 @@ TEST(CardOptionsTest, RefusesWhatCannotBePrinted)
 TEST(CardOptionsTest, UsageNamesEveryOption)
 {
     const std::string usage = cardUsage();
-    for (const char* option : {"--strips", "--first-strip", "-o", "--hall", "--key-file", "BANKO_CARD_KEY", "--new-key", "--help"})
+    for (const char* option : {"--strips", "--first-strip", "-o", "--hall", "--key-file", "BANKO_CARD_KEY", "--new-key", "--version", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

@@ -1,9 +1,10 @@
-// The caller's command line: screen sizes, addresses, the secret file and --help.
+// The caller's command line: screen sizes, addresses, the secret file, --help and --version.
 #include <gmock/gmock.h>
 
 #include <ostream>
 
 #include "caller/qt/CallerOptions.h"
+#include "program/ProgramVersion.h"
 
 namespace banko {
 namespace {
@@ -104,9 +105,16 @@ TEST(CallerOptions, HelpListsEveryOptionAndLeavesWithoutError) {
     EXPECT_EQ(parsed.exitCode, 0);
     const std::string help = parsed.message.toStdString();
     for (const char* option : {"Usage: banko-caller", "--screen <WxH>", "--server-url <URL>", "--site-url <URL>", "--secret-file <FILE>",
-                               "--fullscreen", "--quit-after-first-frame", "--help", "BANKO_SECRET"}) {
+                               "--fullscreen", "--quit-after-first-frame", "--version", "--help", "BANKO_SECRET"}) {
         EXPECT_THAT(help, HasSubstr(option));
     }
+}
+
+TEST(CallerOptions, VersionGivesTheVersionLineAndLeavesWithoutError) {
+    const ParsedCommandLine parsed = parse({"--screen", "320x480", "--version"});
+    EXPECT_FALSE(parsed.options);
+    EXPECT_EQ(parsed.exitCode, 0);
+    EXPECT_EQ(parsed.message.toStdString(), versionText("banko-caller"));
 }
 
 }  // namespace

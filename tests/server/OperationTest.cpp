@@ -112,7 +112,7 @@ TEST_F(Operation, CommandLine) {
     while (std::size_t n = fread(chunk, 1, sizeof chunk, pipe)) text.append(chunk, n);
     EXPECT_EQ(pclose(pipe), 0);
     for (const char* option : {"--listen", "--db", "--threads", "--secret-file", "--tls-cert", "--tls-key", "--site-dir",
-                               "--access-log"})
+                               "--access-log", "--version"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
     for (std::string bad : {"--listen nohost", "--threads 0", "--bogus 1", "--tls-cert only.pem",
                             "--secret-file /nonexistent/secret"}) {

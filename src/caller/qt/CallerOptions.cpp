@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include "program/ProgramVersion.h"
+
 namespace banko {
 
 namespace {
@@ -40,6 +42,7 @@ ParsedCommandLine parseCallerCommandLine(const QStringList& arguments) {
                                                     "and reports them to the game server."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this list of options and leave."));
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version and build, and leave."));
     const QCommandLineOption screen(QStringLiteral("screen"),
                                     QStringLiteral("Size of the screen in points, portrait, e.g. 320x480 or "
                                                    "768x1024 (default 375x667). The window shows it scaled to "
@@ -63,6 +66,7 @@ ParsedCommandLine parseCallerCommandLine(const QStringList& arguments) {
                                         QStringLiteral("Print the time from start to the first drawn frame, then "
                                                        "leave (for benchmarks)."));
     parser.addOption(help);
+    parser.addOption(version);
     parser.addOption(screen);
     parser.addOption(serverUrl);
     parser.addOption(siteUrl);
@@ -76,6 +80,7 @@ ParsedCommandLine parseCallerCommandLine(const QStringList& arguments) {
         const QString text = parser.helpText();
         return {std::nullopt, QStringLiteral("Usage: %1 [options]").arg(programName) + text.mid(text.indexOf('\n')), 0};
     }
+    if (parser.isSet(version)) return {std::nullopt, QString::fromStdString(versionText(programName.toStdString())), 0};
     if (!parser.positionalArguments().isEmpty()) {
         return {std::nullopt, QStringLiteral("Unexpected argument: ") + parser.positionalArguments().first() + "\n", 2};
     }

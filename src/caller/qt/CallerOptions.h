@@ -19,7 +19,7 @@ struct CallerOptions {
 };
 
 // What the command line asked for: options to run with, or help text to print and a code to
-// leave with (0 for --help, 2 for a mistake).
+// leave with (0 for --help and --version, 2 for a mistake).
 struct ParsedCommandLine {
     std::optional<CallerOptions> options;
     QString message;

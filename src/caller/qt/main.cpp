@@ -24,6 +24,7 @@
 #include "platform/qt/QtRepeatingTimer.h"
 #include "platform/qt/QtSystemSound.h"
 #include "platform/qt/StdoutLog.h"
+#include "program/InstalledData.h"
 
 namespace {
 std::optional<std::string> toStd(const std::optional<QString>& text) {
@@ -34,7 +35,7 @@ std::optional<std::string> toStd(const std::optional<QString>& text) {
 int main(int argc, char* argv[]) {
     QElapsedTimer sinceStart;
     sinceStart.start();
-    // The command line is read before Qt starts, so --help works without a display.
+    // The command line is read before Qt starts, so --help and --version work without a display.
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     const banko::ParsedCommandLine parsed = banko::parseCallerCommandLine(arguments);
@@ -52,6 +53,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("banko"));
     QApplication::setApplicationVersion(QStringLiteral(BANKO_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral(BANKO_APP_ID));
 
     const banko::ServerConfigResult server = banko::makeServerConfig(
         {toStd(options.serverUrl), toStd(options.siteUrl), toStd(options.secretFile)}, banko::secretFromEnvironment());
@@ -68,7 +70,7 @@ int main(int argc, char* argv[]) {
                                          banko::WindowPlacement::storeFileName());
     banko::QtDevice device({banko::Rect{0, 0, static_cast<double>(options.screen.width()),
                                         static_cast<double>(options.screen.height())},
-                            BANKO_VERSION, BANKO_BUILD, {}});
+                            BANKO_VERSION, BANKO_BUILD, {banko::installedDataDir(banko::programDir())}});
     auto audio = std::make_shared<banko::QtAudioPlayer>(log);
     banko::EspeakSpeech speech(device.languageCode(), audio);
     banko::QtSystemSound sound(audio);

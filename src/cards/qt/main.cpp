@@ -12,6 +12,7 @@
 #include "cards/CardOptions.h"
 #include "cards/StripGenerator.h"
 #include "cards/qt/CardPdf.h"
+#include "program/ProgramVersion.h"
 
 using namespace banko::cards;
 
@@ -36,6 +37,10 @@ int main(int argc, char* argv[])
     const CardOptions& options = parsed.options;
     if (options.help) {
         std::fputs(cardUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(banko::versionText("banko-cards").c_str(), stdout);
         return 0;
     }
     if (!options.newKeyFile.empty()) {
