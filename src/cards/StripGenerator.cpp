@@ -2,6 +2,7 @@
 #include "cards/StripGenerator.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -39,6 +40,16 @@ const std::vector<Split>& splitsOf(int extra)
     return table[extra];
 }
 
+// Sorts a run of at most a column's numbers. Insertion sort, because g++ 12 at -O3 sees
+// std::sort's heap fallback index past these small arrays (-Warray-bounds) though it never runs.
+template <typename Compare = std::less<>>
+void sortShortRun(int* first, int* last, Compare before = {})
+{
+    for (int* next = first; next != last; ++next)
+        for (int* at = next; at != first && before(*at, *(at - 1)); --at)
+            std::swap(*at, *(at - 1));
+}
+
 // Whether cards that still take spare[i] extra numbers can share out the demands of the columns left,
 // at most 2 per card and column. This is the Gale-Ryser condition for bounded entries (a max-flow
 // cut argument): for each k, the k largest demands together fit in what the cards can give k columns.
@@ -56,7 +67,7 @@ bool completable(const Split& spare, const std::array<int, kColumns>& demand, in
         have += s;
     if (have != need)
         return false;
-    std::sort(left.begin(), left.begin() + count, std::greater<>());
+    sortShortRun(left.data(), left.data() + count, std::greater<>());
     int prefix = 0;
     for (int k = 1; k <= count; ++k) {
         prefix += left[k - 1];
@@ -242,7 +253,7 @@ Strip StripGenerator::strip(int number) const
         for (int i = 0; i < kCardsPerStrip; ++i) {
             int* first = numbers.data() + dealt;
             dealt += counts[i][c];
-            std::sort(first, numbers.data() + dealt);
+            sortShortRun(first, numbers.data() + dealt);
             for (int row = 0; row < kRows; ++row)
                 if (masks[i][c] & (1 << row))
                     strip[i].cells[row][c] = *first++;
