@@ -6,7 +6,7 @@
 #include <string>
 
 #include "caller/app/ViewController.h"
-#include "caller/serverlink/FormEncoding.h"
+#include "form/FormCodec.h"
 #include "platform/fake/Fakes.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <QTcpSocket>
 
-#include "caller/serverlink/FormEncoding.h"
+#include "form/FormCodec.h"
 
 namespace banko::test {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "caller/app/Services.h"
-#include "caller/serverlink/FormEncoding.h"
+#include "form/FormCodec.h"
 #include "platform/Http.h"
 
 namespace banko {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "caller/serverlink/FormEncoding.h"
 #include "caller/serverlink/ServerLinkFixture.h"
+#include "form/FormCodec.h"
 
 namespace banko {
 namespace {

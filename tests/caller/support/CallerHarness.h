@@ -4,46 +4,21 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "caller/support/TestPlatform.h"
+#include "form/FormCodec.h"
 
 namespace banko::test {
 
 using Fields = std::map<std::string, std::string>;
 
-// One form name or value as a form parser reads it: "+" is a blank, "%XX" a byte.
-inline std::string formText(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-                   std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-// The fields of a form body ("a=1&b=2"), decoded.
+// The fields of a form body ("a=1&b=2"), decoded; a name given twice keeps its last value.
 inline Fields formFields(const std::string& body) {
     Fields fields;
-    size_t start = 0;
-    while (start <= body.size()) {
-        size_t end = body.find('&', start);
-        if (end == std::string::npos) end = body.size();
-        const std::string pair = body.substr(start, end - start);
-        const size_t eq = pair.find('=');
-        if (eq != std::string::npos) fields[formText(pair.substr(0, eq))] = formText(pair.substr(eq + 1));
-        start = end + 1;
-    }
+    for (auto& [name, value] : parseFormBody(body)) fields[name] = std::move(value);
     return fields;
 }
 
@@ -56,12 +31,8 @@ inline std::vector<Fields> postsTo(const FakePlatform& p, const std::string& end
 
 // The fields of the last request sent to an address ending in `endpoint`; empty when none was.
 inline Fields lastPostTo(const FakePlatform& p, const std::string& endpoint) {
-    for (size_t i = p.http.exchanges.size(); i-- > 0;) {
-        const std::string& url = p.http.exchanges[i].request.url;
-        if (url.size() >= endpoint.size() && url.compare(url.size() - endpoint.size(), endpoint.size(), endpoint) == 0)
-            return formFields(p.http.exchanges[i].request.body);
-    }
-    return {};
+    const std::vector<Fields> posts = postsTo(p, endpoint);
+    return posts.empty() ? Fields() : posts.back();
 }
 
 // The program ends: its timer, its queued work and its requests in flight go with it; the

@@ -1,5 +1,5 @@
 // Form encoding and decoding of field names and values.
-#include "caller/serverlink/FormEncoding.h"
+#include "form/FormCodec.h"
 
 namespace banko {
 

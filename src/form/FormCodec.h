@@ -1,5 +1,5 @@
-// Form bodies as browsers send them (application/x-www-form-urlencoded), so that no text
-// sent to the game server can break out of its own field.
+// Form bodies as browsers send them (application/x-www-form-urlencoded): the one encoder and
+// decoder of the caller, the game server and their tests, so that no text can break out of its field.
 #pragma once
 
 #include <string>
