@@ -1,3 +1,4 @@
+// The calendar arithmetic of the local date: days since 1970-01-01.
 #include "platform/Clock.h"
 
 namespace banko {

@@ -21,11 +21,4 @@ public:
     virtual std::optional<std::string> resourcePath(const std::string& name, const std::string& extension) = 0;
 };
 
-// Runs view animations. The model value is set at once; the drawing catches up over `seconds`.
-class Animator {
-public:
-    virtual ~Animator() = default;
-    virtual void animateAlpha(View& view, double toAlpha, double seconds) = 0;
-};
-
 }  // namespace banko

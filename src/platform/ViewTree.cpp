@@ -1,3 +1,4 @@
+// The view tree's structure: adding and removing subviews, finding by tag and hit-testing.
 #include "platform/ViewTree.h"
 
 #include <algorithm>

@@ -3,12 +3,16 @@
 
 #include <string>
 
+#include "platform/Alerts.h"
+#include "platform/Animator.h"
 #include "platform/Audio.h"
+#include "platform/Browser.h"
 #include "platform/Clock.h"
 #include "platform/Device.h"
-#include "platform/Dialogs.h"
 #include "platform/Http.h"
+#include "platform/IdleTimer.h"
 #include "platform/Log.h"
+#include "platform/Printing.h"
 #include "platform/Random.h"
 #include "platform/Scheduling.h"
 #include "platform/SettingsStore.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-#include "platform/Device.h"
+#include "platform/Animator.h"
 
 namespace banko {
 

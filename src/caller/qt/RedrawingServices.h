@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/Dialogs.h"
+#include "platform/Alerts.h"
 #include "platform/Http.h"
 #include "platform/Scheduling.h"
 

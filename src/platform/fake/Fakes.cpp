@@ -1,3 +1,4 @@
+// The fakes' recording, scripting and failing, and the calendar arithmetic of the fake clock.
 #include "platform/fake/Fakes.h"
 
 namespace banko {

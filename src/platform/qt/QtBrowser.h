@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "platform/Dialogs.h"
+#include "platform/Browser.h"
 
 namespace banko {
 

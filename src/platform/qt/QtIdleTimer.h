@@ -5,7 +5,7 @@
 #include <QObject>
 #include <optional>
 
-#include "platform/Dialogs.h"
+#include "platform/IdleTimer.h"
 
 namespace banko {
 

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "platform/Dialogs.h"
+#include "platform/Printing.h"
 
 namespace banko {
 
