@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FakePlatform p;
     Services services = servicesOf(p);
     ViewController vc(services, ServerConfig{"https://game.test", "https://site.test", "83kwzt5hn6"});
-    vc.screenMetrics();
-    vc.buildMainScreen();
+    vc.units().mainScreen.screenMetrics();
+    vc.units().mainScreen.buildMainScreen();
     GameState& g = vc.state();
     g.strGameNo = "123456";
     g.strLastNumber = "17";
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Button& indicator = *asButton(vc.rootView().viewWithTag(111));
     indicator.imageName = "untouched";  // neither outcome writes this
 
-    vc.readPlayerMessages(reply);
+    vc.units().messagePoll.readPlayerMessages(reply);
     p.mainQueue.drain();
 
     // An unreadable reply writes exactly one log line, with no line end, and shows "wi-fi-off";

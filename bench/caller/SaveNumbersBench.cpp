@@ -22,7 +22,7 @@ void BM_SaveNumbers(benchmark::State& state) {
     for (int64_t n = 1; n <= 90; ++n) (n <= called ? g.arrUsedNumbers : g.arrAllNumbers).push_back(n);
     if (!store.writeText("deGameNO", "123456")) state.SkipWithError("the store cannot write");
 
-    for (auto _ : state) vc.saveNumbers();
+    for (auto _ : state) vc.units().savedGame.saveNumbers();
     state.SetLabel("one save = one atomic file replacement holding both lists");
 }
 BENCHMARK(BM_SaveNumbers)->Arg(0)->Arg(30)->Arg(89)->Unit(benchmark::kMicrosecond);

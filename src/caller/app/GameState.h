@@ -8,9 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "caller/screen/IntervalChoices.h"
 #include "platform/ViewTree.h"
 
 namespace banko {
+
+// The pool of a new game: 1 to 90 in order.
+inline std::vector<int64_t> fullPool() {
+    std::vector<int64_t> pool;
+    for (int64_t n = 1; n <= 90; ++n) pool.push_back(n);
+    return pool;
+}
 
 struct GameState {
     // Calling.
@@ -21,7 +29,7 @@ struct GameState {
     std::string strLastNumber;            // decimal text of the last number drawn; "00" after a new game
     bool boolRunning = false;
     bool boolSpeak = true;
-    int64_t intSecondsBetween = 16;
+    int64_t intSecondsBetween = defaultIntervalSeconds;
     int64_t intNowSeconds = 0;            // the tick's clock, seconds
     int64_t intNextCallTime = 0;          // the next number is due once intNowSeconds passes this
     // The tick's clock carried across midnight: the day of the first tick, and the seconds since
@@ -47,7 +55,7 @@ struct GameState {
     // Server exchange.
     std::string strServerStatus;
     std::string strServerMessage;
-    std::string urlDelete;                // set to the BankoDelete.php address when the controller is made
+    std::string urlDelete;                // the last deletion's address; BankoDelete.php's before the first
 
     // Screen geometry, in points.
     Rect rectScreen;

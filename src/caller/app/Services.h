@@ -1,8 +1,6 @@
 // The platform services the caller's logic reaches the device through, handed in at start.
 #pragma once
 
-#include <string>
-
 #include "platform/Alerts.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
@@ -36,14 +34,6 @@ struct Services {
     IdleTimer& idleTimer;
     Device& device;
     Animator& animator;
-};
-
-// Where the game server and the hall's site live, and the secret shared with the server.
-// Never stored in the settings store, never logged.
-struct ServerConfig {
-    std::string serverBaseUrl;  // e.g. "https://kuglesalen.example", no trailing slash
-    std::string siteBaseUrl;
-    std::string secretWord;
 };
 
 }  // namespace banko

@@ -1,8 +1,8 @@
 // The saved game: the game number made once, and the pool and called numbers kept across launches.
+#include "caller/calling/SavedGame.h"
+
 #include <string>
 #include <vector>
-
-#include "caller/app/ViewController.h"
 
 namespace banko {
 
@@ -16,12 +16,6 @@ const std::string keyUsedNumbers = "arrUsedNumbers";
 constexpr int64_t lowestGameNo = 100000;
 constexpr int64_t highestGameNo = 999998;
 
-std::vector<int64_t> freshPool() {
-    std::vector<int64_t> pool;
-    for (int64_t n = 1; n <= 90; ++n) pool.push_back(n);
-    return pool;
-}
-
 bool isArray(const StoredValue& value) {
     return value.kind == StoredValue::Kind::IntArray || value.kind == StoredValue::Kind::MixedArray;
 }
@@ -33,41 +27,33 @@ std::vector<int64_t> integersOf(const StoredValue& array) {
 
 }  // namespace
 
-void ViewController::saveNumbers() {
-    // One step for both lists, so a crash between them can never leave a drawn number in both.
-    // The outcome is not examined: a failed write leaves the last stored state, and the game goes on.
-    s.defaults.writeIntsTogether({{keyUsedNumbers, g.arrUsedNumbers}, {keyAllNumbers, g.arrAllNumbers}});
+SavedGame::SavedGame(SettingsStore& defaults, Random& random, GameState& g)
+    : defaults(defaults), random(random), g(g) {}
+
+void SavedGame::saveNumbers() {
+    defaults.writeIntsTogether({{keyUsedNumbers, g.arrUsedNumbers}, {keyAllNumbers, g.arrAllNumbers}});
 }
 
-void ViewController::loadGameNumber() {
-    const StoredValue stored = s.defaults.read(keyGameNo);
+void SavedGame::loadGameNumber() {
+    const StoredValue stored = defaults.read(keyGameNo);
     if (stored.kind == StoredValue::Kind::Text) {
         g.strGameNo = stored.text;
         return;
     }
-    g.strGameNo = std::to_string(s.random.uniformInRange(lowestGameNo, highestGameNo));
-    s.defaults.writeText(keyGameNo, g.strGameNo);
+    g.strGameNo = std::to_string(random.uniformInRange(lowestGameNo, highestGameNo));
+    defaults.writeText(keyGameNo, g.strGameNo);
 }
 
-void ViewController::restoreSavedGame() {
+void SavedGame::restoreSavedGame() {
     loadGameNumber();
 
     // Nothing is written back here: a fresh pool reaches the store with the first draw or a new game.
-    const StoredValue used = s.defaults.read(keyUsedNumbers);
-    if (isArray(used)) {
-        g.arrUsedNumbers = integersOf(used);
-    } else {
-        g.arrAllNumbers = freshPool();
-        g.arrUsedNumbers.clear();
-    }
-
-    const StoredValue all = s.defaults.read(keyAllNumbers);
-    if (isArray(all)) {
-        g.arrAllNumbers = integersOf(all);
-    } else {
-        g.arrAllNumbers = freshPool();
-        g.arrUsedNumbers.clear();
-    }
+    // A called list means nothing without its pool, so a pool that is not kept clears it too.
+    const StoredValue used = defaults.read(keyUsedNumbers);
+    const StoredValue all = defaults.read(keyAllNumbers);
+    const bool bothKept = isArray(used) && isArray(all);
+    g.arrAllNumbers = isArray(all) ? integersOf(all) : fullPool();
+    g.arrUsedNumbers = bothKept ? integersOf(used) : std::vector<int64_t>();
 }
 
 }  // namespace banko

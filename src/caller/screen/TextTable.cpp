@@ -3,13 +3,12 @@
 
 #include <array>
 
-#include "caller/app/ViewController.h"
 
 namespace banko {
 
 namespace {
 
-using Column = std::array<const char*, 21>;
+using Column = std::array<const char*, text::count>;
 
 // Letter for letter as the caller speaks and shows them: the trailing blanks (index 7, and
 // Norwegian index 9) and the English wording are part of the texts.
@@ -99,7 +98,7 @@ std::vector<std::string> textTableFor(const std::string& languageCode) {
     return {column.begin(), column.end()};
 }
 
-void ViewController::fillTextTable() {
+void fillTextTable(GameState& g) {
     for (const std::string& text : textTableFor(g.strLanguage)) g.arrText.push_back(text);
 }
 

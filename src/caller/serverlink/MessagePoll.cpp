@@ -1,10 +1,9 @@
-// The poll for the players' records, and the reading of its JSON reply.
+// The poll for the players' records, the reading of its JSON reply, and the stop for a shout.
+#include "caller/serverlink/MessagePoll.h"
+
 #include <nlohmann/json.hpp>
 
-#include <string>
-
-#include "caller/app/ViewController.h"
-#include "caller/serverlink/RecordPost.h"
+#include "caller/serverlink/GameServerRequests.h"
 
 namespace banko {
 
@@ -19,11 +18,13 @@ const std::string* stringField(const nlohmann::json& record, const char* key) {
 
 }  // namespace
 
-void ViewController::requestPlayerMessages() {
-    const FormFields fields = {{"item1", g.strGameNo}};
-    s.http.send(makeFormPost(gameServerUrl(serverConfig, "BankoGet.php"), fields), [this](const HttpResult& result) {
+MessagePoll::MessagePoll(HttpClient& http, Log& log, const ServerConfig& config, GameState& g, ServerLink& link)
+    : http(http), log(log), config(config), g(g), link(link) {}
+
+void MessagePoll::requestPlayerMessages() {
+    http.send(playerRecordsPoll(config, g.strGameNo), [this](const HttpResult& result) {
         if (result.error) {
-            s.log.line("Failed to download data");
+            log.line("Failed to download data");
             return;
         }
         if (!result.body) return;
@@ -31,19 +32,19 @@ void ViewController::requestPlayerMessages() {
     });
 }
 
-void ViewController::readPlayerMessages(const std::string& reply) {
+void MessagePoll::readPlayerMessages(const std::string& reply) {
     nlohmann::json document;
     try {
         // The parser also refuses text that is not UTF-8, and numbers beyond range.
         document = nlohmann::json::parse(reply);
     } catch (const nlohmann::json::exception& e) {
-        s.log.line(e.what());
-        showServerLink(false);
+        log.line(e.what());
+        link.showServerLink(false);
         return;
     }
     if (!document.is_array()) {
-        s.log.line("Reply of BankoGet.php is not a JSON array");
-        showServerLink(false);
+        log.line("Reply of BankoGet.php is not a JSON array");
+        link.showServerLink(false);
         return;
     }
     for (const nlohmann::json& record : document) {
@@ -56,6 +57,16 @@ void ViewController::readPlayerMessages(const std::string& reply) {
         g.strServerMessage = *message;
         if (g.strServerStatus == "!!BANKO!!") stopForShout();
     }
+}
+
+void MessagePoll::stopForShout() {
+    if (g.boolRunning) {
+        const std::string shout = "!!BANKO!! til " + g.strServerMessage;
+        g.strStatusText = shout;
+        g.strInfoText = shout;
+    }
+    g.boolRunning = false;
+    link.postGameUpdate(link.currentRecord());
 }
 
 }  // namespace banko

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "caller/app/Services.h"
+#include "caller/serverlink/ServerConfig.h"
 
 namespace banko {
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "caller/screen/TextTable.h"
 #include "caller/support/TestPlatform.h"
 
 namespace banko {
@@ -16,14 +17,14 @@ protected:
     void useLanguage(const std::string& code) {
         run.g().strLanguage = code;
         run.g().arrText.clear();
-        run.vc().fillTextTable();
+        fillTextTable(run.g());
     }
     FakePlatform p;
     test::CallerRun run{p};
 };
 
 TEST_F(AnnouncerTest, AnnounceSpeaksWhileSpeechIsOn) {
-    run.vc().announce("Spillet er i gang");
+    run.units().announcer.announce("Spillet er i gang");
     EXPECT_EQ(p.synth.spoken, std::vector<std::string>{"Spillet er i gang"});
     EXPECT_TRUE(p.sound.played.empty());
 }
@@ -32,7 +33,7 @@ TEST_F(AnnouncerTest, AnnounceClicksOnceAndSaysNothingWhileMuted) {
     run.g().boolSpeak = false;
     for (const char* text : {"Nummer 7 . Nummer 7", "Spillet er slut, der er ikke flere numre at råbe op",
                              "Nyt spil klar til start", "Spillet er i gang", "Pause"})
-        run.vc().announce(text);
+        run.units().announcer.announce(text);
     EXPECT_EQ(p.sound.played, (std::vector<int>{1100, 1100, 1100, 1100, 1100}));
     EXPECT_TRUE(p.synth.spoken.empty());
 }
@@ -40,25 +41,25 @@ TEST_F(AnnouncerTest, AnnounceClicksOnceAndSaysNothingWhileMuted) {
 // The speech button's confirmation is spoken even right after speech was switched off.
 TEST_F(AnnouncerTest, SpeakTextIgnoresTheMute) {
     run.g().boolSpeak = false;
-    run.vc().speakText("Jeg tier stille");
+    run.units().announcer.speakText("Jeg tier stille");
     EXPECT_EQ(p.synth.spoken, std::vector<std::string>{"Jeg tier stille"});
     EXPECT_TRUE(p.sound.played.empty());
 }
 
 // Nothing cuts a text off: a pause announced while a number is spoken comes after it.
 TEST_F(AnnouncerTest, TextsAreHandedOverInOrder) {
-    run.vc().announce(run.vc().numberCallText(17));
-    run.vc().announce(run.g().arrText[1]);
-    run.vc().speakText(run.g().arrText[3]);
+    run.units().announcer.announce(run.units().announcer.numberCallText(17));
+    run.units().announcer.announce(run.g().arrText[1]);
+    run.units().announcer.speakText(run.g().arrText[3]);
     EXPECT_EQ(p.synth.spoken, (std::vector<std::string>{"Nummer 17 . Nummer 17", "Pause", "Jeg tier stille"}));
 }
 
 TEST_F(AnnouncerTest, MuteIsReadAtEachAnnouncement) {
-    run.vc().announce("a");
+    run.units().announcer.announce("a");
     run.g().boolSpeak = false;
-    run.vc().announce("b");
+    run.units().announcer.announce("b");
     run.g().boolSpeak = true;
-    run.vc().announce("c");
+    run.units().announcer.announce("c");
     EXPECT_EQ(p.synth.spoken, (std::vector<std::string>{"a", "c"}));
     EXPECT_EQ(p.sound.played, std::vector<int>{1100});
 }
@@ -75,7 +76,7 @@ class NumberCallText : public AnnouncerTest, public ::testing::WithParamInterfac
 
 TEST_P(NumberCallText, SaysTheNumberTwice) {
     useLanguage(GetParam().language);
-    EXPECT_EQ(run.vc().numberCallText(GetParam().number), GetParam().expected);
+    EXPECT_EQ(run.units().announcer.numberCallText(GetParam().number), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, NumberCallText,
@@ -91,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, NumberCallText,
 TEST(NumberCallTextBeforeLoad, HasNoWordButStillTheNumber) {
     FakePlatform p;
     test::CallerRun run(p);
-    EXPECT_EQ(run.vc().numberCallText(8), "8 . 8");
+    EXPECT_EQ(run.units().announcer.numberCallText(8), "8 . 8");
 }
 
 }  // namespace

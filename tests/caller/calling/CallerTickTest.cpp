@@ -34,7 +34,7 @@ TEST_F(CallerTickTest, SecondsFromTimeTextReadsHoursMinutesAndSeconds) {
         {"00:00:00", 0}, {"09:05:07", 32707}, {"12:00:00", 43200}, {"23:59:59", 86399}, {"19:00:01", 68401},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(run.vc().secondsFromTimeText(c.text), c.seconds) << c.text;
+        EXPECT_EQ(run.units().calling.secondsFromTimeText(c.text), c.seconds) << c.text;
         EXPECT_EQ(run.g().intNowSeconds, c.seconds) << c.text;
     }
 }

@@ -31,7 +31,7 @@ TEST(NewGameTest, ANewGameAfterAPausedGameRefillsThePoolAndClearsTheStoreAndTheS
     const size_t requestsBefore = p.http.exchanges.size();
     p.synth.spoken.clear();
 
-    c.vc().startNewGame();
+    c.units().calling.startNewGame();
     EXPECT_EQ(c.g().arrAllNumbers, oneToNinety());
     EXPECT_TRUE(c.g().arrUsedNumbers.empty());
     EXPECT_EQ(c.g().strLastNumber, "00");
@@ -72,7 +72,7 @@ TEST(NewGameTest, AFinishedGameCanBePlayedAgainAfterANewGame) {
     c.press(102);  // an empty pool refuses to start
     EXPECT_FALSE(c.g().boolRunning);
 
-    c.vc().startNewGame();
+    c.units().calling.startNewGame();
     c.press(102);
     c.tick(17);
     EXPECT_EQ(c.g().arrUsedNumbers, std::vector<int64_t>{1});
@@ -85,7 +85,7 @@ TEST(NewGameTest, WithSpeechOffTheNewGameClicks) {
     LaunchedCaller c(p);
     c.press(103);
     p.synth.spoken.clear();
-    c.vc().startNewGame();
+    c.units().calling.startNewGame();
     EXPECT_TRUE(p.synth.spoken.empty());
     EXPECT_EQ(p.sound.played, std::vector<int>{1100});
 }
@@ -105,7 +105,7 @@ TEST(NewGameTest, TheTextsFollowTheDeviceLanguageAndThePoolCounterShowsItsCode) 
         FakePlatform p;
         p.device.language = lang.code;
         LaunchedCaller c(p);
-        c.vc().startNewGame();
+        c.units().calling.startNewGame();
         EXPECT_EQ(c.g().strStatusText, lang.text) << lang.code;
         EXPECT_EQ(p.synth.spoken.back(), lang.text) << lang.code;
         EXPECT_EQ(c.label(3), lang.counter) << lang.code;

@@ -37,7 +37,7 @@ protected:
 TEST_F(SavedGameTest, FirstLaunchMakesAGameNumberAndKeepsTheFreshPoolInMemory) {
     p.random.rangeValues = {583021};
     test::CallerRun run(p);
-    run.vc().restoreSavedGame();
+    run.units().savedGame.restoreSavedGame();
 
     EXPECT_EQ(p.random.rangesAsked, (std::vector<std::pair<int64_t, int64_t>>{{100000, 999998}}));
     EXPECT_EQ(run.g().strGameNo, "583021");
@@ -52,12 +52,12 @@ TEST_F(SavedGameTest, GameNumberIsMadeOnceAndReadBackAtEveryLaunch) {
     p.random.rangeValues = {100000, 999998};
     {
         test::CallerRun first(p);
-        first.vc().restoreSavedGame();
+        first.units().savedGame.restoreSavedGame();
         EXPECT_EQ(first.g().strGameNo, "100000");
     }
     for (int launch = 0; launch < 3; ++launch) {
         test::CallerRun again(p);
-        again.vc().restoreSavedGame();
+        again.units().savedGame.restoreSavedGame();
         EXPECT_EQ(again.g().strGameNo, "100000");
     }
     EXPECT_EQ(p.random.rangesAsked.size(), 1u);
@@ -80,7 +80,7 @@ TEST_P(LoadGameNumber, TakesATextAndReplacesAnythingElse) {
     p.defaults.setRaw("deGameNO", GetParam().stored);
     p.random.rangeValues = {734512};
     test::CallerRun run(p);
-    run.vc().loadGameNumber();
+    run.units().savedGame.loadGameNumber();
 
     EXPECT_EQ(run.g().strGameNo, GetParam().expected);
     if (GetParam().makesNew) {
@@ -122,7 +122,7 @@ TEST_P(RestoreLists, TakesTheListsAsStored) {
     // Leftovers in memory must not leak into the restored state.
     run.g().arrAllNumbers = {77};
     run.g().arrUsedNumbers = {66};
-    run.vc().restoreSavedGame();
+    run.units().savedGame.restoreSavedGame();
 
     EXPECT_EQ(run.g().arrAllNumbers, GetParam().expectedAll);
     EXPECT_EQ(run.g().arrUsedNumbers, GetParam().expectedUsed);
@@ -159,7 +159,7 @@ TEST_F(SavedGameTest, SaveNumbersStoresCalledThenPoolInOneStep) {
     test::CallerRun run(p);
     run.g().arrUsedNumbers = {9, 4};
     run.g().arrAllNumbers = {1, 2, 3};
-    run.vc().saveNumbers();
+    run.units().savedGame.saveNumbers();
     EXPECT_EQ(p.defaults.writes, (Keys{"arrUsedNumbers", "arrAllNumbers"}));
     EXPECT_EQ(p.defaults.together, (std::vector<Keys>{{"arrUsedNumbers", "arrAllNumbers"}}));
     EXPECT_EQ(p.defaults.read("arrUsedNumbers"), StoredValue::ofInts({9, 4}));
@@ -172,7 +172,7 @@ TEST_F(SavedGameTest, ThirtyDrawsComeBackAfterARelaunchPaused) {
     {
         p.random.rangeValues = {654321};
         test::CallerRun run(p);
-        run.vc().restoreSavedGame();
+        run.units().savedGame.restoreSavedGame();
         // Draw from the middle and the ends so that the calling order differs from the pool's.
         for (int i = 0; i < 30; ++i) {
             const size_t at = static_cast<size_t>((i * 37) % static_cast<int>(left.size()));
@@ -180,12 +180,12 @@ TEST_F(SavedGameTest, ThirtyDrawsComeBackAfterARelaunchPaused) {
             left.erase(left.begin() + static_cast<std::ptrdiff_t>(at));
             run.g().arrUsedNumbers = called;
             run.g().arrAllNumbers = left;
-            run.vc().saveNumbers();
+            run.units().savedGame.saveNumbers();
         }
         run.g().boolRunning = true;
     }
     test::CallerRun relaunch(p);
-    relaunch.vc().restoreSavedGame();
+    relaunch.units().savedGame.restoreSavedGame();
     EXPECT_EQ(relaunch.g().strGameNo, "654321");
     EXPECT_EQ(relaunch.g().arrAllNumbers.size(), 60u);
     EXPECT_EQ(relaunch.g().arrAllNumbers, left);
@@ -201,11 +201,11 @@ TEST_F(SavedGameTest, FailedWritesLeaveTheGameRunningAndTheStoreAsItWas) {
     p.random.rangeValues = {222222, 333333};
     {
         test::CallerRun run(p);
-        run.vc().restoreSavedGame();
+        run.units().savedGame.restoreSavedGame();
         EXPECT_EQ(run.g().strGameNo, "222222");
         run.g().arrUsedNumbers = {5, 2};
         run.g().arrAllNumbers = {1};
-        run.vc().saveNumbers();
+        run.units().savedGame.saveNumbers();
         EXPECT_EQ(run.g().arrUsedNumbers, (Ints{5, 2}));
         EXPECT_EQ(p.defaults.writes, (Keys{"deGameNO", "arrUsedNumbers", "arrAllNumbers"}));
     }
@@ -215,7 +215,7 @@ TEST_F(SavedGameTest, FailedWritesLeaveTheGameRunningAndTheStoreAsItWas) {
     // Once the store works again, the next launch makes (and this time keeps) a game number.
     p.defaults.failWrites = false;
     test::CallerRun relaunch(p);
-    relaunch.vc().restoreSavedGame();
+    relaunch.units().savedGame.restoreSavedGame();
     EXPECT_EQ(relaunch.g().strGameNo, "333333");
     EXPECT_EQ(relaunch.g().arrUsedNumbers, Ints{5});
     EXPECT_EQ(relaunch.g().arrAllNumbers, (Ints{1, 2}));

@@ -22,7 +22,7 @@ TEST_P(ScreenMetrics, FollowTheWidthAndHeightOfTheScreen) {
     FakePlatform p;
     p.device.bounds = {0, 0, figures.width, figures.height};
     test::CallerRun run(p);
-    run.vc().screenMetrics();
+    run.units().mainScreen.screenMetrics();
     const GameState& g = run.g();
     EXPECT_EQ(g.rectScreen, (Rect{0, 0, figures.width, figures.height}));
     EXPECT_EQ(g.dblScreenWidth, figures.width);
@@ -41,12 +41,12 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenMetrics,
                                            ScreenFigures{375, 481, 20, 359, 281},   // just taller than 480
                                            ScreenFigures{375, 480, 20, 325, 374}));  // exactly 480 is short
 
-class MainScreen : public ::testing::Test {
+class MainScreenLayout : public ::testing::Test {
 protected:
     void build(double width, double height) {
         p.device.bounds = {0, 0, width, height};
-        run.vc().screenMetrics();
-        run.vc().buildMainScreen();
+        run.units().mainScreen.screenMetrics();
+        run.units().mainScreen.buildMainScreen();
     }
     View& root() { return run.vc().rootView(); }
     Label* label(int tag) { return asLabel(root().viewWithTag(tag)); }
@@ -56,7 +56,7 @@ protected:
     test::CallerRun run{p};
 };
 
-TEST_F(MainScreen, ViewsAreCreatedInTheOrderOfTheTagTable) {
+TEST_F(MainScreenLayout, ViewsAreCreatedInTheOrderOfTheTagTable) {
     build(375, 667);
     std::vector<int> tags;
     for (const auto& view : root().subviews()) tags.push_back(view->tag);
@@ -65,7 +65,7 @@ TEST_F(MainScreen, ViewsAreCreatedInTheOrderOfTheTagTable) {
     for (int tag : {101, 102, 103, 104, 105, 106, 107, 108, 109, 111}) EXPECT_NE(button(tag), nullptr) << tag;
 }
 
-TEST_F(MainScreen, FramesFontsAndImagesOnA375By667Screen) {
+TEST_F(MainScreenLayout, FramesFontsAndImagesOnA375By667Screen) {
     run.g().strVersion = "v1.0 (1)";
     build(375, 667);
     // W 375, S 75, F 20, number height 359, button row 467.
@@ -117,7 +117,7 @@ TEST_F(MainScreen, FramesFontsAndImagesOnA375By667Screen) {
     EXPECT_FALSE(root().backgroundColor.has_value()) << "the load step colours the root view";
 }
 
-TEST_F(MainScreen, ShortScreenPutsTheServerIndicatorPartlyBelowTheEdge) {
+TEST_F(MainScreenLayout, ShortScreenPutsTheServerIndicatorPartlyBelowTheEdge) {
     build(320, 480);
     Button* indicator = button(111);
     ASSERT_NE(indicator, nullptr);
@@ -127,7 +127,7 @@ TEST_F(MainScreen, ShortScreenPutsTheServerIndicatorPartlyBelowTheEdge) {
     EXPECT_EQ(label(2)->frame, (Rect{0, 70, 320, 270}));
 }
 
-TEST_F(MainScreen, On320By568TheRowsFollowTheHeight) {
+TEST_F(MainScreenLayout, On320By568TheRowsFollowTheHeight) {
     build(320, 568);
     EXPECT_EQ(button(102)->frame, (Rect{320.0 / 6 + 8, 323, 75, 75}));
     EXPECT_EQ(button(109)->frame, (Rect{122.5, 368, 75, 75}));
@@ -135,7 +135,7 @@ TEST_F(MainScreen, On320By568TheRowsFollowTheHeight) {
     EXPECT_EQ(label(3)->fontSize, 15);
 }
 
-TEST_F(MainScreen, TouchOnLabel6ReachesTheIntervalButtonBelowIt) {
+TEST_F(MainScreenLayout, TouchOnLabel6ReachesTheIntervalButtonBelowIt) {
     build(375, 667);
     Label* interval = label(6);
     ASSERT_NE(interval, nullptr);
@@ -147,14 +147,14 @@ TEST_F(MainScreen, TouchOnLabel6ReachesTheIntervalButtonBelowIt) {
     EXPECT_EQ(root().hitTest(5, 700), nullptr);
 }
 
-TEST_F(MainScreen, DisabledButtonIsDimmedAndPanelsThatDoNotExistDropTheView) {
+TEST_F(MainScreenLayout, DisabledButtonIsDimmedAndPanelsThatDoNotExistDropTheView) {
     build(375, 667);
-    auto dim = run.vc().makeButton(700, "x", {0, 0, 10, 10}, false, Parent::Root);
+    auto dim = run.units().views.makeButton(700, "x", {0, 0, 10, 10}, false, Parent::Root);
     EXPECT_EQ(dim->alpha, 0.4);
     EXPECT_EQ(root().viewWithTag(700), dim.get());
 
-    auto orphanLabel = run.vc().makeLabel(701, "t", Parent::IntervalPanel, {0, 0, 1, 1}, 12);
-    auto orphanButton = run.vc().makeButton(702, "y", {0, 0, 1, 1}, true, Parent::MessagePanel);
+    auto orphanLabel = run.units().views.makeLabel(701, "t", Parent::IntervalPanel, {0, 0, 1, 1}, 12);
+    auto orphanButton = run.units().views.makeButton(702, "y", {0, 0, 1, 1}, true, Parent::MessagePanel);
     EXPECT_EQ(orphanLabel->superview(), nullptr);
     EXPECT_EQ(orphanButton->superview(), nullptr);
     EXPECT_EQ(orphanLabel->text, "t");
@@ -162,23 +162,23 @@ TEST_F(MainScreen, DisabledButtonIsDimmedAndPanelsThatDoNotExistDropTheView) {
     EXPECT_EQ(root().viewWithTag(702), nullptr);
 }
 
-TEST_F(MainScreen, ShowSecondsWritesLabel6) {
+TEST_F(MainScreenLayout, ShowSecondsWritesLabel6) {
     build(375, 667);
     EXPECT_EQ(label(6)->text, "16");
-    run.vc().showSeconds(12);
+    run.units().mainScreen.showSeconds(12);
     EXPECT_EQ(label(6)->text, "12");
     EXPECT_EQ(run.g().lblWork.get(), label(6));
 }
 
-class CheckBoard : public MainScreen {
+class CheckBoardLayout : public MainScreenLayout {
 protected:
     void SetUp() override {
         build(375, 667);
-        run.vc().buildCheckBoard();
+        run.units().checkBoard.buildCheckBoard();
     }
 };
 
-TEST_F(CheckBoard, PanelFrameColourAndTitle) {
+TEST_F(CheckBoardLayout, PanelFrameColourAndTitle) {
     auto& board = run.g().viewCheck;
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->superview(), &root());
@@ -195,7 +195,7 @@ TEST_F(CheckBoard, PanelFrameColourAndTitle) {
     EXPECT_EQ(board->subviews().size(), 91u);
 }
 
-TEST_F(CheckBoard, NumbersRunDownTheColumns) {
+TEST_F(CheckBoardLayout, NumbersRunDownTheColumns) {
     const double cw = 37.3;
     const double rh = 489.0 / 11;
     struct Cell {
@@ -220,9 +220,9 @@ TEST_F(CheckBoard, NumbersRunDownTheColumns) {
     EXPECT_NEAR(label(490)->frame.y, 25 + 19 * 489.0 / 22, 1e-9);
 }
 
-TEST_F(CheckBoard, MarksOnlyTheCalledNumbers) {
+TEST_F(CheckBoardLayout, MarksOnlyTheCalledNumbers) {
     run.g().arrUsedNumbers = {7, 52};
-    run.vc().markCalledNumbers();
+    run.units().checkBoard.markCalledNumbers();
     for (int n = 1; n <= 90; ++n) {
         const bool called = n == 7 || n == 52;
         const auto& colour = label(400 + n)->backgroundColor;
@@ -234,27 +234,27 @@ TEST_F(CheckBoard, MarksOnlyTheCalledNumbers) {
     EXPECT_EQ(run.g().lblWork.get(), label(490)) << "the scratch label keeps the last view found";
 }
 
-TEST_F(CheckBoard, LabelsWithoutTextOrMatchingNumberStayPlain) {
+TEST_F(CheckBoardLayout, LabelsWithoutTextOrMatchingNumberStayPlain) {
     label(403)->text.clear();
     run.g().arrUsedNumbers = {3, 90};
-    run.vc().markCalledNumbers();
+    run.units().checkBoard.markCalledNumbers();
     EXPECT_FALSE(label(403)->backgroundColor.has_value());
     EXPECT_TRUE(label(490)->backgroundColor.has_value());
 }
 
-TEST_F(CheckBoard, NoCalledNumbersFindsNoView) {
+TEST_F(CheckBoardLayout, NoCalledNumbersFindsNoView) {
     const auto before = run.g().lblWork;
-    run.vc().markCalledNumbers();
+    run.units().checkBoard.markCalledNumbers();
     EXPECT_EQ(run.g().lblWork, before);
     for (int n = 1; n <= 90; ++n) EXPECT_FALSE(label(400 + n)->backgroundColor.has_value());
 }
 
-TEST_F(CheckBoard, ReopeningMakesAFreshBoardWithoutColours) {
+TEST_F(CheckBoardLayout, ReopeningMakesAFreshBoardWithoutColours) {
     run.g().arrUsedNumbers = {7};
-    run.vc().markCalledNumbers();
+    run.units().checkBoard.markCalledNumbers();
     auto first = run.g().viewCheck;
     first->removeFromSuperview();
-    run.vc().buildCheckBoard();
+    run.units().checkBoard.buildCheckBoard();
     EXPECT_NE(run.g().viewCheck, first);
     EXPECT_FALSE(label(407)->backgroundColor.has_value());
     EXPECT_EQ(run.g().intCheckCounter, 90);

@@ -246,7 +246,7 @@ TEST_F(PanelsTest, ReadyMadeTextsFillTheFieldAndOnlyAcceptSendsThem) {
 }
 
 TEST_F(PanelsTest, TheMessageFieldIsMadeEvenWithoutAPanelToHoldIt) {
-    const auto field = c.vc().addMessageField(Rect{1, 30, 375, 30}, Parent::MessagePanel);
+    const auto field = c.units().messagePanel.addMessageField(Rect{1, 30, 375, 30}, Parent::MessagePanel);
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(c.g().txtMessage, field);
     EXPECT_EQ(field->superview(), nullptr);
@@ -258,7 +258,7 @@ TEST_F(PanelsTest, TheMessageFieldIsMadeEvenWithoutAPanelToHoldIt) {
     EXPECT_EQ(field->clearButtonMode, 1);
     EXPECT_EQ(field->contentVerticalAlignment, 0);
 
-    const auto onRoot = c.vc().addMessageField(Rect{0, 0, 10, 10}, Parent::Root);
+    const auto onRoot = c.units().messagePanel.addMessageField(Rect{0, 0, 10, 10}, Parent::Root);
     EXPECT_EQ(onRoot->superview(), &c.vc().rootView());
 }
 
@@ -284,9 +284,9 @@ TEST_F(PanelsTest, EveryPanelStartsTransparentAndFadesInOnceThePressIsHandled) {
 }
 
 TEST_F(PanelsTest, AFadeInFadesThePanelHeldWhenItRunsAndNothingWithoutOne) {
-    c.vc().fadeInCheck();
-    c.vc().fadeInSeconds();
-    c.vc().fadeInMessage();
+    c.units().checkBoard.fadeInCheck();
+    c.units().intervalPanel.fadeInSeconds();
+    c.units().messagePanel.fadeInMessage();
     p.mainQueue.drain();
     EXPECT_TRUE(p.animator.animations.empty());
 

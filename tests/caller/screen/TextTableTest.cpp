@@ -89,7 +89,7 @@ TEST_P(TextTableLanguage, FillChoosesTheColumn) {
     FakePlatform p;
     test::CallerRun run(p);
     run.g().strLanguage = GetParam().code;
-    run.vc().fillTextTable();
+    fillTextTable(run.g());
     EXPECT_EQ(run.g().arrText, column(GetParam().expected));
 }
 

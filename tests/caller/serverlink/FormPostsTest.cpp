@@ -14,8 +14,10 @@ class FormPosts : public test::ServerLinkTest {};
 TEST_F(FormPosts, MessageWithFormCharactersReachesTheServerUnchanged) {
     const std::string message = "Kaffe & kage = 100% + æøå  til alle";
     g().strPlayerMessage = message;
-    vc().postGameUpdate(g().strStatusText, g().strLastNumber, g().strGameNo, g().strPlayerMessage);
-    vc().postGameRecord(g().strStatusText, g().strLastNumber, g().strGameNo, "19:00:05", g().strPlayerMessage);
+    GameRecord record = link().currentRecord();
+    link().postGameUpdate(record);
+    record.timeText = "19:00:05";
+    link().postGameRecord(record);
     ASSERT_EQ(sent().size(), 2u);
     EXPECT_EQ(parseFormBody(request(0).body), (FormFields{{"secretWord", "83kwzt5hn6"},
                                                           {"item1", "Spil i gang"},
@@ -34,8 +36,9 @@ TEST_F(FormPosts, MessageCannotOverwriteTheGameNumber) {
     g().strGameNo = "654321";
     for (const std::string message : {"x&item3=123456", "x%26item3%3D123456", "&item3=1&secretWord=0"}) {
         p.http.exchanges.clear();
-        vc().postGameUpdate("s", "1", g().strGameNo, message);
-        vc().postGameRecord("s", "1", g().strGameNo, "t", message);
+        link().postGameUpdate({.status = "s", .lastNumber = "1", .gameNo = g().strGameNo, .playerMessage = message});
+        link().postGameRecord(
+            {.status = "s", .lastNumber = "1", .gameNo = g().strGameNo, .timeText = "t", .playerMessage = message});
         for (const auto& exchange : sent()) {
             const FormFields fields = parseFormBody(exchange.request.body);
             int gameNumbers = 0;
@@ -56,8 +59,8 @@ TEST_F(FormPosts, MessageCannotOverwriteTheGameNumber) {
 
 TEST_F(FormPosts, PollAndDeletionEncodeTheGameNumberToo) {
     g().strGameNo = "12&x=3";
-    vc().requestPlayerMessages();
-    vc().deleteGameRecords("BankoInfo", g().strGameNo);
+    poll().requestPlayerMessages();
+    link().deleteGameRecords(RecordTable::Players, g().strGameNo);
     EXPECT_EQ(request(0).body, "item1=12%26x%3D3");
     EXPECT_EQ(request(1).body, "secretWord=83kwzt5hn6&item3=12%26x%3D3");
 }

@@ -1,6 +1,7 @@
 // Deleting the game server's records of a game number, the follow-up write, and urlDelete.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "caller/serverlink/ServerLinkFixture.h"
@@ -12,14 +13,16 @@ namespace {
 using test::kServer;
 
 struct Table {
-    std::string table;
+    RecordTable table;
     std::string endpoint;
 };
 
+void PrintTo(const Table& t, std::ostream* os) { *os << t.endpoint; }
+
 class DeletionEndpoints : public test::ServerLinkTest, public ::testing::WithParamInterface<Table> {};
 
-TEST_P(DeletionEndpoints, TableChoosesTheEndpointAndOnlyBankoIsFollowedByAWrite) {
-    vc().deleteGameRecords(GetParam().table, "123456");
+TEST_P(DeletionEndpoints, TableChoosesTheEndpointAndOnlyTheGameRecordIsFollowedByAWrite) {
+    link().deleteGameRecords(GetParam().table, "123456");
     ASSERT_EQ(sent().size(), 1u);
     test::expectFormPost(request(0), kServer + GetParam().endpoint);
     EXPECT_EQ(request(0).body, "secretWord=83kwzt5hn6&item3=123456");
@@ -31,17 +34,13 @@ TEST_P(DeletionEndpoints, TableChoosesTheEndpointAndOnlyBankoIsFollowedByAWrite)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, DeletionEndpoints,
-                         ::testing::Values(Table{"Banko", "BankoDelete.php"},
-                                           Table{"BankoInfo", "BankoDeleteInfo.php"},
-                                           Table{"banko", "BankoDeleteInfo.php"},
-                                           Table{"Banko ", "BankoDeleteInfo.php"},
-                                           Table{" Banko", "BankoDeleteInfo.php"},
-                                           Table{"", "BankoDeleteInfo.php"}));
+                         ::testing::Values(Table{RecordTable::Game, "BankoDelete.php"},
+                                           Table{RecordTable::Players, "BankoDeleteInfo.php"}));
 
 class GameDeletion : public test::ServerLinkTest {};
 
 TEST_F(GameDeletion, AcceptedDeletionOfTheGameRecordWritesAFreshRecordFromTheStateAtThatMoment) {
-    vc().deleteGameRecords("Banko", "123456");
+    link().deleteGameRecords(RecordTable::Game, "123456");
     // The state may change while the deletion is under way; the write takes what is there then.
     g().strStatusText = "Nyt spil 2 rækker";
     g().strPlayerMessage = "Velkommen";
@@ -61,20 +60,20 @@ TEST_F(GameDeletion, FailedDeletionsShowOffAndSendNoWrite) {
     const HttpResult failures[] = {HttpResult::reply(200, "0"), HttpResult::reply(200, "1\n"),
                                    HttpResult::reply(200, ""), HttpResult::reply(200, std::string("\x80", 1)),
                                    HttpResult::failure("offline"), HttpResult::failure("reset", "1")};
-    for (const char* table : {"Banko", "BankoInfo"}) {
+    for (const RecordTable table : {RecordTable::Game, RecordTable::Players}) {
         for (const auto& failure : failures) {
             p.http.exchanges.clear();
             indicator().imageName = "untouched";
-            vc().deleteGameRecords(table, "123456");
+            link().deleteGameRecords(table, "123456");
             answer(0, failure);
-            EXPECT_EQ(indicator().imageName, "wi-fi-off") << table;
-            EXPECT_EQ(sent().size(), 1u) << table;
+            EXPECT_EQ(indicator().imageName, "wi-fi-off") << static_cast<int>(table);
+            EXPECT_EQ(sent().size(), 1u) << static_cast<int>(table);
         }
     }
 }
 
 TEST_F(GameDeletion, NoErrorAndNoBodyChangesNothing) {
-    vc().deleteGameRecords("Banko", "123456");
+    link().deleteGameRecords(RecordTable::Game, "123456");
     answer(0, HttpResult::reply(200, std::nullopt));
     EXPECT_EQ(indicator().imageName, "untouched");
     EXPECT_EQ(sent().size(), 1u);
@@ -83,8 +82,8 @@ TEST_F(GameDeletion, NoErrorAndNoBodyChangesNothing) {
 TEST_F(GameDeletion, UrlDeleteNamesTheLastCallNotTheLastReply) {
     EXPECT_EQ(g().urlDelete, kServer + "BankoDelete.php") << "before the first deletion";
     // A new game: both deletions at once, replies in reverse order.
-    vc().deleteGameRecords("Banko", g().strGameNo);
-    vc().deleteGameRecords("BankoInfo", g().strGameNo);
+    link().deleteGameRecords(RecordTable::Game, g().strGameNo);
+    link().deleteGameRecords(RecordTable::Players, g().strGameNo);
     EXPECT_EQ(g().urlDelete, kServer + "BankoDeleteInfo.php");
     ASSERT_EQ(sent().size(), 2u);
     EXPECT_EQ(request(0).url, kServer + "BankoDelete.php");

@@ -26,15 +26,15 @@ protected:
 };
 
 TEST_F(MessagePoll, RequestCarriesOnlyTheGameNumber) {
-    vc().requestPlayerMessages();
+    poll().requestPlayerMessages();
     ASSERT_EQ(sent().size(), 1u);
     test::expectFormPost(request(0), kServer + "BankoGet.php");
     EXPECT_EQ(request(0).body, "item1=123456");
 }
 
 TEST_F(MessagePoll, ClientErrorOnlyWritesTheLogLine) {
-    vc().requestPlayerMessages();
-    vc().requestPlayerMessages();
+    poll().requestPlayerMessages();
+    poll().requestPlayerMessages();
     answer(0, HttpResult::failure("offline"));
     answer(1, HttpResult::failure("reset", "[" + record("!!BANKO!!", "Ole") + "]"));
     EXPECT_EQ(p.log.lines, (std::vector<std::string>{"Failed to download data", "Failed to download data"}));
@@ -45,7 +45,7 @@ TEST_F(MessagePoll, ClientErrorOnlyWritesTheLogLine) {
 }
 
 TEST_F(MessagePoll, NeitherErrorNorBodyDoesNothing) {
-    vc().requestPlayerMessages();
+    poll().requestPlayerMessages();
     answer(0, HttpResult::reply(200, std::nullopt));
     EXPECT_TRUE(p.log.lines.empty());
     EXPECT_EQ(indicator().imageName, "untouched");
@@ -53,7 +53,7 @@ TEST_F(MessagePoll, NeitherErrorNorBodyDoesNothing) {
 }
 
 TEST_F(MessagePoll, ReplyBodyIsReadOnTheMainQueue) {
-    vc().requestPlayerMessages();
+    poll().requestPlayerMessages();
     p.http.respond(0, HttpResult::reply(200, "[" + record("!!BANKO!!", "Ole") + "]"));
     EXPECT_TRUE(g().boolRunning);
     p.mainQueue.drain();
@@ -67,9 +67,9 @@ TEST_F(MessagePoll, ReplyBodyIsReadOnTheMainQueue) {
 
 TEST_F(MessagePoll, SameShoutAtTheNextPollRepeatsOnlyTheUpdate) {
     const std::string reply = "[" + record("!!BANKO!!", "Ole") + "]";
-    vc().readPlayerMessages(reply);
+    poll().readPlayerMessages(reply);
     g().strServerMessage = "changed";
-    vc().readPlayerMessages(reply);
+    poll().readPlayerMessages(reply);
     EXPECT_FALSE(g().boolRunning);
     EXPECT_EQ(g().strStatusText, "!!BANKO!! til Ole");
     ASSERT_EQ(sent().size(), 2u);
@@ -78,7 +78,7 @@ TEST_F(MessagePoll, SameShoutAtTheNextPollRepeatsOnlyTheUpdate) {
 
 TEST_F(MessagePoll, ShoutWhileStoppedLeavesTheTextsAndStillPosts) {
     g().boolRunning = false;
-    vc().readPlayerMessages("[" + record("!!BANKO!!", "Ole") + "]");
+    poll().readPlayerMessages("[" + record("!!BANKO!!", "Ole") + "]");
     EXPECT_EQ(g().strStatusText, "Spil i gang");
     EXPECT_EQ(g().strInfoText, "Info");
     EXPECT_EQ(g().strServerMessage, "Ole");
@@ -107,7 +107,7 @@ class PollReplies : public MessagePoll, public ::testing::WithParamInterface<Pol
 
 TEST_P(PollReplies, FollowTheRecordRules) {
     const PollCase& c = GetParam();
-    vc().readPlayerMessages(c.reply);
+    poll().readPlayerMessages(c.reply);
     EXPECT_EQ(g().strServerStatus, c.status);
     EXPECT_EQ(g().strServerMessage, c.message);
     EXPECT_EQ(sent().size(), c.shouts);
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MessagePoll, DeeplyNestedReplyDoesNotEndTheProgram) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
-    vc().readPlayerMessages(deep);
+    poll().readPlayerMessages(deep);
     EXPECT_EQ(g().strServerStatus, "old status");
     EXPECT_TRUE(g().boolRunning);
 }

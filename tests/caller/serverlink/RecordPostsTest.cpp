@@ -16,39 +16,46 @@ using test::kServer;
 class RecordPosts : public test::ServerLinkTest {};
 
 TEST_F(RecordPosts, UpdateBodyIsByteExact) {
-    vc().postGameUpdate("A", "B", "C", "D");
+    // An update leaves the row's time as the last write set it.
+    link().postGameUpdate(
+        {.status = "A", .lastNumber = "B", .gameNo = "C", .timeText = "19:00:05", .playerMessage = "D"});
     ASSERT_EQ(sent().size(), 1u);
     test::expectFormPost(request(0), kServer + "BankoUpdate.php");
     EXPECT_EQ(request(0).body, "secretWord=83kwzt5hn6&item1=A&item2=B&item3=C&item4=D");
 
-    vc().postGameUpdate("Spil i gang 1 række", "90", "004711", "");
+    link().postGameUpdate(
+        {.status = "Spil i gang 1 række", .lastNumber = "90", .gameNo = "004711", .playerMessage = ""});
     EXPECT_EQ(request(1).body,
               "secretWord=83kwzt5hn6&item1=Spil+i+gang+1+r%C3%A6kke&item2=90&item3=004711&item4=");
 }
 
 TEST_F(RecordPosts, WriteBodyIsByteExact) {
-    vc().postGameRecord("Spil i gang", "17", "123456", "19:00:05", "Pause kl. 20");
+    link().postGameRecord({.status = "Spil i gang",
+                           .lastNumber = "17",
+                           .gameNo = "123456",
+                           .timeText = "19:00:05",
+                           .playerMessage = "Pause kl. 20"});
     ASSERT_EQ(sent().size(), 1u);
     test::expectFormPost(request(0), kServer + "BankoWrite.php");
     EXPECT_EQ(request(0).body,
               "secretWord=83kwzt5hn6&item1=Spil+i+gang&item2=17&item3=123456&item4=19%3A00%3A05&item5=Pause+kl.+20");
 
-    vc().postGameRecord("", "", "", "", "");
+    link().postGameRecord({.status = "", .lastNumber = "", .gameNo = "", .timeText = "", .playerMessage = ""});
     EXPECT_EQ(request(1).body, "secretWord=83kwzt5hn6&item1=&item2=&item3=&item4=&item5=");
 }
 
 TEST_F(RecordPosts, SecretComesFromTheConfigAndIsEncoded) {
     FakePlatform other;
     test::CallerRun custom(other, ServerConfig{"https://other.test", "https://site.test", "a b&c"});
-    custom.vc().postGameUpdate("A", "B", "C", "D");
+    custom.units().serverLink.postGameUpdate({.status = "A", .lastNumber = "B", .gameNo = "C", .playerMessage = "D"});
     ASSERT_EQ(other.http.exchanges.size(), 1u);
     EXPECT_EQ(other.http.exchanges[0].request.url, "https://other.test/Kuglesalen/Spille/BankoUpdate.php");
     EXPECT_EQ(other.http.exchanges[0].request.body, "secretWord=a+b%26c&item1=A&item2=B&item3=C&item4=D");
 }
 
 TEST_F(RecordPosts, EveryPostSendsItsOwnRequestAndRepliesMayComeInAnyOrder) {
-    vc().postGameUpdate("A", "B", "C", "1");
-    vc().postGameUpdate("A", "B", "C", "2");
+    link().postGameUpdate({.status = "A", .lastNumber = "B", .gameNo = "C", .playerMessage = "1"});
+    link().postGameUpdate({.status = "A", .lastNumber = "B", .gameNo = "C", .playerMessage = "2"});
     ASSERT_EQ(sent().size(), 2u);
     answer(1, HttpResult::reply(200, "1"));
     EXPECT_EQ(indicator().imageName, "wi-fi-on");
@@ -57,7 +64,7 @@ TEST_F(RecordPosts, EveryPostSendsItsOwnRequestAndRepliesMayComeInAnyOrder) {
 }
 
 TEST_F(RecordPosts, NothingHappensUntilTheMainQueueRuns) {
-    vc().postGameUpdate("A", "B", "C", "D");
+    link().postGameUpdate({.status = "A", .lastNumber = "B", .gameNo = "C", .playerMessage = "D"});
     p.http.respond(0, HttpResult::reply(200, "1"));
     EXPECT_EQ(indicator().imageName, "untouched");
     p.mainQueue.drain();
@@ -78,8 +85,11 @@ class PostOutcomes : public test::ServerLinkTest, public ::testing::WithParamInt
 
 TEST_P(PostOutcomes, IndicatorFollowsTheReplyForWriteAndUpdate) {
     const std::function<void()> posts[] = {
-        [&] { vc().postGameRecord("S", "17", "123456", "19:00:05", "M"); },
-        [&] { vc().postGameUpdate("S", "17", "123456", "M"); },
+        [&] {
+            link().postGameRecord(
+                {.status = "S", .lastNumber = "17", .gameNo = "123456", .timeText = "19:00:05", .playerMessage = "M"});
+        },
+        [&] { link().postGameUpdate({.status = "S", .lastNumber = "17", .gameNo = "123456", .playerMessage = "M"}); },
     };
     for (const auto& post : posts) {
         indicator().imageName = "untouched";
@@ -111,7 +121,7 @@ class ShoutStop : public test::ServerLinkTest {};
 TEST_F(ShoutStop, WhileRunningStopsAndPostsTheShout) {
     g().boolRunning = true;
     g().strServerMessage = "Ole række 3";
-    vc().stopForShout();
+    poll().stopForShout();
     EXPECT_FALSE(g().boolRunning);
     EXPECT_EQ(g().strStatusText, "!!BANKO!! til Ole række 3");
     EXPECT_EQ(g().strInfoText, "!!BANKO!! til Ole række 3");
@@ -125,7 +135,7 @@ TEST_F(ShoutStop, WhileRunningStopsAndPostsTheShout) {
 TEST_F(ShoutStop, WhileRunningWithAnEmptyMessageKeepsTheTrailingBlank) {
     g().boolRunning = true;
     g().strServerMessage = "";
-    vc().stopForShout();
+    poll().stopForShout();
     EXPECT_EQ(g().strStatusText, "!!BANKO!! til ");
     EXPECT_EQ(g().strInfoText, "!!BANKO!! til ");
 }
@@ -134,7 +144,7 @@ TEST_F(ShoutStop, WhileStoppedOnlyPostsTheUpdate) {
     g().boolRunning = false;
     g().strServerMessage = "Kari";
     g().strPlayerMessage = "Pause";
-    vc().stopForShout();
+    poll().stopForShout();
     EXPECT_FALSE(g().boolRunning);
     EXPECT_EQ(g().strStatusText, "Spil i gang");
     EXPECT_EQ(g().strInfoText, "Info");
@@ -145,9 +155,9 @@ TEST_F(ShoutStop, WhileStoppedOnlyPostsTheUpdate) {
 TEST_F(ShoutStop, SecondShoutKeepsTheFirstTextsAndRepeatsTheUpdate) {
     g().boolRunning = true;
     g().strServerMessage = "Ole";
-    vc().stopForShout();
+    poll().stopForShout();
     g().strServerMessage = "Kari";
-    vc().stopForShout();
+    poll().stopForShout();
     EXPECT_EQ(g().strStatusText, "!!BANKO!! til Ole");
     ASSERT_EQ(sent().size(), 2u);
     EXPECT_EQ(request(1).body, request(0).body);
@@ -157,14 +167,15 @@ TEST(SecretHandling, SecretNeverReachesTheLogOrTheSettingsStore) {
     FakePlatform p;
     const std::string secret = "zz-secret-zz";
     test::CallerRun run(p, ServerConfig{"https://game.test", "https://site.test", secret});
-    run.vc().screenMetrics();
-    run.vc().buildMainScreen();
+    run.units().mainScreen.screenMetrics();
+    run.units().mainScreen.buildMainScreen();
     run.g().strGameNo = "123456";
-    run.vc().postGameRecord("a", "b", "c", "d", "e");
-    run.vc().postGameUpdate("a", "b", "c", "d");
-    run.vc().deleteGameRecords("Banko", "123456");
-    run.vc().requestPlayerMessages();
-    run.vc().requestPlayerMessages();
+    run.units().serverLink.postGameRecord(
+        {.status = "a", .lastNumber = "b", .gameNo = "c", .timeText = "d", .playerMessage = "e"});
+    run.units().serverLink.postGameUpdate({.status = "a", .lastNumber = "b", .gameNo = "c", .playerMessage = "d"});
+    run.units().serverLink.deleteGameRecords(RecordTable::Game, "123456");
+    run.units().messagePoll.requestPlayerMessages();
+    run.units().messagePoll.requestPlayerMessages();
     p.http.respond(0, HttpResult::failure("offline"));
     p.http.respond(1, HttpResult::reply(200, "nope"));
     p.http.respond(2, HttpResult::reply(200, "1"));

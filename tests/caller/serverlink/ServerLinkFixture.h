@@ -16,8 +16,8 @@ inline const std::string kServer = "https://game.test/Kuglesalen/Spille/";
 class ServerLinkTest : public ::testing::Test {
 protected:
     ServerLinkTest() {
-        run.vc().screenMetrics();
-        run.vc().buildMainScreen();
+        run.units().mainScreen.screenMetrics();
+        run.units().mainScreen.buildMainScreen();
         // A mark that neither outcome writes, so "unchanged" is visible.
         indicator().imageName = "untouched";
         GameState& s = g();
@@ -30,6 +30,8 @@ protected:
 
     GameState& g() { return run.g(); }
     ViewController& vc() { return run.vc(); }
+    ServerLink& link() { return run.units().serverLink; }
+    MessagePoll& poll() { return run.units().messagePoll; }
     Button& indicator() { return *asButton(vc().rootView().viewWithTag(111)); }
     std::vector<FakeHttpClient::Exchange>& sent() { return p.http.exchanges; }
     const HttpRequest& request(size_t i) { return p.http.exchanges.at(i).request; }

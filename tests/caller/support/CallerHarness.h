@@ -51,6 +51,7 @@ struct LaunchedCaller {
     }
 
     ViewController& vc() { return run.vc(); }
+    CallerUnits& units() { return run.units(); }
     GameState& g() { return run.g(); }
 
     // `seconds` seconds pass; the timer fires at each.

@@ -25,6 +25,7 @@ struct CallerRun {
     Services services;
     std::unique_ptr<ViewController> controller;
     ViewController& vc() { return *controller; }
+    CallerUnits& units() { return controller->units(); }
     GameState& g() { return controller->state(); }
 };
 

@@ -143,7 +143,7 @@ TEST_F(ButtonActionsTest, GameModeWhileRunningAddsItsPhraseAndPostsAtEveryPress)
 }
 
 TEST_F(ButtonActionsTest, GameModeBeforeTheFirstDrawKeepsTheReadyText) {
-    c.vc().startNewGame();
+    c.units().calling.startNewGame();
     expectCycle(c, {
                               {"Message1", "Nyt spil klar til start", "Nyt spil klar til start"},
                               {"Message2", "Nyt spil klar til start", "Nyt spil klar til start"},

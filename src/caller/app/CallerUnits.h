@@ -1,0 +1,50 @@
+// The caller's units, each with one job, wired together over one GameState and the services.
+#pragma once
+
+#include "caller/app/GameState.h"
+#include "caller/calling/Announcer.h"
+#include "caller/calling/Calling.h"
+#include "caller/calling/GameMode.h"
+#include "caller/calling/SavedGame.h"
+#include "caller/screen/CardPrinting.h"
+#include "caller/screen/CheckBoard.h"
+#include "caller/screen/InfoPage.h"
+#include "caller/screen/IntervalPanel.h"
+#include "caller/screen/MainScreen.h"
+#include "caller/screen/MessagePanel.h"
+#include "caller/screen/NewGameConfirmation.h"
+#include "caller/screen/PanelFader.h"
+#include "caller/screen/ScreenViews.h"
+#include "caller/serverlink/MessagePoll.h"
+#include "caller/serverlink/ServerConfig.h"
+#include "caller/serverlink/ServerLink.h"
+#include "caller/app/Services.h"
+
+namespace banko {
+
+// Main thread only. The units hold references to one another, to the state and to the
+// config, so they are made in the order below and never copied. REQUIRES: every service is
+// set, and the services, the config and the state outlive the units.
+struct CallerUnits {
+    CallerUnits(Services& services, const ServerConfig& config, GameState& g);
+    CallerUnits(const CallerUnits&) = delete;
+    CallerUnits& operator=(const CallerUnits&) = delete;
+
+    ScreenViews views;
+    PanelFader fader;
+    MainScreen mainScreen;
+    Announcer announcer;
+    SavedGame savedGame;
+    ServerLink serverLink;
+    MessagePoll messagePoll;
+    Calling calling;
+    GameMode gameMode;
+    CheckBoard checkBoard;
+    IntervalPanel intervalPanel;
+    MessagePanel messagePanel;
+    NewGameConfirmation newGameConfirmation;
+    CardPrinting cardPrinting;
+    InfoPage infoPage;
+};
+
+}  // namespace banko

@@ -1,0 +1,30 @@
+// The check board: a panel of the numbers 1 to 90 on which the called ones are marked.
+#pragma once
+
+#include "caller/app/GameState.h"
+#include "caller/screen/PanelFader.h"
+#include "caller/screen/ScreenViews.h"
+
+namespace banko {
+
+// Main thread only.
+class CheckBoard {
+public:
+    CheckBoard(GameState& g, ScreenViews& views, PanelFader& fader);
+
+    // The check board button: opens the board, or closes it when it is open or numbers are
+    // being called (it is never opened then).
+    void toggleCheckBoard();
+    // A fresh, transparent board with its title and the numbers running down nine columns of ten.
+    void buildCheckBoard();
+    // Colours the labels on the screen whose text is a called number.
+    void markCalledNumbers();
+    void fadeInCheck();
+
+private:
+    GameState& g;
+    ScreenViews& views;
+    PanelFader& fader;
+};
+
+}  // namespace banko
