@@ -17,19 +17,13 @@ void require(bool holds) {
     if (!holds) std::abort();
 }
 
-Services servicesOf(FakePlatform& p) {
-    return Services{p.clock, p.random, p.defaults, p.synth,     p.sound,     p.log,    p.http,    p.mainQueue,
-                    p.timer, p.alerts, p.printController, p.browser, p.idleTimer, p.device, p.animator};
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string reply(reinterpret_cast<const char*>(data), size);
 
     FakePlatform p;
-    Services services = servicesOf(p);
-    ViewController vc(services, ServerConfig{"https://game.test", "https://site.test", "83kwzt5hn6"});
+    ViewController vc(p.services(), ServerConfig{"https://game.test", "https://site.test", "83kwzt5hn6"});
     vc.units().mainScreen.screenMetrics();
     vc.units().mainScreen.buildMainScreen();
     GameState& g = vc.state();

@@ -14,8 +14,8 @@ void BM_SaveNumbers(benchmark::State& state) {
     QTemporaryDir dir;
     banko::JsonSettingsStore store(dir.path());
     banko::FakePlatform p;
-    banko::Services services{p.clock, p.random, store, p.synth, p.sound, p.log, p.http, p.mainQueue, p.timer,
-                             p.alerts, p.printController, p.browser, p.idleTimer, p.device, p.animator};
+    banko::Services services = p.services();
+    services.defaults = &store;
     banko::ViewController vc(services, banko::ServerConfig{"https://game.test", "https://site.test", ""});
     auto& g = vc.state();
     const int64_t called = state.range(0);

@@ -57,8 +57,18 @@ struct Machine {
 // One run of the program: its own settings store read from disk, its own timer, its window.
 struct Launch {
     explicit Launch(Machine& m)
-        : app(DeviceServices{m.clock, m.random, defaults, m.speech, m.sound, m.log, m.http, m.mainQueue, timer,
-                             m.browser, m.idleTimer, m.device},
+        : app(Services{.clock = &m.clock,
+                       .random = &m.random,
+                       .defaults = &defaults,
+                       .synth = &m.speech,
+                       .sound = &m.sound,
+                       .log = &m.log,
+                       .http = &m.http,
+                       .mainQueue = &m.mainQueue,
+                       .timer = &timer,
+                       .browser = &m.browser,
+                       .idleTimer = &m.idleTimer,
+                       .device = &m.device},
               ServerConfig{m.server.baseUrl().toStdString(), m.server.baseUrl().toStdString(), "83kwzt5hn6"},
               QSize(375, 667)) {
         app.start();

@@ -42,9 +42,7 @@ struct ConfiguredFakes {
 struct CallerOnFakes : ConfiguredFakes {
     explicit CallerOnFakes(QSize screen = QSize(375, 667), const std::string& language = "da")
         : ConfiguredFakes(screen, language),
-          app(DeviceServices{p.clock, p.random, p.defaults, p.synth, p.sound, p.log, p.http, p.mainQueue, p.timer,
-                             p.browser, p.idleTimer, p.device},
-              ServerConfig{"https://game.test", "https://site.test", "83kwzt5hn6"}, screen) {}
+          app(p.services(), ServerConfig{"https://game.test", "https://site.test", "83kwzt5hn6"}, screen) {}
 
     ViewController& vc() { return app.controller(); }
     GameState& g() { return app.controller().state(); }

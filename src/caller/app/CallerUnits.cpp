@@ -3,21 +3,21 @@
 
 namespace banko {
 
-CallerUnits::CallerUnits(Services& s, const ServerConfig& config, GameState& g)
+CallerUnits::CallerUnits(const Services& s, const ServerConfig& config, GameState& g)
     : views(g),
-      fader(s.mainQueue, s.animator),
-      mainScreen(s.device, g, views),
-      announcer(s.synth, s.sound, g),
-      savedGame(s.defaults, s.random, g),
-      serverLink(s.http, config, g, views),
-      messagePoll(s.http, s.log, config, g, serverLink),
-      calling(s.clock, s.random, s.idleTimer, g, views, mainScreen, announcer, savedGame, serverLink, messagePoll),
+      fader(*s.mainQueue, *s.animator),
+      mainScreen(*s.device, g, views),
+      announcer(*s.synth, *s.sound, g),
+      savedGame(*s.defaults, *s.random, g),
+      serverLink(*s.http, config, g, views),
+      messagePoll(*s.http, *s.log, config, g, serverLink),
+      calling(*s.clock, *s.random, *s.idleTimer, g, views, mainScreen, announcer, savedGame, serverLink, messagePoll),
       gameMode(g, serverLink),
       checkBoard(g, views, fader),
       intervalPanel(g, views, mainScreen, fader),
       messagePanel(g, views, fader),
-      newGameConfirmation(s.alerts, [this] { calling.startNewGame(); }),
-      cardPrinting(s.printController, s.device, g),
-      infoPage(s.browser, config) {}
+      newGameConfirmation(*s.alerts, [this] { calling.startNewGame(); }),
+      cardPrinting(*s.printController, *s.device, g),
+      infoPage(*s.browser, config) {}
 
 }  // namespace banko

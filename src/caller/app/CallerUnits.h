@@ -18,7 +18,7 @@
 #include "caller/serverlink/MessagePoll.h"
 #include "caller/serverlink/ServerConfig.h"
 #include "caller/serverlink/ServerLink.h"
-#include "caller/app/Services.h"
+#include "platform/Services.h"
 
 namespace banko {
 
@@ -26,7 +26,7 @@ namespace banko {
 // config, so they are made in the order below and never copied. REQUIRES: every service is
 // set, and the services, the config and the state outlive the units.
 struct CallerUnits {
-    CallerUnits(Services& services, const ServerConfig& config, GameState& g);
+    CallerUnits(const Services& services, const ServerConfig& config, GameState& g);
     CallerUnits(const CallerUnits&) = delete;
     CallerUnits& operator=(const CallerUnits&) = delete;
 

@@ -9,10 +9,10 @@
 
 namespace banko {
 
-ViewController::ViewController(Services& services, ServerConfig config)
-    : timer(services.timer),
-      idleTimer(services.idleTimer),
-      device(services.device),
+ViewController::ViewController(const Services& services, ServerConfig config)
+    : timer(*services.timer),
+      idleTimer(*services.idleTimer),
+      device(*services.device),
       serverConfig(std::move(config)),
       callerUnits(services, serverConfig, g) {}
 

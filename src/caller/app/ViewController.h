@@ -5,7 +5,7 @@
 #include "caller/app/CallerUnits.h"
 #include "caller/app/GameState.h"
 #include "caller/serverlink/ServerConfig.h"
-#include "caller/app/Services.h"
+#include "platform/Services.h"
 #include "platform/ViewTree.h"
 
 namespace banko {
@@ -14,7 +14,7 @@ namespace banko {
 // the program. REQUIRES: every service is set and outlives the controller.
 class ViewController {
 public:
-    ViewController(Services& services, ServerConfig config);
+    ViewController(const Services& services, ServerConfig config);
     ViewController(const ViewController&) = delete;
     ViewController& operator=(const ViewController&) = delete;
 

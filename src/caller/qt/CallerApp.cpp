@@ -3,19 +3,17 @@
 
 namespace banko {
 
-CallerApp::CallerApp(const DeviceServices& device, ServerConfig config, QSize screenPoints)
-    : guide(device.device.languageCode()),
+CallerApp::CallerApp(const Services& device, ServerConfig config, QSize screenPoints)
+    : guide(device.device->languageCode()),
       screen(std::make_unique<ScreenWidget>(fades, images, screenPoints)),
       alertBoxes(screen.get()),
       printing(screen.get()),
       gate([this] { redraw(); }),
-      mainQueue(device.mainQueue, gate),
-      timer(device.timer, gate),
-      http(device.http, gate),
+      mainQueue(*device.mainQueue, gate),
+      timer(*device.timer, gate),
+      http(*device.http, gate),
       alerts(alertBoxes, gate),
-      services{device.clock, device.random, device.defaults, device.synth,     device.sound,
-               device.log,   http,          mainQueue,       timer,            alerts,
-               printing,     device.browser, device.idleTimer, device.device, fades},
+      services(withWindowServices(device)),
       vc(std::make_unique<ViewController>(services, std::move(config))) {
     screen->setRoot(&vc->rootView());
     fades.setFrameCallback([this] { redraw(); });
@@ -32,6 +30,16 @@ CallerApp::~CallerApp() {
     fades.setFrameCallback({});
     printing.dismiss();
     screen->setRoot(nullptr);
+}
+
+Services CallerApp::withWindowServices(Services device) {
+    device.http = &http;
+    device.mainQueue = &mainQueue;
+    device.timer = &timer;
+    device.alerts = &alerts;
+    device.printController = &printing;
+    device.animator = &fades;
+    return device;
 }
 
 void CallerApp::redraw() {

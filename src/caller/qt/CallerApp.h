@@ -5,7 +5,6 @@
 
 #include <memory>
 
-#include "caller/app/Services.h"
 #include "caller/app/ViewController.h"
 #include "caller/qt/ArtworkImages.h"
 #include "caller/qt/ButtonGuide.h"
@@ -17,28 +16,13 @@
 
 namespace banko {
 
-// The device's services, before the window adds its own: the animator, the alerts and the
-// print dialog (which open over the window) and the redraw hooks.
-struct DeviceServices {
-    Clock& clock;
-    Random& random;
-    SettingsStore& defaults;
-    Speech& synth;
-    SystemSound& sound;
-    Log& log;
-    HttpClient& http;
-    MainQueue& mainQueue;
-    RepeatingTimer& timer;
-    Browser& browser;
-    IdleTimer& idleTimer;
-    Device& device;
-};
-
 // Main thread only. The services must outlive it. Destroying it closes the window; replies,
 // queued work and timer firings that arrive later are dropped.
 class CallerApp {
 public:
-    CallerApp(const DeviceServices& device, ServerConfig config, QSize screenPoints);
+    // `device` is every service but the ones the window opens over the screen (the alerts, the
+    // print dialog and the animator), which the window brings itself; any given there are ignored.
+    CallerApp(const Services& device, ServerConfig config, QSize screenPoints);
     ~CallerApp();
     CallerApp(const CallerApp&) = delete;
     CallerApp& operator=(const CallerApp&) = delete;
@@ -53,6 +37,8 @@ public:
 
 private:
     void redraw();
+    // The device's services with the window's own and the redrawing wrappers put in.
+    Services withWindowServices(Services device);
 
     QtAnimator fades;
     ArtworkImages images;

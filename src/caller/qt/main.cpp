@@ -80,8 +80,18 @@ int main(int argc, char* argv[]) {
     banko::QtBrowser browser;
     banko::QtIdleTimer idleTimer;
 
-    banko::CallerApp caller({clock, random, defaults, speech, sound, log, http, mainQueue, timer, browser, idleTimer,
-                             device},
+    banko::CallerApp caller({.clock = &clock,
+                             .random = &random,
+                             .defaults = &defaults,
+                             .synth = &speech,
+                             .sound = &sound,
+                             .log = &log,
+                             .http = &http,
+                             .mainQueue = &mainQueue,
+                             .timer = &timer,
+                             .browser = &browser,
+                             .idleTimer = &idleTimer,
+                             .device = &device},
                             *server.config, options.screen);
     QObject::connect(&caller.window(), &banko::ScreenWidget::closed, &app, &QApplication::quit);
     if (options.quitAfterFirstFrame) {

@@ -167,6 +167,24 @@ std::optional<std::string> FakeDevice::resourcePath(const std::string& name, con
     return it->second;
 }
 
+Services FakePlatform::services() {
+    return Services{.clock = &clock,
+                    .random = &random,
+                    .defaults = &defaults,
+                    .synth = &synth,
+                    .sound = &sound,
+                    .log = &log,
+                    .http = &http,
+                    .mainQueue = &mainQueue,
+                    .timer = &timer,
+                    .alerts = &alerts,
+                    .printController = &printController,
+                    .browser = &browser,
+                    .idleTimer = &idleTimer,
+                    .device = &device,
+                    .animator = &animator};
+}
+
 void FakeAnimator::animateAlpha(View& view, double toAlpha, double seconds) {
     animations.push_back({&view, toAlpha, seconds});
     view.alpha = toAlpha;

@@ -11,19 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Alerts.h"
-#include "platform/Animator.h"
-#include "platform/Audio.h"
-#include "platform/Browser.h"
-#include "platform/Clock.h"
-#include "platform/Device.h"
-#include "platform/Http.h"
-#include "platform/IdleTimer.h"
-#include "platform/Log.h"
-#include "platform/Printing.h"
-#include "platform/Random.h"
-#include "platform/Scheduling.h"
-#include "platform/SettingsStore.h"
+#include "platform/Services.h"
 
 namespace banko {
 
@@ -183,8 +171,11 @@ public:
     std::vector<Animation> animations;
 };
 
-// Every fake, wired together, with the Services bundle the caller's logic takes.
+// Every fake, wired together, and the Services bundle of them that the caller's logic takes.
 struct FakePlatform {
+    // Points at this platform's fakes; a test may then replace one of them.
+    Services services();
+
     FakeClock clock;
     ScriptedRandom random;
     FakeSettingsStore defaults;

@@ -1,4 +1,4 @@
-// The caller on the fake platform: a fixture helper that wires every fake into Services.
+// The caller on the fake platform: one run of the program over fakes that outlive it.
 #pragma once
 
 #include <memory>
@@ -8,11 +8,6 @@
 
 namespace banko::test {
 
-inline Services servicesOf(FakePlatform& p) {
-    return Services{p.clock,  p.random, p.defaults,        p.synth,   p.sound,     p.log,    p.http,    p.mainQueue,
-                    p.timer, p.alerts, p.printController, p.browser, p.idleTimer, p.device, p.animator};
-}
-
 inline ServerConfig testServerConfig() {
     return ServerConfig{"https://game.test", "https://site.test", "83kwzt5hn6"};
 }
@@ -21,8 +16,7 @@ inline ServerConfig testServerConfig() {
 // making a second CallerRun over the same FakePlatform (and so the same store).
 struct CallerRun {
     explicit CallerRun(FakePlatform& platform, ServerConfig config = testServerConfig())
-        : services(servicesOf(platform)), controller(std::make_unique<ViewController>(services, std::move(config))) {}
-    Services services;
+        : controller(std::make_unique<ViewController>(platform.services(), std::move(config))) {}
     std::unique_ptr<ViewController> controller;
     ViewController& vc() { return *controller; }
     CallerUnits& units() { return controller->units(); }
