@@ -37,9 +37,9 @@ void ViewController::viewDidLoad() {
     g.strInfoText = g.arrText[text::welcome];
     g.strStatusText = g.arrText[text::welcome];
 
-    u.views.showText(tags::numberDisplay, "--");
+    u.views.showText(tag::numberDisplay, "--");
     u.mainScreen.showPoolWithLanguage();
-    u.views.showText(tags::gameNumber, g.arrText[text::gameNumberWord] + " " + g.strGameNo);
+    u.views.showText(tag::gameNumber, g.arrText[text::gameNumberWord] + " " + g.strGameNo);
 }
 
 void ViewController::viewDidAppear() {
@@ -55,29 +55,29 @@ void ViewController::fcButtonAction(Button& sender) {
     if (!pressed) return;
 
     switch (pressed->tag) {
-        case tags::newGameButton:
+        case tag::newGame:
             if (!g.boolRunning) u.newGameConfirmation.showNewGameConfirmation();
             return;
-        case tags::startButton: u.calling.startOrPause(*pressed); return;
-        case tags::speechButton: u.announcer.switchSpeech(*pressed); return;
-        case tags::printButton: u.cardPrinting.printCards(); return;
-        case tags::checkBoardButton: u.checkBoard.toggleCheckBoard(); return;
-        case tags::intervalButton:
+        case tag::startPause: u.calling.startOrPause(*pressed); return;
+        case tag::speech: u.announcer.switchSpeech(*pressed); return;
+        case tag::print: u.cardPrinting.printCards(); return;
+        case tag::checkBoard: u.checkBoard.toggleCheckBoard(); return;
+        case tag::interval:
             if (!g.boolPanelOpen) u.intervalPanel.openIntervalPanel();
             return;
-        case tags::infoPageButton: u.infoPage.openInfoPage(); return;
-        case tags::gameModeButton: u.gameMode.nextGameMode(*pressed); return;
-        case tags::messageButton:
+        case tag::infoPage: u.infoPage.openInfoPage(); return;
+        case tag::gameMode: u.gameMode.nextGameMode(*pressed); return;
+        case tag::message:
             if (!g.boolPanelOpen) u.messagePanel.openMessagePanel();
             return;
-        case tags::acceptMessageButton: u.messagePanel.acceptMessage(); return;
-        case tags::dropMessageButton: u.messagePanel.dropMessage(); return;
+        case tag::acceptMessage: u.messagePanel.acceptMessage(); return;
+        case tag::dropMessage: u.messagePanel.dropMessage(); return;
         default: break;
     }
 
     if (const IntervalChoice* choice = intervalChoiceWithTag(pressed->tag)) {
         u.intervalPanel.chooseInterval(*choice);
-    } else if (pressed->tag >= tags::firstReadyMadeText && pressed->tag <= tags::clearMessageButton) {
+    } else if (pressed->tag >= tag::firstReadyMadeText && pressed->tag <= tag::clearField) {
         u.messagePanel.putReadyMadeText(pressed->tag);
     }
     // Any other tag (the server indicator among them) has no row.

@@ -40,7 +40,7 @@ void Calling::callerTick() {
     g.intRunSeconds = (today - *g.intLaunchDay) * 86400 + g.intNowSeconds;
 
     poll.requestPlayerMessages();
-    views.showText(tags::infoLine, g.strInfoText);
+    views.showText(tag::infoLine, g.strInfoText);
 
     const bool due = g.intNextCallTime < g.intRunSeconds && g.boolRunning;
     if (due) {
@@ -61,7 +61,7 @@ void Calling::drawNumber(const std::string& timeText) {
     g.intRandom = index;
     g.intDrawIndex = index;
     const int64_t number = g.arrAllNumbers[static_cast<size_t>(g.intDrawIndex)];
-    views.showText(tags::numberDisplay, std::to_string(number));
+    views.showText(tag::numberDisplay, std::to_string(number));
     g.strLastNumber = std::to_string(number);
     GameRecord record = link.currentRecord();
     record.timeText = timeText;
@@ -77,7 +77,7 @@ void Calling::endGame() {
     announcer.announce(g.arrText[text::noMoreNumbers]);
     g.strInfoText = g.arrText[text::gameOver];
     g.strStatusText = g.arrText[text::gameOver];
-    views.showImage(tags::startButton, "BankoStart1");
+    views.showImage(tag::startPause, "BankoStart1");
 }
 
 void Calling::startOrPause(Button& startButton) {
@@ -107,7 +107,7 @@ void Calling::startNewGame() {
 
     g.strInfoText = g.arrText[text::newGameReady];
     g.strStatusText = g.arrText[text::newGameReady];
-    views.showText(tags::numberDisplay, "--");
+    views.showText(tag::numberDisplay, "--");
     mainScreen.showPoolWithLanguage();
 
     // The game number stays, so its records on the server are cleared instead; the server's

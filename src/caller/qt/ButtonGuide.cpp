@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 
+#include "caller/screen/IntervalChoices.h"
+
 namespace banko {
 
 namespace {
@@ -54,11 +56,9 @@ const Row table[] = {
     {tag::clearField, 0, noKey, {"Tøm feltet", "Tøm feltet", "Empty the field"}},
 };
 
-// The interval choices, tag 602 first, and the ready-made texts 911 to 914.
-constexpr int intervalChoiceSeconds[] = {6, 7, 8, 10, 12, 14, 16, 18, 20};
+// The interval choices and the ready-made texts are named by their number.
 const Words secondsName{"%1 sekunder", "%1 sekunder", "%1 seconds"};
 const Words readyMadeName{"Færdig tekst %1", "Ferdig tekst %1", "Ready-made text %1"};
-constexpr int readyMadeTexts = 4;
 
 }  // namespace
 
@@ -68,11 +68,10 @@ ButtonGuide::ButtonGuide(const std::string& languageCode) {
         rows.push_back({row.tag, row.qtKey, QString::fromUtf8(row.keyName[language]),
                         QString::fromUtf8(row.name[language])});
     }
-    int choice = tag::firstIntervalChoice;
-    for (int seconds : intervalChoiceSeconds) {
-        rows.push_back({choice++, 0, {}, QString::fromUtf8(secondsName[language]).arg(seconds)});
+    for (const IntervalChoice& choice : intervalChoices) {
+        rows.push_back({choice.tag, 0, {}, QString::fromUtf8(secondsName[language]).arg(choice.seconds)});
     }
-    for (int i = 1; i <= readyMadeTexts; ++i) {
+    for (int i = 1; i <= tag::readyMadeTexts; ++i) {
         rows.push_back({tag::firstReadyMadeText + i - 1, 0, {}, QString::fromUtf8(readyMadeName[language]).arg(i)});
     }
 }

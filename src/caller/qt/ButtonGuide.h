@@ -7,29 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace banko {
+#include "caller/screen/ViewTags.h"
 
-// The view tags the window needs by name. They are the layout's numbers.
-namespace tag {
-constexpr int intervalLabel = 6;
-constexpr int newGame = 101;
-constexpr int startPause = 102;
-constexpr int speech = 103;
-constexpr int print = 104;
-constexpr int checkBoard = 105;
-constexpr int interval = 106;
-constexpr int infoPage = 107;
-constexpr int gameMode = 108;
-constexpr int message = 109;
-constexpr int serverLink = 111;
-constexpr int checkBoardTitle = 400;
-constexpr int firstIntervalChoice = 602;
-constexpr int lastIntervalChoice = 610;
-constexpr int acceptMessage = 901;
-constexpr int dropMessage = 902;
-constexpr int firstReadyMadeText = 911;
-constexpr int clearField = 915;
-}  // namespace tag
+namespace banko {
 
 // One table, read by the tooltips and by the keys. Immutable after construction.
 class ButtonGuide {

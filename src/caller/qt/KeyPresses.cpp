@@ -6,6 +6,7 @@
 #include <string>
 
 #include "caller/qt/ButtonGuide.h"
+#include "caller/screen/IntervalChoices.h"
 
 namespace banko {
 
@@ -22,8 +23,8 @@ Button* reachable(View& root, int wanted) {
 Button* choiceInForce(View& panel, View& root) {
     const Label* shown = asLabel(root.viewWithTag(tag::intervalLabel));
     if (!shown) return nullptr;
-    for (int t = tag::firstIntervalChoice; t <= tag::lastIntervalChoice; ++t) {
-        Button* choice = asButton(panel.viewWithTag(t));
+    for (const IntervalChoice& c : intervalChoices) {
+        Button* choice = asButton(panel.viewWithTag(c.tag));
         if (choice && choice->imageName == shown->text) return choice;
     }
     return nullptr;
@@ -36,7 +37,7 @@ Button* closingButton(View& root) {
         if (panel.kind() != ViewKind::ScrollView) continue;
         if (panel.viewWithTag(tag::dropMessage)) return reachable(root, tag::dropMessage);
         if (panel.viewWithTag(tag::checkBoardTitle)) return reachable(root, tag::checkBoard);
-        if (panel.viewWithTag(tag::firstIntervalChoice)) {
+        if (panel.viewWithTag(intervalChoices.front().tag)) {
             Button* choice = choiceInForce(panel, root);
             return choice ? reachable(root, choice->tag) : nullptr;
         }

@@ -35,7 +35,7 @@ void CheckBoard::buildCheckBoard() {
 
     g.viewCheck = views.addPanel(Rect{1, 70, w - 2, h - size - 70 - 8}, kCheckBoardColor);
 
-    views.makeLabel(tags::checkBoardTitle, "Check", Parent::CheckBoard, {1, 1, w - 2, 25}, 25);
+    views.makeLabel(tag::checkBoardTitle, "Check", Parent::CheckBoard, {1, 1, w - 2, 25}, 25);
 
     const double cellWidth = (w - 2) / 10;
     const double cellHeight = (h - size - 70 - 8 - 25) / 11;
@@ -44,7 +44,7 @@ void CheckBoard::buildCheckBoard() {
         for (int row = 1; row <= 10; ++row) {
             ++g.intCheckCounter;
             const int64_t n = g.intCheckCounter;
-            views.makeLabel(tags::checkBoardCell(n), std::to_string(n), Parent::CheckBoard,
+            views.makeLabel(tag::checkBoardCell(n), std::to_string(n), Parent::CheckBoard,
                             {cellWidth * column - cellWidth / 2, cellHeight * row - cellHeight / 2 + 25, cellWidth,
                              cellHeight},
                             g.dblFontSize);
@@ -54,7 +54,7 @@ void CheckBoard::buildCheckBoard() {
 
 void CheckBoard::markCalledNumbers() {
     if (g.arrUsedNumbers.empty()) return;
-    for (int tag = tags::checkBoardCell(1); tag <= tags::checkBoardCell(90); ++tag) {
+    for (int tag = tag::checkBoardCell(1); tag <= tag::checkBoardCell(90); ++tag) {
         Label* label = views.findLabel(tag);
         if (!label || label->text.empty()) continue;
         for (const int64_t called : g.arrUsedNumbers) {

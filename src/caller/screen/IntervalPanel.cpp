@@ -13,7 +13,7 @@ void IntervalPanel::openIntervalPanel() {
     const double w = g.dblScreenWidth;
     g.boolPanelOpen = true;
     g.viewSeconds = views.addPanel(Rect{0, 70, w, 150}, Color::rgb255(200, 200, 255));
-    views.makeLabel(tags::none, g.arrText[text::chooseInterval], Parent::IntervalPanel, Rect{1, 1, w, 20},
+    views.makeLabel(tag::none, g.arrText[text::chooseInterval], Parent::IntervalPanel, Rect{1, 1, w, 20},
                     g.dblFontSize);
 
     // The first four choices centred on fifths of the width above, the other five on sixths below.

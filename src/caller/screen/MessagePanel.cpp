@@ -14,19 +14,19 @@ void MessagePanel::openMessagePanel() {
     const double size = g.dblButtonSize;
     g.boolPanelOpen = true;
     g.viewMessage = views.addPanel(Rect{0, 90, w, 250}, Color::rgb255(200, 200, 200));
-    views.makeLabel(tags::none, "Besked til spillerne", Parent::MessagePanel, Rect{1, 1, w, 20}, g.dblFontSize);
+    views.makeLabel(tag::none, "Besked til spillerne", Parent::MessagePanel, Rect{1, 1, w, 20}, g.dblFontSize);
     addMessageField(Rect{1, 30, w, 30}, Parent::MessagePanel);
 
     const auto button = [&](int tag, const char* image, Rect frame) {
         views.makeButton(tag, image, frame, true, Parent::MessagePanel);
     };
-    button(tags::acceptMessageButton, "Message6", Rect{w / 2 - 1.5 * size, 70, size, size});
-    button(tags::dropMessageButton, "Cancel4", Rect{w / 2 + 0.5 * size, 70, size, size});
-    button(tags::firstReadyMadeText, "txt1", Rect{w / 2 - 2.5 * size, 170, size, size});
-    button(tags::firstReadyMadeText + 1, "txt2", Rect{w / 2 - 1.25 * size, 170, size, size});
-    button(tags::firstReadyMadeText + 2, "txt3", Rect{w / 2 + 0.25 * size, 170, size, size});
-    button(tags::firstReadyMadeText + 3, "txt4", Rect{w / 2 + 1.5 * size, 170, size, size});
-    button(tags::clearMessageButton, "txtD", Rect{w / 2 - 0.25 * size, 140, size / 2, size / 2});
+    button(tag::acceptMessage, "Message6", Rect{w / 2 - 1.5 * size, 70, size, size});
+    button(tag::dropMessage, "Cancel4", Rect{w / 2 + 0.5 * size, 70, size, size});
+    button(tag::firstReadyMadeText, "txt1", Rect{w / 2 - 2.5 * size, 170, size, size});
+    button(tag::firstReadyMadeText + 1, "txt2", Rect{w / 2 - 1.25 * size, 170, size, size});
+    button(tag::firstReadyMadeText + 2, "txt3", Rect{w / 2 + 0.25 * size, 170, size, size});
+    button(tag::firstReadyMadeText + 3, "txt4", Rect{w / 2 + 1.5 * size, 170, size, size});
+    button(tag::clearField, "txtD", Rect{w / 2 - 0.25 * size, 140, size / 2, size / 2});
     fadeInMessage();
 
     if (g.txtMessage) g.txtMessage->text = g.strPlayerMessage;
@@ -64,14 +64,14 @@ void MessagePanel::closePanel() {
 void MessagePanel::putReadyMadeText(int tag) {
     if (!g.txtMessage) return;
     switch (tag) {
-        case tags::firstReadyMadeText: g.txtMessage->text = "BANKO anuleret, vi fortsætter spillet!"; break;
+        case tag::firstReadyMadeText: g.txtMessage->text = "BANKO anuleret, vi fortsætter spillet!"; break;
         // Ends in a blank: the caller types the time after it.
-        case tags::firstReadyMadeText + 1: g.txtMessage->text = "Vi holder en pause og start igen kl "; break;
-        case tags::firstReadyMadeText + 2: g.txtMessage->text = "Vi tager lige 5 minutters pause!"; break;
-        case tags::firstReadyMadeText + 3:
+        case tag::firstReadyMadeText + 1: g.txtMessage->text = "Vi holder en pause og start igen kl "; break;
+        case tag::firstReadyMadeText + 2: g.txtMessage->text = "Vi tager lige 5 minutters pause!"; break;
+        case tag::firstReadyMadeText + 3:
             g.txtMessage->text = "Undskyld ventetiden, jeg checker spilleplader for dem som har BANKO.";
             break;
-        case tags::clearMessageButton: g.txtMessage->text.clear(); break;
+        case tag::clearField: g.txtMessage->text.clear(); break;
         default: break;
     }
 }

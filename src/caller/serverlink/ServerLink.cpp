@@ -38,7 +38,7 @@ void ServerLink::deleteGameRecords(RecordTable table, const std::string& gameNo)
     });
 }
 
-void ServerLink::showServerLink(bool ok) { views.showImage(tags::serverIndicator, ok ? "wi-fi-on" : "wi-fi-off"); }
+void ServerLink::showServerLink(bool ok) { views.showImage(tag::serverLink, ok ? "wi-fi-on" : "wi-fi-off"); }
 
 bool ServerLink::showOutcome(const HttpResult& result) {
     switch (judgeRecordPost(result)) {
