@@ -111,8 +111,20 @@ std::vector<int> PrivatePulseServer::playingStreams() const {
     return streams;
 }
 
-MonitorRecorder::MonitorRecorder(const PrivatePulseServer& server, int sampleRate, int channels)
-    : server_(server), sampleRate_(sampleRate), channels_(channels) {
+double PrivatePulseServer::configuredSinkLatencyMs() const {
+    // "Latency: 9580 usec, configured 10000 usec"
+    for (const QString& line : run("pactl", {"list", "sinks"}).split('\n')) {
+        const qsizetype at = line.indexOf("configured ");
+        if (!line.trimmed().startsWith("Latency:") || at < 0) continue;
+        bool ok = false;
+        const double usec = line.mid(at + 11).section(' ', 0, 0).toDouble(&ok);
+        if (ok) return usec / 1000.0;
+    }
+    return -1;
+}
+
+MonitorRecorder::MonitorRecorder(const PrivatePulseServer& server, int sampleRate, int channels, int latencyMs)
+    : server_(server), sampleRate_(sampleRate), channels_(channels), latencyMs_(latencyMs) {
     QObject::connect(&parec_, &QProcess::readyReadStandardOutput, [this] { bytes_ += parec_.readAllStandardOutput(); });
 }
 
@@ -122,10 +134,14 @@ MonitorRecorder::~MonitorRecorder() {
 
 bool MonitorRecorder::start() {
     bytes_.clear();
-    // A short latency: parec keeps up to that much unsent, and loses it when stopped.
-    parec_.start("parec", {"--server=" + server_.address(), "--device=" + QString::fromLatin1(PrivatePulseServer::sinkName) + ".monitor",
-                           "--raw", "--format=s16le", "--rate=" + QString::number(sampleRate_),
-                           "--channels=" + QString::number(channels_), "--latency-msec=10"});
+    QStringList arguments{"--server=" + server_.address(),
+                          "--device=" + QString::fromLatin1(PrivatePulseServer::sinkName) + ".monitor",
+                          "--raw",
+                          "--format=s16le",
+                          "--rate=" + QString::number(sampleRate_),
+                          "--channels=" + QString::number(channels_)};
+    if (latencyMs_ > 0) arguments << "--latency-msec=" + QString::number(latencyMs_);
+    parec_.start("parec", arguments);
     if (!parec_.waitForStarted(startLimitMs)) return false;
     QDeadlineTimer deadline(startLimitMs);
     while (bytes_.isEmpty() && !deadline.hasExpired() && parec_.state() == QProcess::Running) spinFor(10);

@@ -34,6 +34,8 @@ public:
     QString address() const;
     // The index of each stream now playing into the sink (`pactl list sink-inputs`).
     std::vector<int> playingStreams() const;
+    // The sink's latency as the server now runs it, in milliseconds; -1 if not known.
+    double configuredSinkLatencyMs() const;
 
 private:
     QString run(const QString& program, const QStringList& arguments) const;
@@ -44,10 +46,12 @@ private:
 };
 
 // Records the sink's monitor with `parec` as interleaved 16-bit samples, from `start` on.
-// Needs the Qt event loop to run while it records (the samples are read as they come).
+// With `latencyMs` 0 the recording asks nothing of the sink's latency, but parec then holds up
+// to a few seconds unsent, lost when it stops: record that long past the last sound. Needs the
+// Qt event loop to run while it records (the samples are read as they come).
 class MonitorRecorder {
 public:
-    MonitorRecorder(const PrivatePulseServer& server, int sampleRate, int channels);
+    MonitorRecorder(const PrivatePulseServer& server, int sampleRate, int channels, int latencyMs = 10);
     ~MonitorRecorder();
 
     // Starts `parec` and waits until the first samples arrive; false if they do not.
@@ -62,6 +66,7 @@ private:
     const PrivatePulseServer& server_;
     int sampleRate_;
     int channels_;
+    int latencyMs_;
     QProcess parec_;
     QByteArray bytes_;
 };
