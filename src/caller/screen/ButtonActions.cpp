@@ -37,6 +37,7 @@ void ViewController::fcButtonAction(Button& sender) {
                 g.strInfoText = g.arrText[5] + " " + g.strModeInfo;
                 g.strStatusText = g.arrText[5] + " " + g.strModeStatus;
                 pressed->imageName = "BankoStart2";
+                s.printController.closeForCalling();
                 s.idleTimer.setIdleTimerDisabled(true);
                 announce(g.arrText[5]);
                 deleteGameRecords("BankoInfo", g.strGameNo);
