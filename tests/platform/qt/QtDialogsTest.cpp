@@ -229,6 +229,15 @@ TEST(QtPrintControllerTest, PresentsANonModalDialogThatDismissTakesAway) {
     controller.closeForCalling();
 }
 
+// The caller's print job for a card document of `pages` pages written into `dir`.
+PrintJob cardJob(const QTemporaryDir& dir, int pages) {
+    PrintJob job;
+    job.documentPath = writePdf(dir, "Bankoplader.pdf", pages).toStdString();
+    job.jobName = "Bankoplader.pdf";
+    job.outputType = 1;
+    return job;
+}
+
 // Presents the job and presses Print in the dialog with a PDF file as the printer (there is
 // no printer on a test machine); false if this dialog offers no file to print to.
 bool printToFile(QtPrintController& controller, const PrintJob& job, const QString& outPath) {
@@ -244,10 +253,7 @@ bool printToFile(QtPrintController& controller, const PrintJob& job, const QStri
 TEST(QtPrintControllerTest, PrintingFromTheDialogSendsEveryPageUnderTheJobsName) {
     QTemporaryDir dir;
     QtPrintController controller(nullptr);
-    PrintJob job;
-    job.documentPath = writePdf(dir, "Bankoplader.pdf", 2).toStdString();
-    job.jobName = "Bankoplader.pdf";
-    job.outputType = 1;
+    const PrintJob job = cardJob(dir, 2);
     if (!printToFile(controller, job, dir.filePath("out.pdf"))) GTEST_SKIP() << "this print dialog has no file field";
     ASSERT_TRUE(controller.waitForPrints(60000));
 
@@ -260,9 +266,7 @@ TEST(QtPrintControllerTest, PrintingFromTheDialogSendsEveryPageUnderTheJobsName)
 TEST(QtPrintControllerTest, TheClockKeepsTimeWhileALongDocumentPrints) {
     QTemporaryDir dir;
     QtPrintController controller(nullptr);
-    PrintJob job;
-    job.documentPath = writePdf(dir, "Bankoplader.pdf", 25).toStdString();
-    job.jobName = "Bankoplader.pdf";
+    const PrintJob job = cardJob(dir, 25);
 
     // The caller's clock, ticking twenty times faster so that a stall shows in a short print.
     constexpr double tickSeconds = 0.05;
