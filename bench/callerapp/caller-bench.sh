@@ -50,7 +50,7 @@ if command -v pulseaudio >/dev/null && command -v pactl >/dev/null; then
     pulseaudio -n -F "$work/pulse/server.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
     --disable-shm=yes --realtime=no --high-priority=no --log-level=error >/dev/null 2>&1 &
   pids+=($!)
-  export PULSE_SERVER=unix:$work/pulse/native
+  export PULSE_SERVER=unix:$work/pulse/native PULSE_COOKIE=$work/pulse/client-cookie
   for _ in $(seq 50); do pactl info >/dev/null 2>&1 && audio="a private PulseAudio null sink" && break; sleep 0.1; done
 fi
 

@@ -72,6 +72,10 @@ PrivatePulseServer::PrivatePulseServer() : dir_(QDir::tempPath() + "/banko-pulse
         return;
     }
     qputenv("PULSE_SERVER", address().toUtf8());
+    // The clients' cookie and runtime folder too, which they would otherwise make in the
+    // user's home.
+    qputenv("PULSE_COOKIE", (root + "/client-cookie").toUtf8());
+    qputenv("PULSE_RUNTIME_PATH", (root + "/runtime").toUtf8());
     QDeadlineTimer deadline(startLimitMs);
     while (run("pactl", {"info"}).isNull()) {
         if (deadline.hasExpired() || server_.state() != QProcess::Running) {
