@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures banko-caller as a caller runs it: time from launch to the first drawn frame, peak
 # memory of a running caller, and the CPU time it uses over 60 idle seconds (clock ticking,
-# server polled every second, no game running).
+# server polled every second, audio stream open, no game running).
 # Usage: caller-bench.sh [BIN_DIR] [IDLE_SECONDS]   (BIN_DIR defaults to build/bin)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -39,6 +39,21 @@ else
   platform=offscreen
 fi
 
+# A private PulseAudio server with a null sink when PulseAudio is installed, so the caller
+# keeps its audio stream open as on a machine with sound; else it runs silent.
+audio="none (the caller runs silent)"
+if command -v pulseaudio >/dev/null && command -v pactl >/dev/null; then
+  mkdir -p "$work/pulse/home" "$work/pulse/state"
+  printf '%s\n' "load-module module-null-sink sink_name=bench rate=44100" "set-default-sink bench" \
+    "load-module module-native-protocol-unix socket=$work/pulse/native auth-anonymous=1" >"$work/pulse/server.pa"
+  HOME=$work/pulse/home PULSE_RUNTIME_PATH=$XDG_RUNTIME_DIR PULSE_STATE_PATH=$work/pulse/state \
+    pulseaudio -n -F "$work/pulse/server.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+    --disable-shm=yes --realtime=no --high-priority=no --log-level=error >/dev/null 2>&1 &
+  pids+=($!)
+  export PULSE_SERVER=unix:$work/pulse/native PULSE_COOKIE=$work/pulse/client-cookie
+  for _ in $(seq 50); do pactl info >/dev/null 2>&1 && audio="a private PulseAudio null sink" && break; sleep 0.1; done
+fi
+
 # The local game server when it is built (as ./run.sh runs it); else an address that refuses at once.
 base=http://127.0.0.1:1
 if [[ -x "$bin/banko-server" ]]; then
@@ -48,7 +63,7 @@ if [[ -x "$bin/banko-server" ]]; then
   for _ in $(seq 50); do curl -fsS "http://127.0.0.1:$port/healthz" >/dev/null 2>&1 && base=http://127.0.0.1:$port && break; sleep 0.1; done
 fi
 args=(--server-url "$base" --site-url "$base")
-echo "platform: $platform; game server: $base"
+echo "platform: $platform; game server: $base; audio: $audio"
 
 echo
 echo "== Launch to first drawn frame (whole process, start to exit, hyperfine)"

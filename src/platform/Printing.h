@@ -21,6 +21,9 @@ public:
     virtual void present(const PrintJob& job) = 0;
     // Takes the dialog away; harmless when none is shown.
     virtual void dismiss() = 0;
+    // The calling starts: an open dialog is closed, since cards are not printed while numbers
+    // are called. A print already sent from it goes on. Harmless when none is shown.
+    virtual void closeForCalling() = 0;
 };
 
 }  // namespace banko

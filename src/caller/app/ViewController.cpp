@@ -58,7 +58,10 @@ void ViewController::fcButtonAction(Button& sender) {
         case tag::newGame:
             if (!g.boolRunning) u.newGameConfirmation.showNewGameConfirmation();
             return;
-        case tag::startPause: u.calling.startOrPause(*pressed); return;
+        case tag::startPause:
+            u.calling.startOrPause(*pressed);
+            if (g.boolRunning) u.cardPrinting.closeForCalling();
+            return;
         case tag::speech: u.announcer.switchSpeech(*pressed); return;
         case tag::print: u.cardPrinting.printCards(); return;
         case tag::checkBoard: u.checkBoard.toggleCheckBoard(); return;

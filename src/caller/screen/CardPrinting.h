@@ -16,6 +16,8 @@ public:
     // document and dismissing it; while numbers are called every press only dismisses, as
     // cards are never printed then. A missing or unprintable document shows nothing.
     void printCards();
+    // The calling starts: closes an open print dialog.
+    void closeForCalling() { printController.closeForCalling(); }
 
 private:
     PrintController& printController;

@@ -125,10 +125,12 @@ public:
     bool canPrint(const std::string& documentPath) override;
     void present(const PrintJob& job) override { presentedJobs.push_back(job); }
     void dismiss() override { ++dismissCount; }
+    void closeForCalling() override { ++closedForCallingCount; }
     bool printable = true;
     std::vector<std::string> checkedPaths;
     std::vector<PrintJob> presentedJobs;
     int dismissCount = 0;
+    int closedForCallingCount = 0;
 };
 
 class FakeBrowser : public Browser {

@@ -35,11 +35,12 @@ bool printPdfPages(QPdfDocument& document, QPrinter& printer) {
     return painter.end();
 }
 
-QtPrintController::QtPrintController(QWidget* parent) : parent_(parent) {}
+QtPrintController::QtPrintController(QWidget* parent) : parent_(parent) { printing_.setMaxThreadCount(1); }
 
 QtPrintController::~QtPrintController() {
     // The dialog paints into our printer; it must not outlive it.
     delete dialog_.data();
+    printing_.waitForDone();
 }
 
 bool QtPrintController::canPrint(const std::string& documentPath) {
@@ -50,7 +51,7 @@ bool QtPrintController::canPrint(const std::string& documentPath) {
 
 void QtPrintController::present(const PrintJob& job) {
     dismiss();
-    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer_ = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer_->setDocName(QString::fromStdString(job.jobName));
     if (job.outputType == 1) printer_->setColorMode(QPrinter::Color);
 
@@ -87,14 +88,22 @@ void QtPrintController::dismiss() {
     }
 }
 
+void QtPrintController::closeForCalling() { dismiss(); }
+
+bool QtPrintController::waitForPrints(int timeoutMs) { return printing_.waitForDone(timeoutMs); }
+
 void QtPrintController::print(const PrintJob& job, bool oneCopy) {
     // The dialog has written the user's choices into the printer; keep our own fields.
     printer_->setDocName(QString::fromStdString(job.jobName));
     if (job.outputType == 1) printer_->setColorMode(QPrinter::Color);
     if (oneCopy) printer_->setCopyCount(1);
-    QPdfDocument document;
-    if (document.load(QString::fromStdString(job.documentPath)) != QPdfDocument::Error::None) return;
-    printPdfPages(document, *printer_);
+    // From here on the printer is the worker's alone: the next dialog gets a new one.
+    std::shared_ptr<QPrinter> printer = std::move(printer_);
+    printing_.start([printer, path = QString::fromStdString(job.documentPath)] {
+        QPdfDocument document;  // made, used and destroyed on the worker
+        if (document.load(path) != QPdfDocument::Error::None) return;
+        printPdfPages(document, *printer);
+    });
 }
 
 }  // namespace banko

@@ -57,6 +57,21 @@ TEST_F(PrintAndInfoTest, WhileCallingEveryPressOnlyDismisses) {
     EXPECT_EQ(p.printController.presentedJobs.size(), 1u);
 }
 
+TEST_F(PrintAndInfoTest, EveryStartClosesThePrintDialogAndNothingElseDoes) {
+    c.press(104);
+    ASSERT_EQ(p.printController.presentedJobs.size(), 1u);
+    EXPECT_EQ(p.printController.closedForCallingCount, 0);
+    c.press(102);  // start
+    EXPECT_EQ(p.printController.closedForCallingCount, 1);
+    c.press(102);  // pause
+    EXPECT_EQ(p.printController.closedForCallingCount, 1);
+    c.press(102);  // start again
+    EXPECT_EQ(p.printController.closedForCallingCount, 2);
+    // The print button's own alternation is left as it was.
+    EXPECT_EQ(p.printController.dismissCount, 0);
+    EXPECT_TRUE(c.g().boolPrintShown);
+}
+
 TEST_F(PrintAndInfoTest, AMissingOrUnprintableDocumentShowsNothingButStillAlternates) {
     const struct {
         bool present;

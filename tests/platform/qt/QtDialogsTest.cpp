@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -16,6 +17,7 @@
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtBrowser.h"
 #include "platform/qt/QtPrintController.h"
+#include "platform/qt/QtRepeatingTimer.h"
 
 namespace banko {
 namespace {
@@ -216,32 +218,73 @@ TEST(QtPrintControllerTest, PresentsANonModalDialogThatDismissTakesAway) {
     EXPECT_EQ(controller.dialog(), nullptr);
     controller.dismiss();
 
-    // A second present after a dismissal shows a fresh dialog.
+    // A second present after a dismissal shows a fresh dialog, which a start closes too.
     controller.present(job);
     ASSERT_NE(controller.dialog(), nullptr);
     EXPECT_TRUE(controller.dialog()->isVisible());
+    dialog = controller.dialog();
+    controller.closeForCalling();
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(controller.dialog(), nullptr);
+    controller.closeForCalling();
+}
+
+// The caller's print job for a card document of `pages` pages written into `dir`.
+PrintJob cardJob(const QTemporaryDir& dir, int pages) {
+    PrintJob job;
+    job.documentPath = writePdf(dir, "Bankoplader.pdf", pages).toStdString();
+    job.jobName = "Bankoplader.pdf";
+    job.outputType = 1;
+    return job;
+}
+
+// Presents the job and presses Print in the dialog with a PDF file as the printer (there is
+// no printer on a test machine); false if this dialog offers no file to print to.
+bool printToFile(QtPrintController& controller, const PrintJob& job, const QString& outPath) {
+    controller.present(job);
+    if (controller.dialog() == nullptr) return false;
+    auto* fileName = controller.dialog()->findChild<QLineEdit*>("filename");
+    if (fileName == nullptr) return false;
+    fileName->setText(outPath);
+    controller.dialog()->accept();
+    return true;
 }
 
 TEST(QtPrintControllerTest, PrintingFromTheDialogSendsEveryPageUnderTheJobsName) {
     QTemporaryDir dir;
     QtPrintController controller(nullptr);
-    PrintJob job;
-    job.documentPath = writePdf(dir, "Bankoplader.pdf", 2).toStdString();
-    job.jobName = "Bankoplader.pdf";
-    job.outputType = 1;
-    controller.present(job);
-    ASSERT_NE(controller.dialog(), nullptr);
-    // Without a printer on this machine the dialog offers printing to a PDF file, whose
-    // name it takes from this field.
-    auto* fileName = controller.dialog()->findChild<QLineEdit*>("filename");
-    if (fileName == nullptr) GTEST_SKIP() << "this print dialog has no file field";
-    fileName->setText(dir.filePath("out.pdf"));
-    controller.dialog()->accept();
+    const PrintJob job = cardJob(dir, 2);
+    if (!printToFile(controller, job, dir.filePath("out.pdf"))) GTEST_SKIP() << "this print dialog has no file field";
+    ASSERT_TRUE(controller.waitForPrints(60000));
 
     QPdfDocument printed;
     ASSERT_EQ(printed.load(dir.filePath("out.pdf")), QPdfDocument::Error::None);
     EXPECT_EQ(printed.pageCount(), 2);
     EXPECT_EQ(printed.metaData(QPdfDocument::MetaDataField::Title).toString(), "Bankoplader.pdf");
+}
+
+TEST(QtPrintControllerTest, TheClockKeepsTimeWhileALongDocumentPrints) {
+    QTemporaryDir dir;
+    QtPrintController controller(nullptr);
+    const PrintJob job = cardJob(dir, 25);
+
+    // The caller's clock, ticking twenty times faster so that a stall shows in a short print.
+    constexpr double tickSeconds = 0.05;
+    QtRepeatingTimer clock;
+    int ticks = 0;
+    QElapsedTimer running;
+    clock.scheduleRepeating(tickSeconds, [&ticks] { ++ticks; });
+    running.start();
+    if (!printToFile(controller, job, dir.filePath("out.pdf"))) GTEST_SKIP() << "this print dialog has no file field";
+    ASSERT_TRUE(spinUntil([&] { return controller.waitForPrints(0); }, 300000)) << "the print did not finish";
+    const auto due = static_cast<int>(static_cast<double>(running.elapsed()) / 1000.0 / tickSeconds);
+
+    QPdfDocument printed;
+    ASSERT_EQ(printed.load(dir.filePath("out.pdf")), QPdfDocument::Error::None);
+    EXPECT_EQ(printed.pageCount(), 25);
+    // Printing on the GUI thread misses nearly every tick; a busy machine may miss some.
+    ASSERT_GE(due, 10) << "the print was too quick to tell";
+    EXPECT_GE(ticks, due / 2) << ticks << " ticks of " << due << " due";
 }
 
 TEST(QtBrowserTest, OnlyWebAddressesWithAHostAreOpened) {
