@@ -1,4 +1,4 @@
-// A small blocking HTTP(S) client for the server tests, talking to 127.0.0.1 only.
+// A small blocking HTTP(S) client for the server tests, talking to loopback addresses only.
 #include "server/HttpClient.h"
 
 #include <boost/asio/connect.hpp>
@@ -8,6 +8,8 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <array>
+#include <functional>
 #include <optional>
 
 namespace banko::server::test {
@@ -16,9 +18,32 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 namespace net = boost::asio;
 
+namespace {
+
+// Opens the lowest layer from route.from (when set) to route.server.
+void openRoute(beast::tcp_stream& stream, unsigned short port, const Route& route) {
+    auto server = net::ip::make_address(route.server);
+    if (!route.from.empty()) {
+        auto& socket = stream.socket();
+        socket.open(server.is_v6() ? net::ip::tcp::v6() : net::ip::tcp::v4());
+        socket.bind(net::ip::tcp::endpoint(net::ip::make_address(route.from), 0));
+    }
+    stream.connect(net::ip::tcp::endpoint(server, port));
+}
+
+net::ssl::context trustingOnly(const std::string& caFile) {
+    net::ssl::context tls(net::ssl::context::tls_client);
+    tls.load_verify_file(caFile);
+    tls.set_verify_mode(net::ssl::verify_peer);
+    return tls;
+}
+
+}  // namespace
+
 struct HttpClient::Impl {
     unsigned short port;
     std::string caFile;
+    Route route;
     net::io_context ioc;
     std::optional<net::ssl::context> tls;
     std::optional<beast::tcp_stream> plain;
@@ -28,22 +53,17 @@ struct HttpClient::Impl {
     bool connected() const { return plain || secure; }
 
     void connect() {
-        net::ip::tcp::endpoint endpoint(net::ip::make_address("127.0.0.1"), port);
         buffer.clear();
         if (caFile.empty()) {
             plain.emplace(ioc);
             plain->expires_after(std::chrono::seconds(30));
-            plain->connect(endpoint);
+            openRoute(*plain, port, route);
             return;
         }
-        if (!tls) {
-            tls.emplace(net::ssl::context::tls_client);
-            tls->load_verify_file(caFile);
-            tls->set_verify_mode(net::ssl::verify_peer);
-        }
+        if (!tls) tls.emplace(trustingOnly(caFile));
         secure.emplace(ioc, *tls);
         beast::get_lowest_layer(*secure).expires_after(std::chrono::seconds(30));
-        beast::get_lowest_layer(*secure).connect(endpoint);
+        openRoute(beast::get_lowest_layer(*secure), port, route);
         secure->handshake(net::ssl::stream_base::client);
     }
 
@@ -74,9 +94,10 @@ struct HttpClient::Impl {
     }
 };
 
-HttpClient::HttpClient(unsigned short port, std::string caFile) : impl_(std::make_unique<Impl>()) {
+HttpClient::HttpClient(unsigned short port, std::string caFile, Route route) : impl_(std::make_unique<Impl>()) {
     impl_->port = port;
     impl_->caFile = std::move(caFile);
+    impl_->route = std::move(route);
 }
 
 HttpClient::~HttpClient() = default;
@@ -103,23 +124,46 @@ HttpResult HttpClient::request(const std::string& method, const std::string& tar
     return {};
 }
 
-RawResult rawExchange(unsigned short port, const std::string& bytes, std::chrono::milliseconds wait) {
-    net::io_context ioc;
-    beast::tcp_stream stream(ioc);
-    stream.connect(net::ip::tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
-    stream.expires_after(wait);
+namespace {
+
+// Asynchronous, because the stream's timeout applies to asynchronous operations only.
+template <class Stream>
+RawResult exchangeRaw(net::io_context& ioc, Stream& stream, const std::string& bytes) {
     RawResult result;
-    try {
-        net::write(stream, net::buffer(bytes));
-        char chunk[4096];
-        for (;;) {
-            std::size_t n = stream.read_some(net::buffer(chunk));
-            result.received.append(chunk, n);
-        }
-    } catch (const boost::system::system_error& e) {
-        result.closedByServer = e.code() != beast::error::timeout;
-    }
+    std::array<char, 4096> chunk;
+    auto ended = [&](beast::error_code ec) { result.closedByServer = ec != beast::error::timeout; };
+    std::function<void()> readMore = [&] {
+        stream.async_read_some(net::buffer(chunk), [&](beast::error_code ec, std::size_t n) {
+            result.received.append(chunk.data(), n);
+            if (ec) return ended(ec);
+            readMore();
+        });
+    };
+    net::async_write(stream, net::buffer(bytes), [&](beast::error_code ec, std::size_t) {
+        if (ec) return ended(ec);
+        readMore();
+    });
+    ioc.run();
     return result;
+}
+
+}  // namespace
+
+RawResult rawExchange(unsigned short port, const std::string& bytes, std::chrono::milliseconds wait,
+                      const std::string& caFile) {
+    net::io_context ioc;
+    if (caFile.empty()) {
+        beast::tcp_stream stream(ioc);
+        openRoute(stream, port, {});
+        stream.expires_after(wait);
+        return exchangeRaw(ioc, stream, bytes);
+    }
+    auto tls = trustingOnly(caFile);
+    beast::ssl_stream<beast::tcp_stream> stream(ioc, tls);
+    openRoute(beast::get_lowest_layer(stream), port, {});
+    stream.handshake(net::ssl::stream_base::client);
+    beast::get_lowest_layer(stream).expires_after(wait);
+    return exchangeRaw(ioc, stream, bytes);
 }
 
 }  // namespace banko::server::test

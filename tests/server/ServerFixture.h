@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,13 +36,14 @@ class ServerFixture : public ::testing::Test {
 protected:
     void SetUp() override { startServer(); }
 
-    // (Re)starts the server on the fixture's database with extra arguments and environment.
-    void startServer(std::vector<std::string> args = {}, std::vector<std::string> env = {}) {
+    // (Re)starts the server on the fixture's database with extra arguments, environment and
+    // process limits; the client talks to the address it listens on.
+    void startServer(std::vector<std::string> args = {}, std::vector<std::string> env = {}, ProcessLimits limits = {}) {
         client.reset();
         server.reset();
         args.insert(args.begin(), {"--db", dir.file("banko.sqlite")});
-        server = std::make_unique<ServerProcess>(args, env);
-        client = std::make_unique<HttpClient>(server->port());
+        server = std::make_unique<ServerProcess>(args, env, limits);
+        client = std::make_unique<HttpClient>(server->port(), "", Route{server->host(), ""});
     }
 
     HttpResult post(const std::string& endpoint, const std::string& body) { return client->post(kSpille + endpoint, body); }
@@ -62,6 +64,15 @@ protected:
         return nlohmann::json::parse(r.body);
     }
     std::string players(const std::string& gameNo) { return post("BankoGet.php", "item1=" + gameNo).body; }
+
+    // A self-signed certificate for 127.0.0.1 in the fixture's folder; returns {cert, key}.
+    std::pair<std::string, std::string> makeCertificate() {
+        std::string cert = dir.file("cert.pem"), key = dir.file("key.pem");
+        std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                           "-addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert + " 2>/dev/null";
+        EXPECT_EQ(std::system(make.c_str()), 0);
+        return {cert, key};
+    }
 
     TempDir dir;
     std::unique_ptr<ServerProcess> server;

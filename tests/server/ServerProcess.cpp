@@ -31,7 +31,7 @@ TempDir::~TempDir() {
 
 std::string serverBinary() { return BANKO_SERVER_BINARY; }
 
-ServerProcess::ServerProcess(std::vector<std::string> args, std::vector<std::string> env) {
+ServerProcess::ServerProcess(std::vector<std::string> args, std::vector<std::string> env, ProcessLimits limits) {
     outputPath_ = scratch_.file("output.txt");
     std::vector<std::string> argv{serverBinary(), "--listen", "127.0.0.1:0", "--threads", "2"};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -48,6 +48,19 @@ ServerProcess::ServerProcess(std::vector<std::string> args, std::vector<std::str
         int out = open(outputPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(out, 1);
         dup2(out, 2);
+        // The test's own sockets must not count against the server's descriptor limit.
+        close_range(3, ~0U, 0);
+        if (limits.openFiles) {
+            rlimit files{limits.openFiles->first, limits.openFiles->second};
+            if (setrlimit(RLIMIT_NOFILE, &files) != 0) _exit(126);
+        }
+        if (limits.fileSize) {
+            rlimit size{};
+            getrlimit(RLIMIT_FSIZE, &size);
+            size.rlim_cur = *limits.fileSize;
+            std::signal(SIGXFSZ, SIG_IGN);
+            if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(126);
+        }
         std::vector<char*> a, e;
         for (auto& s : argv) a.push_back(s.data());
         for (auto& s : envp) e.push_back(s.data());
@@ -56,13 +69,14 @@ ServerProcess::ServerProcess(std::vector<std::string> args, std::vector<std::str
         execve(a[0], a.data(), e.data());
         _exit(127);
     }
-    std::regex listening(R"(listening on https?://127\.0\.0\.1:(\d+))");
+    std::regex listening(R"(listening on https?://\[?([0-9a-fA-F.:]+)\]?:(\d+))");
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
         std::smatch m;
         std::string text = output();
         if (std::regex_search(text, m, listening)) {
-            port_ = static_cast<unsigned short>(std::stoi(m[1]));
+            host_ = m[1];
+            port_ = static_cast<unsigned short>(std::stoi(m[2]));
             return;
         }
         int status;
@@ -94,6 +108,23 @@ std::string ServerProcess::output() const {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+bool ServerProcess::waitForOutput(const std::string& text, std::chrono::seconds wait) const {
+    auto deadline = std::chrono::steady_clock::now() + wait;
+    while (output().find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+long ServerProcess::memoryKiB(const std::string& field) const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.starts_with(field + ":")) return std::stol(line.substr(field.size() + 1));
+    return -1;
 }
 
 }  // namespace banko::server::test

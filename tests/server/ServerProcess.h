@@ -1,7 +1,10 @@
 // Runs the real banko-server binary for a test: a free port, a temporary folder, clean stop.
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <utility>
 #include <vector>
@@ -22,25 +25,43 @@ private:
     std::string path_;
 };
 
+// Resource limits set in the child before the server starts.
+struct ProcessLimits {
+    // RLIMIT_NOFILE: {soft, hard}.
+    std::optional<std::pair<rlim_t, rlim_t>> openFiles;
+    // RLIMIT_FSIZE soft limit (the hard one stays, so a test can lift it with prlimit);
+    // SIGXFSZ is ignored, so an oversized write fails instead of killing the server.
+    std::optional<rlim_t> fileSize;
+};
+
 class ServerProcess {
 public:
-    // Starts the server with --listen 127.0.0.1:0 and the given extra arguments and
-    // environment ("NAME=value"), and waits until it prints the port it took.
-    explicit ServerProcess(std::vector<std::string> args, std::vector<std::string> env = {});
+    // Starts the server with --listen 127.0.0.1:0 and the given extra arguments (a later
+    // --listen among them wins) and environment ("NAME=value"), and waits until it prints
+    // the address it took. Throws std::runtime_error with the server's output when it ends
+    // at start.
+    explicit ServerProcess(std::vector<std::string> args, std::vector<std::string> env = {}, ProcessLimits limits = {});
     ~ServerProcess();  // SIGKILL if still running
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     unsigned short port() const { return port_; }
+    // The listening address as printed, without brackets ("127.0.0.1", "::1").
+    const std::string& host() const { return host_; }
     pid_t pid() const { return pid_; }
     // Sends sig and waits for the end; returns the exit status as waitpid reports it.
     int stop(int sig);
     // Everything the server printed on standard output and error so far (after stop: all of it).
     std::string output() const;
+    // Waits until the output holds text; false when it has not appeared within `wait`.
+    bool waitForOutput(const std::string& text, std::chrono::seconds wait = std::chrono::seconds(20)) const;
+    // A "VmHWM"-style line of /proc/PID/status in KiB (peak RSS: "VmHWM", current: "VmRSS").
+    long memoryKiB(const std::string& field) const;
 
 private:
     pid_t pid_ = -1;
     unsigned short port_ = 0;
+    std::string host_;
     std::string outputPath_;
     TempDir scratch_;
 };
