@@ -1,30 +1,25 @@
-// Limits how often one client address may post claims.
+// Limits how often one client may post claims.
 #include "server/ClaimLimiter.h"
 
 namespace banko::server {
 
-ClaimLimiter::ClaimLimiter(std::size_t limit, Clock::duration window) : limit_(limit), window_(window) {}
+ClaimLimiter::ClaimLimiter(std::size_t limit, Clock::duration window, std::size_t maxKeys)
+    : limit_(limit < 1 ? 1 : limit), window_(window), recent_(maxKeys) {}
 
-bool ClaimLimiter::allow(const std::string& client, Clock::time_point now) {
+bool ClaimLimiter::allow(const std::string& key, Clock::time_point now) {
     std::lock_guard lock(mutex_);
-    forgetIdle(now);
-    auto& times = recent_[client];
-    while (!times.empty() && now - times.front() >= window_) times.pop_front();
-    if (times.size() >= limit_) return false;
-    times.push_back(now);
+    Ring& ring = recent_.use(key, [&] { return Ring{std::make_unique<Clock::time_point[]>(limit_)}; });
+    // Full ring: the slot about to be overwritten holds the oldest of the last `limit` claims.
+    if (ring.used == limit_ && now - ring.times[ring.next] < window_) return false;
+    ring.times[ring.next] = now;
+    ring.next = (ring.next + 1) % limit_;
+    if (ring.used < limit_) ++ring.used;
     return true;
 }
 
-// Drops addresses with no claim inside the window, so the table cannot grow without end.
-void ClaimLimiter::forgetIdle(Clock::time_point now) {
-    if (now - lastSweep_ < window_) return;
-    lastSweep_ = now;
-    for (auto it = recent_.begin(); it != recent_.end();) {
-        if (it->second.empty() || now - it->second.back() >= window_)
-            it = recent_.erase(it);
-        else
-            ++it;
-    }
+std::size_t ClaimLimiter::keys() {
+    std::lock_guard lock(mutex_);
+    return recent_.size();
 }
 
 }  // namespace banko::server
