@@ -8,7 +8,8 @@
 
 namespace banko::server {
 
-// Thread-safe. Request bodies are never written, so no secretWord reaches the log.
+// Thread-safe. Request bodies are never written and query values are masked, so no
+// secretWord reaches the log. A new file is made readable by its owner only.
 class AccessLog {
 public:
     // path "-" writes to standard error; throws std::runtime_error when the file cannot be opened.
@@ -20,13 +21,23 @@ public:
     void write(std::string_view client, std::string_view method, std::string_view target, int status,
                std::size_t bytes, long micros);
 
+    // Opens the path afresh (after logrotate moved the file away). False when it cannot be
+    // opened; the log then goes on into the file it had.
+    bool reopen();
+
 private:
+    std::string path_;
     std::mutex mutex_;
     std::FILE* file_;
     bool owned_;
 };
 
-// Makes text safe for a log line: control bytes, quotes and backslashes become \xNN.
-std::string escapeForLog(std::string_view text);
+// Makes text safe for a log line: control bytes, bytes from 0x80 up, quotes and backslashes
+// become \xNN. Output longer than maxBytes is cut at a whole escape and ends in "...".
+std::string escapeForLog(std::string_view text, std::size_t maxBytes = std::string_view::npos);
+
+// A request target as the log shows it: the query keeps its names but each value becomes
+// "*", escaped and cut to a few hundred bytes.
+std::string targetForLog(std::string_view target);
 
 }  // namespace banko::server
