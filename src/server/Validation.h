@@ -19,8 +19,9 @@ std::optional<int> calledNumber(std::string_view lastNumber);
 bool isValidUtf8(std::string_view text);
 
 // The trimmed name for a claim, or nothing when it is not 1-40 characters of printable
-// UTF-8. '&', '=', '%' and '+' are refused as well: the caller copies the name unescaped
-// into its own form posts, where they would split or alter its fields.
+// UTF-8 with at least one visible character. Format and direction characters (U+202E,
+// U+200B and the like) are refused, and so are '&', '=', '%' and '+': the caller copies
+// the name unescaped into its own form posts, where they would split or alter its fields.
 std::optional<std::string> claimName(std::string_view raw);
 
 }  // namespace banko::server

@@ -45,6 +45,19 @@ TEST(Validation, ClaimNameIsTrimmedAndOneToFortyCharacters) {
         EXPECT_FALSE(claimName(bad).has_value()) << bad;
 }
 
+TEST(Validation, ClaimNameShowsSomethingAndSteersNothing) {
+    // Format and direction characters hide or reorder what the hall reads.
+    for (const char* steering : {"\u202eanna", "An\u200bna", "Anna\u200d", "\u2066Bo\u2069", "\ufeffBo", "Bo\u00ad",
+                                 "Bo\u2028", "Bo\U000E0041", "Bo\uFFFF"})
+        EXPECT_FALSE(claimName(steering).has_value()) << steering;
+    // Nothing visible: spaces of every kind, fillers, lone combining marks.
+    for (const char* blank : {"\u00a0", "\u3000\u2003", "\u3164", "\u0301\u0302", "\ufe0f", "\u2800"})
+        EXPECT_FALSE(claimName(blank).has_value()) << blank;
+    // Visible text with such marks, and scripts other than Latin, are fine.
+    for (const char* good : {"Ren\u00e9e", "e\u0301", "\u00a0Bo", "\u4e2d\u6587", "\u05e9\u05dc\u05d5\u05dd", "\U0001F3B1"})
+        EXPECT_TRUE(claimName(good).has_value()) << good;
+}
+
 TEST(SecretCheck, MatchesOnlyTheExactSecret) {
     SecretCheck check("83kwzt5hn6");
     EXPECT_TRUE(check.matches("83kwzt5hn6"));
