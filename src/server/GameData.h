@@ -49,7 +49,10 @@ struct AddClaim {
     std::string gameNo, name;
 };
 
-using Command = std::variant<WriteGame, UpdateGame, DeleteGame, DeletePlayers, AddClaim>;
+// A small real write that shows whether the store takes writes at all (for /healthz).
+struct ProbeStore {};
+
+using Command = std::variant<WriteGame, UpdateGame, DeleteGame, DeletePlayers, AddClaim, ProbeStore>;
 
 enum class CommandResult { done, noSuchGame, failed };
 

@@ -30,10 +30,11 @@ struct GameStore::Statements {
           deletePlayers(c, "DELETE FROM banko_info WHERE game_no = ?1"),
           addClaim(c,
                    "INSERT INTO banko_info(game_no, info1, info2) SELECT ?1, '!!BANKO!!', ?2 "
-                   "WHERE EXISTS (SELECT 1 FROM games WHERE game_no = ?1)") {}
+                   "WHERE EXISTS (SELECT 1 FROM games WHERE game_no = ?1)"),
+          probe(c, "INSERT INTO store_probe(id, at) VALUES (1, ?1) ON CONFLICT(id) DO UPDATE SET at = excluded.at") {}
 
     Statement begin, commit, rollback;
-    Statement upsertWrite, upsertUpdate, appendCalled, clearCalled, deleteGame, deletePlayers, addClaim;
+    Statement upsertWrite, upsertUpdate, appendCalled, clearCalled, deleteGame, deletePlayers, addClaim, probe;
 };
 
 namespace {
@@ -52,7 +53,8 @@ void configure(SqliteConnection& c, SyncMode sync) {
         " PRIMARY KEY (game_no, seq)) WITHOUT ROWID;"
         "CREATE TABLE IF NOT EXISTS banko_info ("
         " id INTEGER PRIMARY KEY AUTOINCREMENT, game_no TEXT NOT NULL, info1 TEXT NOT NULL, info2 TEXT NOT NULL);"
-        "CREATE INDEX IF NOT EXISTS banko_info_game ON banko_info(game_no, id);");
+        "CREATE INDEX IF NOT EXISTS banko_info_game ON banko_info(game_no, id);"
+        "CREATE TABLE IF NOT EXISTS store_probe (id INTEGER PRIMARY KEY, at INTEGER NOT NULL);");
 }
 
 template <class... Ts>
@@ -113,6 +115,10 @@ CommandResult GameStore::apply(const Command& command, std::int64_t nowMs) {
             [&](const AddClaim& a) {
                 s.addClaim.bind(1, a.gameNo).bind(2, a.name).run();
                 return sqlite3_changes(connection_.handle()) > 0 ? CommandResult::done : CommandResult::noSuchGame;
+            },
+            [&](const ProbeStore&) {
+                s.probe.bind(1, nowMs).run();
+                return CommandResult::done;
             },
         },
         command);

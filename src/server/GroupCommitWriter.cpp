@@ -3,6 +3,7 @@
 
 #include "server/GameStore.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -93,6 +94,7 @@ void GroupCommitWriter::commitBatch(std::deque<Job>& batch) {
             }
         }
     }
+    storeFailing_ = std::all_of(results.begin(), results.end(), [](CommandResult r) { return r == CommandResult::failed; });
     for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i]);
 }
 

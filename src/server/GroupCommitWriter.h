@@ -3,6 +3,7 @@
 
 #include "server/GameData.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -29,6 +30,10 @@ public:
     // Runs the queued commands and ends the thread; waits for it.
     void stop();
 
+    // Thread-safe. True when the last batch committed nothing at all: the store is failing
+    // (a full disk, a lost file) rather than one command being bad.
+    bool storeFailing() const { return storeFailing_.load(); }
+
 private:
     struct Job {
         Command command;
@@ -43,6 +48,7 @@ private:
     std::condition_variable wake_;
     std::deque<Job> queue_;
     bool stopping_ = false;
+    std::atomic<bool> storeFailing_{false};
     std::thread thread_;
 };
 
