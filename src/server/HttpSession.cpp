@@ -2,12 +2,14 @@
 #include "server/HttpSession.h"
 
 #include "server/AccessLog.h"
+#include "server/ClientAddress.h"
 #include "server/HttpTypes.h"
 #include "server/Router.h"
 #include "server/SharedState.h"
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -16,7 +18,9 @@
 #include <array>
 #include <chrono>
 #include <optional>
+#include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace banko::server {
 namespace {
@@ -27,8 +31,20 @@ namespace net = boost::asio;
 
 // A client that has not sent a whole request (or taken a reply) by then is dropped.
 constexpr auto ioTimeout = std::chrono::seconds(10);
+// A kept-alive connection waits this long for its next request; a caller posts every second.
+constexpr auto keepAliveIdle = std::chrono::seconds(5);
+constexpr std::string_view keepAliveHeader = "Keep-Alive: timeout=5\r\n";
+// Then the connection closes and the client opens a new one, so no connection lives forever.
+constexpr unsigned maxRequestsPerConnection = 1000;
 constexpr std::uint64_t bodyLimit = 16 * 1024;
 constexpr std::uint32_t headerLimit = 8 * 1024;
+// Bytes read but not yet parsed. The header and body limits do not cover a request line,
+// a chunk header with its extensions or a trailer; this cap does, so none of them can make
+// a connection hold more memory, or build a header field Beast refuses by throwing.
+constexpr std::size_t readBufferLimit = 64 * 1024;
+
+using HoldTimer = net::basic_waitable_timer<std::chrono::steady_clock, net::wait_traits<std::chrono::steady_clock>,
+                                            net::io_context::executor_type>;
 
 using PlainStream = beast::basic_stream<net::ip::tcp, net::io_context::executor_type>;
 using TlsStream = beast::ssl_stream<PlainStream>;
@@ -58,20 +74,53 @@ std::string serialize(const Reply& reply, bool keepAlive, bool head, unsigned ve
         out += "Connection: close\r\n";
     else if (version < 11)
         out += "Connection: keep-alive\r\n";
+    if (keepAlive) out += keepAliveHeader;
     out += "\r\n";
     if (!head) out += reply.body;
     return out;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+// The status that refuses the request's Transfer-Encoding, or 0 when it can be framed
+// safely: none at all, or HTTP/1.1 with "chunked" as its one coding. Anything else is
+// refused and the connection closed, since where such a body ends is anyone's guess.
+int transferEncodingRefusal(const http::request<http::string_body>& message) {
+    std::vector<std::string_view> codings;
+    bool present = false;
+    for (auto [it, end] = message.equal_range(http::field::transfer_encoding); it != end; ++it) {
+        present = true;
+        std::string_view value(it->value().data(), it->value().size());
+        while (!value.empty()) {
+            auto comma = value.find(',');
+            std::string_view coding = value.substr(0, comma);
+            value = comma == std::string_view::npos ? std::string_view{} : value.substr(comma + 1);
+            coding = coding.substr(0, coding.find(';'));
+            while (!coding.empty() && (coding.front() == ' ' || coding.front() == '\t')) coding.remove_prefix(1);
+            while (!coding.empty() && (coding.back() == ' ' || coding.back() == '\t')) coding.remove_suffix(1);
+            if (!coding.empty()) codings.push_back(coding);
+        }
+    }
+    if (!present) return 0;
+    auto chunked = [](std::string_view coding) { return equalsIgnoringCase(coding, "chunked"); };
+    if (message.version() < 11 || codings.empty() || !chunked(codings.back())) return 400;
+    if (std::count_if(codings.begin(), codings.end(), chunked) > 1) return 400;
+    return codings.size() == 1 ? 0 : 501;  // a coding under chunked this server cannot undo
 }
 
 template <class Stream>
 class Session : public SessionControl, public std::enable_shared_from_this<Session<Stream>> {
 public:
     template <class... Args>
-    Session(std::shared_ptr<SharedState> state, std::string client, bool loopbackPeer, Args&&... streamArgs)
+    Session(std::shared_ptr<SharedState> state, Peer peer, ConnectionLimits::Slot slot, Args&&... streamArgs)
         : state_(std::move(state)),
-          client_(std::move(client)),
-          loopbackPeer_(loopbackPeer),
-          stream_(std::forward<Args>(streamArgs)...) {}
+          peer_(std::move(peer)),
+          slot_(std::move(slot)),
+          stream_(std::forward<Args>(streamArgs)...),
+          holdTimer_(beast::get_lowest_layer(stream_).get_executor()) {}
 
     ~Session() override { state_->leave(this); }
 
@@ -83,11 +132,12 @@ public:
     void shutdown() override {
         net::dispatch(stream_.get_executor(), [self = this->shared_from_this()] {
             if (self->phase_ == Phase::waiting) beast::get_lowest_layer(self->stream_).cancel();
+            if (self->phase_ == Phase::holding) self->holdTimer_.cancel();
         });
     }
 
 private:
-    enum class Phase { waiting, handling, writing, closed };
+    enum class Phase { waiting, handling, holding, writing, closed };
 
     void begin() {
         if constexpr (std::is_same_v<Stream, TlsStream>) {
@@ -107,7 +157,7 @@ private:
         parser_.emplace();
         parser_->body_limit(bodyLimit);
         parser_->header_limit(headerLimit);
-        beast::get_lowest_layer(stream_).expires_after(ioTimeout);
+        beast::get_lowest_layer(stream_).expires_after(requests_ == 0 ? ioTimeout : keepAliveIdle);
         http::async_read(stream_, buffer_, *parser_,
                          [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->onRead(ec); });
     }
@@ -117,6 +167,7 @@ private:
             ec == net::error::connection_reset || ec == net::error::eof || ec == net::ssl::error::stream_truncated)
             return close();
         started_ = std::chrono::steady_clock::now();
+        client_ = peer_.address;
         if (ec) {
             // The request cannot be trusted any further, so the connection ends after the reply.
             bool headerRead = parser_->is_header_done();
@@ -127,26 +178,37 @@ private:
             version_ = 11;
             if (ec == http::error::body_limit) return send(textReply(413, "request body over 16 KiB\n"));
             if (ec == http::error::header_limit) return send(textReply(431, "request header too large\n"));
+            if (ec == http::error::buffer_overflow)
+                return send(textReply(400, "request line, chunk header or trailer too long\n"));
             return send(textReply(400, "malformed request\n"));
         }
         auto& message = parser_->get();
         phase_ = Phase::handling;
         version_ = message.version();
-        keepAlive_ = message.keep_alive();
+        ++requests_;
+        keepAlive_ = message.keep_alive() && requests_ < maxRequestsPerConnection;
         method_ = std::string(message.method_string());
         target_ = std::string(message.target());
         head_ = message.method() == http::verb::head;
+        if (int refusal = transferEncodingRefusal(message)) {
+            keepAlive_ = false;
+            drainBeforeClose_ = true;
+            return send(textReply(refusal, refusal == 501 ? "transfer coding not supported\n" : "bad Transfer-Encoding\n"));
+        }
 
         Request request;
         request.method = method_;
         request.path = target_.substr(0, target_.find('?'));
         request.body = std::move(message.body());
-        request.client = client_;
-        if (state_->trustProxy() && loopbackPeer_) {
+        // Behind a trusted proxy the client is whoever it names, but only as an IP literal:
+        // any other text would give a client a fresh key for the limits at will.
+        if (state_->trustProxy() && peer_.loopback) {
             auto realIp = message.find("X-Real-IP");
-            if (realIp != message.end() && !realIp->value().empty() && realIp->value().size() <= 64)
-                request.client = std::string(realIp->value());
+            if (realIp != message.end())
+                if (auto address = canonicalAddress(std::string_view(realIp->value().data(), realIp->value().size())))
+                    client_ = std::move(*address);
         }
+        request.client = client_;
         // The reply may come from the writer thread; until then this keeps the I/O thread
         // running, so a shutdown still delivers it.
         pending_.emplace(net::make_work_guard(stream_.get_executor()));
@@ -158,6 +220,19 @@ private:
 
     void send(Reply reply) {
         pending_.reset();
+        if (reply.holdFor.count() > 0 && !state_->stopping()) {
+            // The timer keeps the I/O thread free; a shutdown cuts the wait short.
+            phase_ = Phase::holding;
+            holdTimer_.expires_after(reply.holdFor);
+            heldReply_ = std::move(reply);
+            holdTimer_.async_wait([self = this->shared_from_this()](beast::error_code) {
+                Reply held = std::move(*self->heldReply_);
+                self->heldReply_.reset();
+                held.holdFor = {};
+                self->send(std::move(held));
+            });
+            return;
+        }
         phase_ = Phase::writing;
         if (state_->stopping()) keepAlive_ = false;
         status_ = reply.status;
@@ -209,10 +284,14 @@ private:
     }
 
     std::shared_ptr<SharedState> state_;
-    std::string client_;
-    bool loopbackPeer_;
+    Peer peer_;
+    ConnectionLimits::Slot slot_;
+    std::string client_;  // the current request's client, as the log shows it
     Stream stream_;
-    beast::flat_buffer buffer_;
+    HoldTimer holdTimer_;
+    std::optional<Reply> heldReply_;
+    unsigned requests_ = 0;
+    beast::flat_buffer buffer_{readBufferLimit};
     std::optional<http::request_parser<http::string_body>> parser_;
     std::string out_;
     int status_ = 0;
@@ -228,29 +307,15 @@ private:
     std::chrono::steady_clock::time_point started_{};
 };
 
-struct Peer {
-    std::string address;
-    bool loopback = false;
-};
-
-Peer peerOf(const SessionSocket& socket) {
-    beast::error_code ec;
-    auto endpoint = socket.remote_endpoint(ec);
-    if (ec) return {"unknown", false};
-    return {endpoint.address().to_string(), endpoint.address().is_loopback()};
-}
-
 }  // namespace
 
-void startPlainSession(SessionSocket socket, std::shared_ptr<SharedState> state) {
-    Peer peer = peerOf(socket);
-    std::make_shared<Session<PlainStream>>(std::move(state), std::move(peer.address), peer.loopback, std::move(socket))
-        ->start();
+void startPlainSession(SessionSocket socket, Peer peer, ConnectionLimits::Slot slot, std::shared_ptr<SharedState> state) {
+    std::make_shared<Session<PlainStream>>(std::move(state), std::move(peer), std::move(slot), std::move(socket))->start();
 }
 
-void startTlsSession(SessionSocket socket, net::ssl::context& tls, std::shared_ptr<SharedState> state) {
-    Peer peer = peerOf(socket);
-    std::make_shared<Session<TlsStream>>(std::move(state), std::move(peer.address), peer.loopback, std::move(socket), tls)
+void startTlsSession(SessionSocket socket, Peer peer, ConnectionLimits::Slot slot, net::ssl::context& tls,
+                     std::shared_ptr<SharedState> state) {
+    std::make_shared<Session<TlsStream>>(std::move(state), std::move(peer), std::move(slot), std::move(socket), tls)
         ->start();
 }
 

@@ -1,11 +1,14 @@
 // Starts the session that serves one client connection, over plain TCP or TLS.
 #pragma once
 
+#include "server/ConnectionLimits.h"
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
 
 #include <memory>
+#include <string>
 
 namespace banko::server {
 
@@ -15,7 +18,15 @@ class SharedState;
 // so a session needs no strand.
 using SessionSocket = boost::asio::basic_stream_socket<boost::asio::ip::tcp, boost::asio::io_context::executor_type>;
 
-void startPlainSession(SessionSocket socket, std::shared_ptr<SharedState> state);
-void startTlsSession(SessionSocket socket, boost::asio::ssl::context& tls, std::shared_ptr<SharedState> state);
+// The other end of a connection; an IPv4-mapped IPv6 address is shown as IPv4.
+struct Peer {
+    std::string address;
+    bool loopback = false;
+};
+
+// The session keeps slot, its place under the connection caps, until it ends.
+void startPlainSession(SessionSocket socket, Peer peer, ConnectionLimits::Slot slot, std::shared_ptr<SharedState> state);
+void startTlsSession(SessionSocket socket, Peer peer, ConnectionLimits::Slot slot, boost::asio::ssl::context& tls,
+                     std::shared_ptr<SharedState> state);
 
 }  // namespace banko::server

@@ -1,6 +1,7 @@
 // Plain request and reply values that the routing code works on, free of any HTTP library.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,7 +12,7 @@ struct Request {
     std::string method;   // "GET", "POST", ...
     std::string path;     // target without the query
     std::string body;
-    std::string client;   // peer address, used for rate limits and the access log
+    std::string client;   // the client's address (from X-Real-IP behind a trusted proxy), for limits and the log
 };
 
 struct Reply {
@@ -19,6 +20,9 @@ struct Reply {
     std::string contentType = "text/plain; charset=utf-8";
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
+    // Written only after this long, without holding up the connection's thread; slows a
+    // client down that keeps getting refused.
+    std::chrono::milliseconds holdFor{0};
 };
 
 // A short text reply; every refusal carries a readable reason so a client never guesses.

@@ -1,6 +1,8 @@
 // Accepts incoming connections and launches the sessions.
 #pragma once
 
+#include "server/LogThrottle.h"
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
@@ -36,6 +38,9 @@ private:
     boost::asio::steady_timer retry_;
     boost::asio::ssl::context* tls_;
     std::shared_ptr<SharedState> state_;
+    // A flood of failures or refusals must not flood the log as well.
+    LogThrottle acceptErrors_{std::chrono::seconds(1)};
+    LogThrottle refusals_{std::chrono::seconds(1)};
 };
 
 }  // namespace banko::server

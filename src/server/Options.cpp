@@ -3,6 +3,7 @@
 
 #include "program/InstalledData.h"
 #include "program/ProgramVersion.h"
+#include "server/ClientAddress.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -43,6 +44,14 @@ bool parseListen(const std::string& text, Options& o) {
 
 ParsedOptions failure(std::string message) { return {std::nullopt, 2, std::move(message) + "\n" + usage()}; }
 
+// A count from 1 to 10,000,000, or nothing.
+std::optional<std::size_t> count(const std::string& text) {
+    if (text.empty() || text.size() > 8 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    std::size_t value = std::stoul(text);
+    if (value < 1 || value > 10'000'000) return std::nullopt;
+    return value;
+}
+
 }  // namespace
 
 std::string usage() {
@@ -52,7 +61,7 @@ std::string usage() {
            "                         or ~/.local/share/banko/banko.sqlite)\n"
            "  --threads N            I/O threads (default: number of cores)\n"
            "  --secret-file FILE     file holding the callers' secretWord (else BANKO_SECRET,\n"
-           "                         else the callers' built-in value)\n"
+           "                         else the callers' built-in value, on a loopback address only)\n"
            "  --tls-cert FILE        PEM certificate chain; with --tls-key serves HTTPS\n"
            "  --tls-key FILE         PEM private key\n"
            "  --site-dir DIR         folder with index.html and Kuglesalen.html (default: site/ next\n"
@@ -61,7 +70,12 @@ std::string usage() {
            "  --sync normal|full     normal: an answered write survives a killed server;\n"
            "                         full: also a power loss, at a higher cost (default normal)\n"
            "  --trust-proxy          behind a proxy on this machine: the client address for the\n"
-           "                         claim limit comes from X-Real-IP on loopback connections\n"
+           "                         limits and the log comes from X-Real-IP on loopback connections\n"
+           "  --max-connections N    open connections at most (default: what the open-file limit\n"
+           "                         leaves room for)\n"
+           "  --max-connections-per-address N\n"
+           "                         open connections from one address (IPv6: one /64) at most\n"
+           "                         (default 1000)\n"
            "  --version              the version and build\n"
            "  --help                 this text\n";
 }
@@ -70,6 +84,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     Options o;
     o.threads = std::max(1u, std::thread::hardware_concurrency());
     o.secret = envOr("BANKO_SECRET", defaultSecret);
+    const bool builtInSecret = envOr("BANKO_SECRET", "").empty();
     std::string secretFile;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& name = args[i];
@@ -100,6 +115,14 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.siteDir = value;
         } else if (name == "--access-log") {
             o.accessLog = value;
+        } else if (name == "--max-connections") {
+            auto number = count(value);
+            if (!number) return failure("--max-connections wants a number from 1 to 10000000");
+            o.maxConnections = *number;
+        } else if (name == "--max-connections-per-address") {
+            auto number = count(value);
+            if (!number) return failure("--max-connections-per-address wants a number from 1 to 10000000");
+            o.maxConnectionsPerAddress = *number;
         } else if (name == "--sync") {
             if (value != "normal" && value != "full") return failure("--sync wants normal or full");
             o.sync = value == "full" ? SyncMode::full : SyncMode::normal;
@@ -118,6 +141,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         if (secret.empty()) return failure("the secret file " + secretFile + " is empty");
         o.secret = secret;
     }
+    if (builtInSecret && secretFile.empty() && !isLoopbackAddress(o.host))
+        return {std::nullopt, 2,
+                "banko-server: refusing to serve " + o.host +
+                    " with the callers' built-in secret, which is public; set BANKO_SECRET or --secret-file\n"};
     if (o.dbPath.empty()) o.dbPath = defaultDbPath();
     if (o.siteDir.empty()) o.siteDir = programData(programDir(), "site").string();
     return {o, 0, {}};

@@ -22,6 +22,11 @@ struct Options {
     // Behind a reverse proxy on this machine: take the client's address from X-Real-IP when
     // the connection comes from the loopback, so the claim limit sees players, not the proxy.
     bool trustProxy = false;
+    // Open connections at most: 0 takes as many as the open-file limit leaves room for.
+    std::size_t maxConnections = 0;
+    // Open connections from one address (IPv6: one /64) at most. A hall's players may all
+    // come from behind one NAT address.
+    std::size_t maxConnectionsPerAddress = 1000;
 };
 
 struct ParsedOptions {
@@ -30,7 +35,9 @@ struct ParsedOptions {
     std::string message;  // usage or the error, for the caller to print
 };
 
-// Reads argv and BANKO_SECRET / XDG_DATA_HOME / HOME from the environment.
+// Reads argv and BANKO_SECRET / XDG_DATA_HOME / HOME from the environment. The callers'
+// built-in secret is public, so it is only accepted on a loopback listen address; anywhere
+// else the hall must set its own.
 ParsedOptions parseOptions(const std::vector<std::string>& args);
 
 std::string usage();

@@ -2,13 +2,14 @@
 #include "server/Router.h"
 
 #include "server/ClaimLimiter.h"
-#include "server/FormBody.h"
+#include "server/ClientAddress.h"
 #include "server/GameReader.h"
 #include "server/GroupCommitWriter.h"
 #include "server/SecretCheck.h"
 #include "server/SiteFiles.h"
 #include "server/Sqlite.h"
 #include "server/Validation.h"
+#include "server/WrongSecretPenalty.h"
 
 #include <nlohmann/json.hpp>
 
@@ -40,6 +41,9 @@ bool readsOnly(const std::string& method) { return method == "GET" || method == 
 
 Reply storageFailed() { return textReply(503, "storage unavailable, try again\n"); }
 
+// A client that keeps sending wrong secrets waits this long for each further 403.
+constexpr std::chrono::seconds refusalHold{1};
+
 // The reply to a stored record post: the caller accepts exactly "1" and nothing else.
 GroupCommitWriter::Completion afterCommit(Router::Respond respond) {
     return [respond = std::move(respond)](CommandResult result) {
@@ -55,9 +59,9 @@ const std::string* field(const FormFields& form, std::string_view name) {
 
 }  // namespace
 
-Router::Router(const SecretCheck& secret, GameReader& reader, GroupCommitWriter& writer, ClaimLimiter& claims,
-               const SiteFiles& site)
-    : secret_(secret), reader_(reader), writer_(writer), claims_(claims), site_(site) {}
+Router::Router(const SecretCheck& secret, WrongSecretPenalty& penalty, GameReader& reader, GroupCommitWriter& writer,
+               ClaimLimiter& claims, const SiteFiles& site)
+    : secret_(secret), penalty_(penalty), reader_(reader), writer_(writer), claims_(claims), site_(site) {}
 
 void Router::handle(const Request& request, Respond respond) {
     const std::string& path = request.path;
@@ -85,7 +89,7 @@ void Router::handle(const Request& request, Respond respond) {
     }
     if (path == "/healthz") {
         if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
-        return respond(textReply(200, "ok"));
+        return health(respond);
     }
     if (auto page = site_.page(path)) {
         if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
@@ -112,8 +116,7 @@ void Router::callerPost(const std::string& endpoint, const Request& request, Res
         }
     }
 
-    const std::string* secret = field(*form, "secretWord");
-    if (!secret || !secret_.matches(*secret)) return respond(textReply(403, "forbidden\n"));
+    if (auto refusal = refuseSecret(*form, request)) return respond(std::move(*refusal));
 
     // Every item the endpoint takes must be there and be UTF-8 text.
     const bool isWrite = endpoint == "BankoWrite.php";
@@ -144,6 +147,34 @@ void Router::callerPost(const std::string& endpoint, const Request& request, Res
     writer_.submit(std::move(command), afterCommit(std::move(respond)));
 }
 
+std::optional<Reply> Router::refuseSecret(const FormFields& form, const Request& request) {
+    const std::string key = limitKey(request.client);
+    // A client past its allowance of wrong secrets gets no answer about the secret at all,
+    // so that parallel connections do not buy it more guesses.
+    if (auto wait = penalty_.waitBeforeTry(key); wait > std::chrono::steady_clock::duration::zero()) {
+        auto seconds = std::chrono::ceil<std::chrono::seconds>(wait).count();
+        Reply reply = textReply(429, "too many wrong secrets from your address, wait " + std::to_string(seconds) + " s\n");
+        reply.headers.emplace_back("Retry-After", std::to_string(seconds));
+        return reply;
+    }
+    const std::string* secret = field(form, "secretWord");
+    if (secret && secret_.matches(*secret)) return std::nullopt;
+    Reply reply = textReply(403, "forbidden\n");
+    if (penalty_.failed(key)) reply.holdFor = refusalHold;
+    return reply;
+}
+
+// "ok" while the store takes writes. After a batch in which every write failed, a probe
+// write decides, so the answer turns back to "ok" once the disk has room again, even
+// when no caller is writing.
+void Router::health(Respond& respond) {
+    if (!writer_.storeFailing()) return respond(textReply(200, "ok"));
+    writer_.submit(ProbeStore{}, [respond = std::move(respond)](CommandResult result) {
+        respond(result == CommandResult::done ? textReply(200, "ok")
+                                              : textReply(503, "storage failing: writes are not being stored\n"));
+    });
+}
+
 void Router::gameState(const std::string& gameNo, Respond& respond) {
     if (!isGameNumber(gameNo)) return respond(textReply(400, "the game number must be six digits\n"));
     try {
@@ -167,10 +198,11 @@ void Router::claim(const std::string& gameNo, const Request& request, Respond& r
     std::optional<std::string> name;
     if (it != body.end() && it->is_string()) name = claimName(it->get_ref<const std::string&>());
     if (!name)
-        return respond(jsonReply(400, R"({"error":"name must be 1 to 40 printable characters without & = % +"})"));
+        return respond(jsonReply(
+            400, R"({"error":"name must be 1 to 40 printable characters, one of them visible, without & = % + or format characters"})"));
 
     // Only well-formed claims count against the limit; a typo costs a player nothing.
-    if (!claims_.allow(request.client)) {
+    if (!claims_.allow(limitKey(request.client))) {
         Reply reply = jsonReply(429, R"({"error":"too many claims, wait a minute"})");
         reply.headers.emplace_back("Retry-After", "60");
         return respond(std::move(reply));

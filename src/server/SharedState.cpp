@@ -3,12 +3,14 @@
 
 #include "server/AccessLog.h"
 #include "server/ClaimLimiter.h"
+#include "server/ConnectionLimits.h"
 #include "server/GameReader.h"
 #include "server/GameStore.h"
 #include "server/GroupCommitWriter.h"
 #include "server/Router.h"
 #include "server/SecretCheck.h"
 #include "server/SiteFiles.h"
+#include "server/WrongSecretPenalty.h"
 
 #include <chrono>
 #include <vector>
@@ -22,8 +24,11 @@ SharedState::SharedState(const Options& options)
       claims_(std::make_unique<ClaimLimiter>(5, std::chrono::minutes(1))),
       site_(std::make_unique<SiteFiles>(options.siteDir)),
       secret_(std::make_unique<SecretCheck>(options.secret)),
+      // Five wrong secrets come free (a caller being set up); after that one try a second.
+      penalty_(std::make_unique<WrongSecretPenalty>(5, std::chrono::seconds(1))),
       accessLog_(options.accessLog.empty() ? nullptr : std::make_unique<AccessLog>(options.accessLog)),
-      router_(std::make_unique<Router>(*secret_, *reader_, *writer_, *claims_, *site_)),
+      connections_(std::make_unique<ConnectionLimits>(options.maxConnections, options.maxConnectionsPerAddress)),
+      router_(std::make_unique<Router>(*secret_, *penalty_, *reader_, *writer_, *claims_, *site_)),
       trustProxy_(options.trustProxy) {}
 
 // Members go in reverse order: the writer finishes its queue before the database closes.

@@ -12,12 +12,14 @@ namespace banko::server {
 
 class AccessLog;
 class ClaimLimiter;
+class ConnectionLimits;
 class GameReader;
 class GameStore;
 class GroupCommitWriter;
 class Router;
 class SecretCheck;
 class SiteFiles;
+class WrongSecretPenalty;
 
 // A live connection as the shutdown sees it.
 class SessionControl {
@@ -30,12 +32,13 @@ public:
 
 class SharedState {
 public:
-    // Opens the database; throws on failure.
+    // Opens the database; throws on failure. options.maxConnections must be set (not 0).
     explicit SharedState(const Options& options);
     ~SharedState();
 
     Router& router() { return *router_; }
     AccessLog* accessLog() { return accessLog_.get(); }
+    ConnectionLimits& connections() { return *connections_; }
 
     bool stopping() const { return stopping_.load(); }
     bool trustProxy() const { return trustProxy_; }
@@ -56,7 +59,9 @@ private:
     std::unique_ptr<ClaimLimiter> claims_;
     std::unique_ptr<SiteFiles> site_;
     std::unique_ptr<SecretCheck> secret_;
+    std::unique_ptr<WrongSecretPenalty> penalty_;
     std::unique_ptr<AccessLog> accessLog_;
+    std::unique_ptr<ConnectionLimits> connections_;
     std::unique_ptr<Router> router_;
 
     bool trustProxy_;

@@ -1,24 +1,63 @@
 // banko-server: wires the options, the shared state, the listener, the signals and the threads.
+#include "server/AccessLog.h"
+#include "server/IoThreads.h"
 #include "server/Listener.h"
+#include "server/OpenFiles.h"
 #include "server/Options.h"
 #include "server/SharedState.h"
 
-#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl/context.hpp>
 
+#include <openssl/ssl.h>
+
+#include <algorithm>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <mutex>
+#include <stop_token>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace net = boost::asio;
 using namespace banko::server;
+
+namespace {
+
+// TLS 1.2 offers forward-secret AEAD suites only; TLS 1.3 has nothing else anyway.
+constexpr const char* tls12Ciphers = "ECDHE+AESGCM:ECDHE+CHACHA20";
+
+std::unique_ptr<net::ssl::context> makeTlsContext(const Options& options) {
+    if (options.tlsCert.empty()) return nullptr;
+    auto tls = std::make_unique<net::ssl::context>(net::ssl::context::tls_server);
+    tls->set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2 | net::ssl::context::no_sslv3 |
+                     net::ssl::context::no_tlsv1 | net::ssl::context::no_tlsv1_1);
+    if (SSL_CTX_set_cipher_list(tls->native_handle(), tls12Ciphers) != 1)
+        throw std::runtime_error("the TLS 1.2 cipher list is not available");
+    tls->use_certificate_chain_file(options.tlsCert);
+    tls->use_private_key_file(options.tlsKey, net::ssl::context::pem);
+    return tls;
+}
+
+// Sizes the connection caps to the open-file limit, raised as far as it goes.
+Options withConnectionCaps(Options options) {
+    std::uint64_t openFiles = raiseOpenFileLimit();
+    std::size_t room = connectionRoom(openFiles, options.threads);
+    options.maxConnections = options.maxConnections ? std::min(options.maxConnections, room) : room;
+    std::cout << "banko-server: open-file limit " << openFiles << "; up to " << options.maxConnections
+              << " connections, " << std::min(options.maxConnectionsPerAddress, options.maxConnections)
+              << " per address" << std::endl;
+    return options;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     ParsedOptions parsed = parseOptions(std::vector<std::string>(argv, argv + argc));
@@ -26,10 +65,13 @@ int main(int argc, char** argv) {
         (parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.message;
         return parsed.exitCode;
     }
-    const Options& options = *parsed.options;
     std::signal(SIGPIPE, SIG_IGN);
+    // The database, its -wal and -shm, the access log and new folders are the owner's alone.
+    ::umask(077);
+    if (::geteuid() == 0) std::cerr << "banko-server: warning: running as root; a user of its own is safer" << std::endl;
 
     try {
+        const Options options = withConnectionCaps(*parsed.options);
         std::error_code ec;
         auto dbDir = std::filesystem::path(options.dbPath).parent_path();
         if (!dbDir.empty() && !std::filesystem::exists(dbDir)) {
@@ -37,28 +79,13 @@ int main(int argc, char** argv) {
             std::filesystem::permissions(dbDir, std::filesystem::perms::owner_all, ec);
         }
 
-        std::unique_ptr<net::ssl::context> tls;
-        if (!options.tlsCert.empty()) {
-            tls = std::make_unique<net::ssl::context>(net::ssl::context::tls_server);
-            tls->set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2 |
-                             net::ssl::context::no_sslv3 | net::ssl::context::no_tlsv1 | net::ssl::context::no_tlsv1_1);
-            tls->use_certificate_chain_file(options.tlsCert);
-            tls->use_private_key_file(options.tlsKey, net::ssl::context::pem);
-        }
-
+        auto tls = makeTlsContext(options);
         auto state = std::make_shared<SharedState>(options);
         // One io_context per thread: a connection lives on one thread and needs no locks.
-        std::vector<std::unique_ptr<net::io_context>> contexts;
-        std::vector<net::io_context*> pool;
-        std::vector<net::executor_work_guard<net::io_context::executor_type>> keepRunning;
-        for (unsigned i = 0; i < options.threads; ++i) {
-            contexts.push_back(std::make_unique<net::io_context>(1));
-            pool.push_back(contexts.back().get());
-            keepRunning.push_back(net::make_work_guard(*contexts.back()));
-        }
-        net::io_context& ioc = *contexts.front();
+        IoThreads threads(options.threads);
         auto listener = std::make_shared<Listener>(
-            pool, net::ip::tcp::endpoint(net::ip::make_address(options.host), options.port), tls.get(), state);
+            threads.contexts(), net::ip::tcp::endpoint(net::ip::make_address(options.host), options.port), tls.get(),
+            state);
         listener->start();
 
         auto bound = listener->localEndpoint();
@@ -66,35 +93,42 @@ int main(int argc, char** argv) {
                   << (bound.address().is_v6() ? "[" + bound.address().to_string() + "]" : bound.address().to_string())
                   << ":" << bound.port() << std::endl;
 
+        // SIGHUP (logrotate): the access log opens its file afresh.
+        net::signal_set reopenSignal(threads.first(), SIGHUP);
+        std::function<void()> awaitReopen = [&] {
+            reopenSignal.async_wait([&](const boost::system::error_code& error, int) {
+                if (error) return;
+                if (auto* log = state->accessLog(); log && !log->reopen())
+                    std::cerr << "banko-server: cannot reopen the access log " << options.accessLog << std::endl;
+                awaitReopen();
+            });
+        };
+        awaitReopen();
+
         // On SIGTERM/SIGINT: stop accepting, let requests under way finish, then return from
-        // run(). A watchdog ends the loop if a client keeps a reply from leaving.
-        std::mutex doneMutex;
-        std::condition_variable doneSignal;
-        bool done = false;
-        std::thread watchdog;
-        net::signal_set signals(ioc, SIGINT, SIGTERM);
-        signals.async_wait([&](const boost::system::error_code& error, int) {
+        // run(). A watchdog ends the loops if a client keeps a reply from leaving; it is
+        // declared last, so it is stopped and joined first.
+        std::mutex watchdogMutex;
+        std::condition_variable_any watchdogWake;
+        std::jthread watchdog;
+        net::signal_set stopSignals(threads.first(), SIGINT, SIGTERM);
+        stopSignals.async_wait([&](const boost::system::error_code& error, int) {
             if (error) return;
             listener->stop();
             state->beginShutdown();
-            for (auto& guard : keepRunning) guard.reset();
-            watchdog = std::thread([&] {
-                std::unique_lock lock(doneMutex);
-                if (!doneSignal.wait_for(lock, std::chrono::seconds(15), [&] { return done; }))
-                    for (auto* context : pool) context->stop();
+            boost::system::error_code ignored;
+            reopenSignal.cancel(ignored);
+            threads.releaseWork();
+            watchdog = std::jthread([&](std::stop_token finished) {
+                std::unique_lock lock(watchdogMutex);
+                if (!watchdogWake.wait_for(lock, finished, std::chrono::seconds(15), [] { return false; }) &&
+                    !finished.stop_requested())
+                    threads.stop();
             });
         });
 
-        std::vector<std::thread> workers;
-        for (unsigned i = 1; i < options.threads; ++i) workers.emplace_back([context = pool[i]] { context->run(); });
-        ioc.run();
-        for (auto& worker : workers) worker.join();
-        {
-            std::lock_guard lock(doneMutex);
-            done = true;
-        }
-        doneSignal.notify_all();
-        if (watchdog.joinable()) watchdog.join();
+        threads.run();
+        watchdog = {};  // the loops are done: stop the watchdog and join it
         state->finishWrites();
         listener.reset();
         state.reset();  // drains the writer and closes the database

@@ -4,15 +4,50 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace banko::server::test {
 namespace {
 
 using nlohmann::json;
 
+// What a command prints, with its exit status as std::system gives it.
+struct CommandOutput {
+    int status = -1;
+    std::string text;
+};
+
+CommandOutput runCommand(const std::string& command) {
+    CommandOutput out;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return out;
+    char chunk[512];
+    while (std::size_t n = fread(chunk, 1, sizeof chunk, pipe)) out.text.append(chunk, n);
+    out.status = pclose(pipe);
+    return out;
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
 class Operation : public ServerFixture {
 protected:
+    // The server's output when it ends at start, or "" when it starts (it is stopped then).
+    std::string refusalAtStart(std::vector<std::string> args, std::vector<std::string> env = {}) {
+        args.insert(args.begin(), {"--db", dir.file("refused.sqlite")});
+        try {
+            ServerProcess started(args, env);
+            return "";
+        } catch (const std::runtime_error& e) {
+            return e.what();
+        }
+    }
     std::string makeFile(const std::string& name, const std::string& content) {
         std::ofstream(dir.file(name), std::ios::binary) << content;
         return dir.file(name);
@@ -80,13 +115,109 @@ TEST_F(Operation, AccessLogHasOneLinePerRequestAndNoSecret) {
     client->get("/healthz");
     client->get("/nothing");
     client->get("/api/games/123456\x01");
+    client->get("/api/games/123456?secretWord=" + kSecret + "&x=1&flag&empty=");
+    client->get("/api/games/" + std::string(7000, 'a'));
+    client->get("/api/games/S\xC3\xB8ren");
     server->stop(SIGTERM);
     std::string text = readFile(log);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 7) << text;
+    EXPECT_NE(text.find("GET /api/games/123456?secretWord=*&x=*&flag&empty=\" 200"), std::string::npos)
+        << "query names stay, values go: " << text;
+    EXPECT_NE(text.find("GET /api/games/aaaa"), std::string::npos);
+    EXPECT_EQ(text.find(std::string(400, 'a')), std::string::npos) << "a long target is cut";
+    EXPECT_NE(text.find("GET /api/games/S\\xc3\\xb8ren\" 400"), std::string::npos) << "bytes from 0x80 up are escaped: " << text;
+    EXPECT_EQ(modeOf(log), 0600u);
     EXPECT_NE(text.find("POST /Kuglesalen/Spille/BankoWrite.php\" 200"), std::string::npos) << text;
     EXPECT_NE(text.find("GET /nothing\" 404"), std::string::npos) << text;
     EXPECT_EQ(text.find(kSecret), std::string::npos);
     EXPECT_EQ(text.find('\x01'), std::string::npos) << "control bytes are escaped";
+}
+
+// logrotate moves the log away and sends SIGHUP: the server writes on in a new file at the
+// old path, and still stops cleanly on SIGTERM. Without an access log SIGHUP is harmless.
+TEST_F(Operation, SighupReopensTheAccessLog) {
+    std::string log = dir.file("access.log");
+    startServer({"--access-log", log});
+    client->get("/before-rotation");
+    std::filesystem::rename(log, log + ".1");
+    ASSERT_EQ(kill(server->pid(), SIGHUP), 0);
+    std::string fresh;
+    for (int attempt = 0; attempt < 200 && fresh.find("/after-rotation") == std::string::npos; ++attempt) {
+        client->get("/after-rotation");
+        fresh = readFile(log);
+        if (fresh.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_NE(fresh.find("GET /after-rotation\" 404"), std::string::npos) << fresh;
+    EXPECT_EQ(fresh.find("/before-rotation"), std::string::npos);
+    EXPECT_NE(readFile(log + ".1").find("GET /before-rotation\" 404"), std::string::npos);
+    int status = server->stop(SIGTERM);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(server->output().find("banko-server stopped"), std::string::npos) << server->output();
+
+    startServer();
+    ASSERT_EQ(kill(server->pid(), SIGHUP), 0);
+    EXPECT_EQ(client->get("/healthz").body, "ok");
+    status = server->stop(SIGTERM);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(server->output().find("banko-server stopped"), std::string::npos) << server->output();
+}
+
+// /healthz must not say "ok" while no write reaches the disk; once the disk takes writes
+// again it turns back to "ok" by itself, with no caller writing.
+TEST_F(Operation, HealthShowsWhetherWritesAreStored) {
+    ProcessLimits smallFiles;
+    smallFiles.fileSize = 256 * 1024;
+    startServer({}, {}, smallFiles);
+    EXPECT_EQ(client->get("/healthz").body, "ok");
+    // Big writes first, then ever smaller ones, until not even the smallest fits.
+    int game = 100000;
+    for (std::size_t size : {15000, 2000, 0}) {
+        HttpResult last;
+        for (int i = 0; i < 200 && (last = update("Spil", "1", std::to_string(game++), std::string(size, 'x'))).body == "1"; ++i) {
+        }
+        ASSERT_EQ(last.status, 503) << "the file size limit must make writes of " << size << " fail";
+    }
+    auto failing = client->get("/healthz");
+    EXPECT_EQ(failing.status, 503);
+    EXPECT_NE(failing.body, "ok");
+    EXPECT_EQ(client->request("HEAD", "/healthz").status, 503);
+
+    rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+    ASSERT_EQ(prlimit(server->pid(), RLIMIT_FSIZE, &unlimited, nullptr), 0);
+    auto recovered = client->get("/healthz");
+    EXPECT_EQ(recovered.status, 200);
+    EXPECT_EQ(recovered.body, "ok");
+    EXPECT_EQ(update("Spil", "1", "123456", "after").body, "1");
+}
+
+// The callers' built-in secret is printed in their documentation: anywhere but on the
+// loopback the server will not start with it.
+TEST_F(Operation, TheBuiltInSecretServesTheLoopbackOnly) {
+    for (std::string listen : {"0.0.0.0:0", "[::]:0"}) {
+        std::string refusal = refusalAtStart({"--listen", listen});
+        EXPECT_NE(refusal.find("BANKO_SECRET or --secret-file"), std::string::npos) << listen << ": " << refusal;
+        EXPECT_EQ(std::count(refusal.begin(), refusal.end(), '\n'), 1) << "one line: " << refusal;
+    }
+    EXPECT_EQ(refusalAtStart({"--listen", "0.0.0.0:0"}, {"BANKO_SECRET=hallsecret1"}), "");
+    EXPECT_EQ(refusalAtStart({"--listen", "0.0.0.0:0", "--secret-file", makeFile("secret", "fromfile22\n")}), "");
+    EXPECT_EQ(refusalAtStart({"--listen", "127.0.0.2:0"}), "") << "all of 127/8 is the loopback";
+}
+
+// The database with its -wal and -shm, new folders on its path and the access log belong
+// to the server's user alone, whatever the umask it was started with.
+TEST_F(Operation, FilesAreCreatedPrivate) {
+    std::string db = dir.file("new/deeper/banko.sqlite"), log = dir.file("access.log");
+    mode_t previous = ::umask(022);
+    client.reset();
+    server = std::make_unique<ServerProcess>(std::vector<std::string>{"--db", db, "--access-log", log});
+    ::umask(previous);
+    client = std::make_unique<HttpClient>(server->port());
+    EXPECT_EQ(write("Spil", "5", "123456", "20:00:00", "").body, "1");
+    EXPECT_EQ(modeOf(dir.file("new")), 0700u);
+    EXPECT_EQ(modeOf(dir.file("new/deeper")), 0700u);
+    for (std::string file : {db, db + "-wal", db + "-shm", log}) EXPECT_EQ(modeOf(file), 0600u) << file;
+    bool root = ::geteuid() == 0;
+    EXPECT_EQ(server->output().find("running as root") != std::string::npos, root) << server->output();
 }
 
 TEST_F(Operation, SigtermClosesIdleConnectionsStopsCleanlyAndKeepsTheData) {
@@ -112,10 +243,10 @@ TEST_F(Operation, CommandLine) {
     while (std::size_t n = fread(chunk, 1, sizeof chunk, pipe)) text.append(chunk, n);
     EXPECT_EQ(pclose(pipe), 0);
     for (const char* option : {"--listen", "--db", "--threads", "--secret-file", "--tls-cert", "--tls-key", "--site-dir",
-                               "--access-log", "--version"})
+                               "--access-log", "--version", "--max-connections", "--max-connections-per-address"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
     for (std::string bad : {"--listen nohost", "--threads 0", "--bogus 1", "--tls-cert only.pem",
-                            "--secret-file /nonexistent/secret"}) {
+                            "--secret-file /nonexistent/secret", "--max-connections 0", "--max-connections-per-address x"}) {
         std::string command = "\"" + serverBinary() + "\" " + bad + " --db " + dir.file("x.sqlite") + " 2>/dev/null";
         int rc = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) != 0) << bad;
@@ -123,10 +254,8 @@ TEST_F(Operation, CommandLine) {
 }
 
 TEST_F(Operation, ServesHttpsWithTheGivenCertificate) {
-    std::string cert = dir.file("cert.pem"), key = dir.file("key.pem");
-    std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                       "-addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert + " 2>/dev/null";
-    ASSERT_EQ(std::system(make.c_str()), 0);
+    auto [cert, key] = makeCertificate();
+    ASSERT_FALSE(HasFailure());
     startServer({"--tls-cert", cert, "--tls-key", key});
     EXPECT_NE(server->output().find("https://127.0.0.1:"), std::string::npos);
 
@@ -143,6 +272,36 @@ TEST_F(Operation, ServesHttpsWithTheGivenCertificate) {
     HttpClient plain(server->port());
     EXPECT_NE(plain.get("/healthz").body, "ok");
     EXPECT_EQ(tls.get("/healthz").body, "ok");
+}
+
+// TLS 1.2 offers forward-secret AEAD suites only; TLS 1.3 stays as it is. The client is
+// told to allow every suite, so a refusal can only come from the server.
+TEST_F(Operation, Tls12OffersForwardSecretAeadSuitesOnly) {
+    auto [cert, key] = makeCertificate();
+    ASSERT_FALSE(HasFailure());
+    startServer({"--tls-cert", cert, "--tls-key", key});
+    struct Case {
+        std::string options;
+        bool accepted;
+    };
+    const std::vector<Case> cases{
+        {"-tls1_2 -cipher AES128-SHA:@SECLEVEL=0", false},
+        {"-tls1_2 -cipher AES128-GCM-SHA256:@SECLEVEL=0", false},
+        {"-tls1_2 -cipher AES256-GCM-SHA384:@SECLEVEL=0", false},
+        {"-tls1_2 -cipher ECDHE-RSA-AES128-SHA:@SECLEVEL=0", false},
+        {"-tls1_2 -cipher ECDHE-RSA-AES256-SHA384:@SECLEVEL=0", false},
+        {"-tls1_2 -cipher DHE-RSA-AES256-GCM-SHA384:@SECLEVEL=0", false},
+        {"-tls1_2 -cipher ECDHE-RSA-AES128-GCM-SHA256", true},
+        {"-tls1_2 -cipher ECDHE-RSA-AES256-GCM-SHA384", true},
+        {"-tls1_2 -cipher ECDHE-RSA-CHACHA20-POLY1305", true},
+        {"-tls1_3", true},
+    };
+    for (const auto& c : cases) {
+        auto out = runCommand("openssl s_client -connect 127.0.0.1:" + std::to_string(server->port()) + " " + c.options +
+                              " </dev/null");
+        bool agreed = out.status == 0 && out.text.find("Cipher is (NONE)") == std::string::npos;
+        EXPECT_EQ(agreed, c.accepted) << c.options << "\n" << out.text.substr(0, 400);
+    }
 }
 
 }  // namespace

@@ -1,10 +1,24 @@
 // The players' API: the game's state and the claims.
 #include "server/ServerFixture.h"
 
+#include <boost/asio/ip/tcp.hpp>
+
+#include <csignal>
+#include <fstream>
+
 namespace banko::server::test {
 namespace {
 
 using nlohmann::json;
+
+bool ipv6LoopbackAvailable() {
+    boost::asio::io_context ioc;
+    boost::asio::ip::tcp::acceptor probe(ioc);
+    boost::system::error_code ec;
+    probe.open(boost::asio::ip::tcp::v6(), ec);
+    if (!ec) probe.bind({boost::asio::ip::address_v6::loopback(), 0}, ec);
+    return !ec;
+}
 
 class PlayersApi : public ServerFixture {
 protected:
@@ -44,11 +58,14 @@ TEST_F(PlayersApi, AClaimForAGameWithoutRecordIs404) {
 
 TEST_F(PlayersApi, BadNamesAndBadJsonAre400AndStoreNothing) {
     write("Spil i gang", "12", "123456", "20:01:00", "");
-    const std::vector<std::string> bodies{
+    std::vector<std::string> bodies{
         "", "not json", "[]", R"("Anna")", R"({"name":"Anna")", R"({})", R"({"navn":"Anna"})", R"({"name":42})",
         R"({"name":null})", R"({"name":""})", R"({"name":"   "})", "{\"name\":\"" + std::string(41, 'x') + "\"}",
         R"({"name":"An\nna"})", R"({"name":"Anna&item3=000000"})", R"({"name":"a=b"})", R"({"name":"100%"})",
         R"({"name":"a+b"})", std::string(8000, '[')};
+    // Names that show nothing, or steer the text around them.
+    for (const char* hidden : {"\u202eAnna", "An\u200bna", "\u200b", "\u00a0\u3000", "\u2066Bo\u2069", "\ufeff", "\u0301"})
+        bodies.push_back(std::string(R"({"name":")") + hidden + "\"}");
     for (const auto& body : bodies) EXPECT_EQ(claim("123456", body).status, 400) << body.substr(0, 60);
     EXPECT_EQ(claim("12345", R"({"name":"Anna"})").status, 400);
     EXPECT_EQ(players("123456"), "[]");
@@ -79,7 +96,58 @@ TEST_F(PlayersApi, BehindATrustedProxyTheLimitIsPerPlayerAddress) {
     startServer({"--trust-proxy"});
     for (int i = 0; i < 5; ++i) EXPECT_EQ(claimFrom("10.0.0.1").status, 201);
     EXPECT_EQ(claimFrom("10.0.0.1").status, 429);
+    EXPECT_EQ(claimFrom("::ffff:10.0.0.1").status, 429) << "the same address, IPv4-mapped";
     EXPECT_EQ(claimFrom("10.0.0.2").status, 201);
+}
+
+// X-Real-IP counts only as an IP literal: any other text would give a client as many keys
+// as it likes. Such a request counts as the proxy's own.
+TEST_F(PlayersApi, BehindATrustedProxyOnlyAnAddressNamesTheClient) {
+    startServer({"--trust-proxy"});
+    write("Spil i gang", "12", "123456", "20:01:00", "");
+    const std::vector<std::string> notAddresses{"player-1", "10.0.0.1, 10.0.0.2", "", "10.0.0.256", "::1::2"};
+    for (const auto& text : notAddresses)
+        EXPECT_EQ(client->request("POST", "/api/games/123456/claims", R"({"name":"Anna"})", {{"X-Real-IP", text}}).status, 201)
+            << text;
+    EXPECT_EQ(client->request("POST", "/api/games/123456/claims", R"({"name":"Anna"})", {{"X-Real-IP", "garbage"}}).status, 429)
+        << "all of them came from the proxy's own budget";
+    EXPECT_EQ(client->post("/api/games/123456/claims", R"({"name":"Anna"})").status, 429);
+}
+
+// One IPv6 network (/64) is one client for the limit: its addresses are the client's to pick.
+TEST_F(PlayersApi, IPv6ClientsAreLimitedPerSlash64) {
+    startServer({"--trust-proxy"});
+    write("Spil i gang", "12", "123456", "20:01:00", "");
+    auto claimFrom = [&](const std::string& address) {
+        return client->request("POST", "/api/games/123456/claims", R"({"name":"Anna"})", {{"X-Real-IP", address}}).status;
+    };
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(claimFrom("2001:db8:1:2::" + std::to_string(i)), 201);
+    EXPECT_EQ(claimFrom("2001:db8:1:2:ffff:ffff:ffff:ffff"), 429);
+    EXPECT_EQ(claimFrom("2001:DB8:1:2::99"), 429);
+    EXPECT_EQ(claimFrom("2001:db8:1:3::1"), 201) << "the next /64 is another client";
+}
+
+// --trust-proxy on an IPv6 listener, or an IPv4-mapped one: the proxy on ::1 or
+// ::ffff:127.0.0.1 is on this machine too, and the log shows the player, not the proxy.
+TEST_F(PlayersApi, TrustProxyWorksOnIPv6AndMappedListeners) {
+    if (!ipv6LoopbackAvailable()) GTEST_SKIP() << "no IPv6 loopback on this machine";
+    for (std::string listen : {"[::1]:0", "[::ffff:127.0.0.1]:0"}) {
+        std::string log = dir.file("access-" + std::to_string(listen.size()) + ".log");
+        startServer({"--trust-proxy", "--listen", listen, "--access-log", log});
+        write("Spil i gang", "12", "123456", "20:01:00", "");
+        auto claimFrom = [&](const std::string& address) {
+            return client->request("POST", "/api/games/123456/claims", R"({"name":"Anna"})", {{"X-Real-IP", address}}).status;
+        };
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(claimFrom("10.0.0.1"), 201) << listen;
+        EXPECT_EQ(claimFrom("10.0.0.1"), 429) << listen;
+        EXPECT_EQ(claimFrom("10.0.0.2"), 201) << listen;
+        server->stop(SIGTERM);
+        std::ifstream in(log);
+        std::string text{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_NE(text.find(" 10.0.0.2 \"POST /api/games/123456/claims\" 201"), std::string::npos) << text;
+        EXPECT_EQ(text.find("::1 \"POST /api/games"), std::string::npos) << text;
+        EXPECT_EQ(text.find("127.0.0.1 \"POST /api/games"), std::string::npos) << text;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 // The caller's protocol against the running server: replies, stored state, refusals.
 #include "server/ServerFixture.h"
 
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
 #include <atomic>
 #include <thread>
 
@@ -67,6 +73,13 @@ TEST_F(Protocol, DeleteRemovesRecordAndListAndAnswersOneEvenWhenNothingIsThere) 
     write("Nyt spil", "00", "123456", "Nyt spil", "");
     write("Spil i gang", "1", "123456", "20:10:00", "");
     EXPECT_EQ(game("123456")->at("called"), json::parse("[1]"));
+}
+
+TEST_F(Protocol, AGameRecreatedByAnUpdateAfterDeletionHasNoCalledNumbers) {
+    write("Spil i gang", "9", "123456", "20:00:00", "");
+    ASSERT_EQ(post("BankoDelete.php", deleteBody("123456")).body, "1");
+    ASSERT_EQ(update("Klar", "9", "123456", "").body, "1");
+    EXPECT_EQ(game("123456")->at("called"), json::array());
 }
 
 TEST_F(Protocol, BankoGetListsOnlyThatGamesPlayerRecords) {
@@ -146,13 +159,49 @@ TEST_F(Protocol, AWrongOrMissingSecretIsRefusedAndNothingIsStored) {
         {"BankoDeleteInfo.php", deleteBody("123456", "83kwzt5hn")},
         {"BankoDeleteInfo.php", "secretword=" + kSecret + "&item3=123456"},
     };
-    for (const auto& c : cases) {
-        auto r = post(c.endpoint, c.body);
-        EXPECT_EQ(r.status, 403) << c.endpoint << " " << c.body;
+    // Each from an address of its own, so that no case meets the penalty for repeated ones.
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        HttpClient own(server->port(), {}, Route{"127.0.0.1", "127.0.0." + std::to_string(10 + i)});
+        auto r = own.post(kSpille + cases[i].endpoint, cases[i].body);
+        EXPECT_EQ(r.status, 403) << cases[i].endpoint << " " << cases[i].body;
         EXPECT_NE(r.body, "1");
     }
     EXPECT_EQ(*game("123456"), before);
     EXPECT_EQ(players("123456"), playersBefore);
+}
+
+// Guessing the secret: an address gets five wrong tries at once, however many connections
+// it opens; then its posts are refused unchecked, so not even the right secret gets through,
+// until the penalty has run down at one try a second. Other addresses are untouched.
+TEST_F(Protocol, RepeatedWrongSecretsSlowDownThatAddressOnly) {
+    const Route guesser{"127.0.0.1", "127.0.0.5"};
+    std::vector<std::thread> guesses;
+    std::atomic<int> forbidden{0}, tooMany{0}, other{0};
+    for (int i = 0; i < 20; ++i)
+        guesses.emplace_back([&, i] {
+            HttpClient own(server->port(), {}, guesser);
+            int status = own.post(kSpille + "BankoDelete.php", deleteBody("123456", "guess" + std::to_string(i))).status;
+            ++(status == 403 ? forbidden : status == 429 ? tooMany : other);
+        });
+    // The first 403 and the refusals come at once; repeated 403s are held back a second.
+    for (int wait = 0; forbidden + tooMany < 16 && wait < 1000; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    HttpClient guessing(server->port(), {}, guesser);
+    auto refused = guessing.post(kSpille + "BankoDelete.php", deleteBody("123456"));
+    EXPECT_EQ(refused.status, 429) << "the right secret is not even checked now: " << refused.body;
+    EXPECT_FALSE(refused.headers["retry-after"].empty());
+    EXPECT_EQ(post("BankoDelete.php", deleteBody("123456")).body, "1") << "another address is served as ever";
+    for (auto& t : guesses) t.join();
+    EXPECT_EQ(forbidden, 5);
+    EXPECT_EQ(tooMany, 15);
+    EXPECT_EQ(other, 0);
+
+    HttpResult later;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        later = guessing.post(kSpille + "BankoDelete.php", deleteBody("123456"));
+        if (later.status != 429) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(later.body, "1") << "the penalty runs down";
 }
 
 TEST_F(Protocol, BadFieldsAreRefusedAndNothingIsStored) {
@@ -237,6 +286,93 @@ TEST_F(Protocol, BadRequestsGetAClearClientErrorAndTheServerCarriesOn) {
     }
     EXPECT_FALSE(game("123456").has_value());
     EXPECT_EQ(client->get("/healthz").body, "ok");
+}
+
+// A chunked request whose trailer holds one field longer than 64 KiB, plain or over TLS,
+// is refused; it must not take the server down.
+TEST_F(Protocol, AnOversizedTrailerIs400AndTheServerAnswersTheNextRequest) {
+    const std::string request = "POST /healthz HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n0\r\nX: " +
+                                std::string(70000, 'a') + "\r\n\r\n";
+    auto plain = rawExchange(server->port(), request);
+    EXPECT_TRUE(plain.received.starts_with("HTTP/1.1 400")) << plain.received.substr(0, 100);
+    EXPECT_TRUE(plain.closedByServer);
+    EXPECT_EQ(client->get("/healthz").body, "ok");
+
+    auto [cert, key] = makeCertificate();
+    ASSERT_FALSE(HasFailure());
+    startServer({"--tls-cert", cert, "--tls-key", key});
+    auto secure = rawExchange(server->port(), request, std::chrono::milliseconds(3000), cert);
+    EXPECT_TRUE(secure.received.starts_with("HTTP/1.1 400")) << secure.received.substr(0, 100);
+    EXPECT_EQ(HttpClient(server->port(), cert).get("/healthz").body, "ok");
+}
+
+// A chunk header is read whole before it is parsed, so one whose extension never ends
+// would grow the read buffer without bound. 300 MB of it must leave the server's memory
+// small and end in a 400.
+TEST_F(Protocol, AnEndlessChunkExtensionIsRefusedWithoutFillingMemory) {
+    namespace net = boost::asio;
+    net::io_context ioc;
+    net::ip::tcp::socket socket(ioc);
+    socket.connect({net::ip::make_address("127.0.0.1"), server->port()});
+    // Read concurrently: the server answers long before the sender is done.
+    std::string received;
+    std::thread reader([&] {
+        char chunk[4096];
+        boost::system::error_code ec;
+        while (!ec) received.append(chunk, socket.read_some(net::buffer(chunk), ec));
+    });
+    const std::string piece(1024 * 1024, 'x');
+    boost::system::error_code ec;
+    net::write(socket, net::buffer(std::string("POST /healthz HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n1;e=")),
+               ec);
+    std::size_t sent = 0;
+    for (int i = 0; i < 300 && !ec; ++i) sent += net::write(socket, net::buffer(piece), ec);
+    long peak = server->memoryKiB("VmHWM");
+    socket.shutdown(net::socket_base::shutdown_send, ec);
+    reader.join();
+    EXPECT_TRUE(received.starts_with("HTTP/1.1 400")) << received.substr(0, 100);
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 100 * 1024) << "peak RSS in KiB after " << sent << " bytes of extension";
+    EXPECT_EQ(client->get("/healthz").body, "ok");
+}
+
+// A Transfer-Encoding other than a lone "chunked" cannot be framed safely: the request is
+// refused and the connection closed, so the bytes after it never pass for a second request.
+TEST_F(Protocol, TransferEncodingsOtherThanChunkedAreRefusedAndTheConnectionCloses) {
+    struct Case {
+        const char* name;
+        std::string headers;
+        std::string status;
+    };
+    const std::vector<Case> cases{
+        {"xchunked", "Transfer-Encoding: xchunked\r\n", "400"},
+        {"gzip", "Transfer-Encoding: gzip\r\n", "400"},
+        {"chunked then identity", "Transfer-Encoding: chunked, identity\r\n", "400"},
+        {"chunked twice in one field", "Transfer-Encoding: chunked, chunked\r\n", "400"},
+        {"identity over two fields", "Transfer-Encoding: chunked\r\nTransfer-Encoding: identity\r\n", "400"},
+        {"xchunked with a length", "Transfer-Encoding: xchunked\r\nContent-Length: 5\r\n", "400"},
+        {"a length with xchunked", "Content-Length: 5\r\nTransfer-Encoding: xchunked\r\n", "400"},
+        {"gzip before chunked", "Transfer-Encoding: gzip, chunked\r\n", "501"},
+        {"gzip over two fields", "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n", "501"},
+    };
+    // After the head: a chunked body of "item1=123456", then a whole second request.
+    const std::string rest = "c\r\nitem1=123456\r\n0\r\n\r\nGET /healthz HTTP/1.1\r\nHost: x\r\n\r\n";
+    for (const auto& c : cases) {
+        auto r = rawExchange(server->port(), "POST /Kuglesalen/Spille/BankoGet.php HTTP/1.1\r\nHost: x\r\n" + c.headers + "\r\n" + rest);
+        EXPECT_TRUE(r.received.starts_with("HTTP/1.1 " + c.status)) << c.name << ": " << r.received;
+        EXPECT_EQ(r.received.find("HTTP/1.1", 1), std::string::npos) << c.name << ": one reply only: " << r.received;
+        EXPECT_TRUE(r.closedByServer) << c.name;
+    }
+    // HTTP/1.0 has no chunked coding: a Transfer-Encoding there means broken framing.
+    auto old = rawExchange(server->port(), "POST /Kuglesalen/Spille/BankoGet.php HTTP/1.0\r\nTransfer-Encoding: chunked\r\n\r\n" + rest);
+    EXPECT_TRUE(old.received.starts_with("HTTP/1.1 400")) << old.received;
+    EXPECT_EQ(old.received.find("HTTP/1.1", 1), std::string::npos) << old.received;
+
+    // The plain chunked form is fine, and the connection carries on.
+    auto good = rawExchange(server->port(), "POST /Kuglesalen/Spille/BankoGet.php HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: Chunked\r\n\r\n" + rest,
+                            std::chrono::milliseconds(1000));
+    EXPECT_TRUE(good.received.starts_with("HTTP/1.1 200")) << good.received;
+    EXPECT_NE(good.received.find("\r\n\r\nok"), std::string::npos) << "the second request is answered too: " << good.received;
 }
 
 TEST_F(Protocol, AStalledClientIsDroppedWithoutHoldingUpOthers) {
