@@ -82,7 +82,8 @@ ServerProcess::ServerProcess(std::vector<std::string> args, std::vector<std::str
         int status;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
-            throw std::runtime_error("banko-server ended at start: " + text);
+            // Read again: it may have written its last words after the read above.
+            throw std::runtime_error("banko-server ended at start: " + output());
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
