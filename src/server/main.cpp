@@ -106,8 +106,8 @@ int main(int argc, char** argv) {
         awaitReopen();
 
         // On SIGTERM/SIGINT: stop accepting, let requests under way finish, then return from
-        // run(). A watchdog ends the loops if a client keeps a reply from leaving; it is
-        // declared last, so it is stopped and joined first.
+        // run(). A watchdog ends the loops if a client keeps a reply from leaving; being a
+        // jthread declared after the loops, it is stopped and joined before they go.
         std::mutex watchdogMutex;
         std::condition_variable_any watchdogWake;
         std::jthread watchdog;
