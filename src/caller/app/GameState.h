@@ -28,6 +28,7 @@ struct GameState {
     int64_t intDrawIndex = 0;             // copy of intRandom through which the number is read
     std::string strLastNumber;            // decimal text of the last number drawn; "00" after a new game
     bool boolRunning = false;
+    int64_t intStartCount = 0;            // starts of the calling so far; a poll keeps the count it was sent at
     bool boolSpeak = true;
     int64_t intSecondsBetween = defaultIntervalSeconds;
     int64_t intNowSeconds = 0;            // the tick's clock, seconds

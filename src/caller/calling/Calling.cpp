@@ -91,6 +91,7 @@ void Calling::startOrPause(Button& startButton) {
         announcer.announce(g.arrText[text::pause]);
     } else {
         g.boolRunning = true;
+        ++g.intStartCount;
         showRunningTexts(g);
         startButton.imageName = "BankoStart2";
         idleTimer.setIdleTimerDisabled(true);

@@ -22,17 +22,18 @@ MessagePoll::MessagePoll(HttpClient& http, Log& log, const ServerConfig& config,
     : http(http), log(log), config(config), g(g), link(link) {}
 
 void MessagePoll::requestPlayerMessages() {
-    http.send(playerRecordsPoll(config, g.strGameNo), [this](const HttpResult& result) {
+    const int64_t startsWhenSent = g.intStartCount;
+    http.send(playerRecordsPoll(config, g.strGameNo), [this, startsWhenSent](const HttpResult& result) {
         if (result.error) {
             log.line("Failed to download data");
             return;
         }
         if (!result.body) return;
-        readPlayerMessages(*result.body);
+        readPlayerMessages(*result.body, startsWhenSent == g.intStartCount);
     });
 }
 
-void MessagePoll::readPlayerMessages(const std::string& reply) {
+void MessagePoll::readPlayerMessages(const std::string& reply, bool shoutsStop) {
     nlohmann::json document;
     try {
         // The parser also refuses text that is not UTF-8, and numbers beyond range.
@@ -55,7 +56,7 @@ void MessagePoll::readPlayerMessages(const std::string& reply) {
         if (!status || !message) continue;
         g.strServerStatus = *status;
         g.strServerMessage = *message;
-        if (g.strServerStatus == "!!BANKO!!") stopForShout();
+        if (shoutsStop && g.strServerStatus == "!!BANKO!!") stopForShout();
     }
 }
 

@@ -181,6 +181,41 @@ TEST(GameTest, AShoutWhileRunningStopsTheCallingUntilStartIsPressedAgain) {
     EXPECT_EQ(test::postsTo(p, "BankoWrite.php").size(), 3u);
 }
 
+// A server that answers polls late: the poll sent just before the caller resumes after a shout
+// is answered just after it, still with that shout. The resume has dealt with it (and deleted
+// the players' records), so the game goes on; a shout polled after the resume still stops it.
+TEST(GameTest, AShoutInAPollSentBeforeTheResumeDoesNotStopTheResumedGame) {
+    FakePlatform p;
+    LaunchedCaller c(p);
+    c.press(102);
+    c.tick();
+    c.answerLatestPoll(shoutReply(c.g().strGameNo, "Ole"));
+    ASSERT_FALSE(c.g().boolRunning);
+
+    c.tick();
+    const size_t latePoll = c.latestPoll();
+    c.press(102);
+    ASSERT_TRUE(c.g().boolRunning);
+    const size_t updates = test::postsTo(p, "BankoUpdate.php").size();
+    c.answer(latePoll, shoutReply(c.g().strGameNo, "Ole"));
+    EXPECT_TRUE(c.g().boolRunning);
+    EXPECT_EQ(c.image(102), "BankoStart2");
+    EXPECT_EQ(c.g().strStatusText, "Spillet er i gang ");
+    EXPECT_EQ(test::postsTo(p, "BankoUpdate.php").size(), updates) << "no second shout update";
+    EXPECT_EQ(c.g().strServerStatus, "!!BANKO!!") << "the reply is still read";
+
+    // The resumed game draws at its due time: 17 seconds after the first draw.
+    c.tick(15);
+    EXPECT_EQ(test::postsTo(p, "BankoWrite.php").size(), 1u);
+    c.tick();
+    EXPECT_EQ(test::postsTo(p, "BankoWrite.php").size(), 2u);
+    EXPECT_EQ(test::postsTo(p, "BankoUpdate.php").back().at("item1"), "Spillet er i gang ");
+
+    c.answerLatestPoll(shoutReply(c.g().strGameNo, "Kari"));
+    EXPECT_FALSE(c.g().boolRunning);
+    EXPECT_EQ(c.g().strStatusText, "!!BANKO!! til Kari");
+}
+
 TEST(GameTest, AShoutWhilePausedKeepsThePauseTextsAndStillPostsTheUpdate) {
     FakePlatform p;
     LaunchedCaller c(p);

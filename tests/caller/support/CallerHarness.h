@@ -84,19 +84,26 @@ struct LaunchedCaller {
         return found ? found->imageName : "<no button " + std::to_string(tag) + ">";
     }
 
-    // Answers the latest poll with `json` and runs what the reply hands back; earlier polls
-    // stay in flight.
-    void answerLatestPoll(const std::string& json) {
+    // The index among all requests of the latest poll sent.
+    size_t latestPoll() const {
         const std::string suffix = "BankoGet.php";
         for (size_t i = p.http.exchanges.size(); i-- > 0;) {
             const std::string& url = p.http.exchanges[i].request.url;
-            if (url.size() >= suffix.size() && url.compare(url.size() - suffix.size(), suffix.size(), suffix) == 0) {
-                p.http.respond(i, HttpResult::reply(200, json));
-                break;
-            }
+            if (url.size() >= suffix.size() && url.compare(url.size() - suffix.size(), suffix.size(), suffix) == 0)
+                return i;
         }
+        ADD_FAILURE() << "no poll was sent";
+        return 0;
+    }
+
+    // Answers request `index` with `body` and runs what the reply hands back.
+    void answer(size_t index, const std::string& body) {
+        p.http.respond(index, HttpResult::reply(200, body));
         p.mainQueue.drain();
     }
+
+    // Answers the latest poll with `json`; earlier polls stay in flight.
+    void answerLatestPoll(const std::string& json) { answer(latestPoll(), json); }
 
     FakePlatform& p;
     CallerRun run;
