@@ -1,4 +1,4 @@
-// The device's local wall clock.
+// The device's local wall clock, and its steady clock.
 #pragma once
 
 #include <cstdint>
@@ -14,16 +14,20 @@ struct LocalDateTime {
     int minute = 0;  // 0..59
     int second = 0;  // 0..59
 
-    // Days since 1970-01-01 of this date (proleptic Gregorian); lets a caller carry a
-    // time of day across midnight without a jump.
+    // Days since 1970-01-01 of this date (proleptic Gregorian), for moving a date and time
+    // by a number of seconds.
     int64_t daysSinceEpoch() const;
 };
 
 class Clock {
 public:
     virtual ~Clock() = default;
-    // The current local date and time.
+    // The current local date and time. It jumps when the clock is set (the daylight-saving
+    // changes, a corrected clock) and starts the day again at midnight.
     virtual LocalDateTime now() = 0;
+    // Whole seconds of a clock that only ever moves on, one second a second, whatever is done
+    // to the wall clock; its zero is arbitrary. For measuring how long things take.
+    virtual int64_t steadySeconds() = 0;
 };
 
 }  // namespace banko

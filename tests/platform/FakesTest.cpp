@@ -5,7 +5,7 @@
 namespace banko {
 namespace {
 
-TEST(FakeClock, AdvancesAcrossMidnightMonthAndYearEnds) {
+TEST(FakeClock, MovesTheWallClockAcrossMidnightMonthAndYearEnds) {
     struct Case {
         LocalDateTime start;
         int64_t seconds;
@@ -20,12 +20,25 @@ TEST(FakeClock, AdvancesAcrossMidnightMonthAndYearEnds) {
     for (const auto& c : cases) {
         FakeClock clock;
         clock.set(c.start);
-        clock.advance(c.seconds);
+        clock.stepWallClock(c.seconds);
         const LocalDateTime t = clock.now();
         EXPECT_EQ(std::tie(t.year, t.month, t.day, t.hour, t.minute, t.second),
                   std::tie(c.expected.year, c.expected.month, c.expected.day, c.expected.hour, c.expected.minute,
                            c.expected.second));
     }
+}
+
+TEST(FakeClock, OnlyPassingTimeMovesTheSteadyClock) {
+    FakeClock clock;
+    const int64_t start = clock.steadySeconds();
+    clock.advance(90);
+    EXPECT_EQ(clock.steadySeconds(), start + 90);
+    EXPECT_EQ(clock.now().minute, 1);
+    clock.stepWallClock(-3600);
+    clock.setTimeOfDay(3, 0, 0);
+    clock.set({2027, 1, 1, 0, 0, 0});
+    EXPECT_EQ(clock.steadySeconds(), start + 90);
+    EXPECT_EQ(clock.now().year, 2027);
 }
 
 TEST(FakeClock, DaysSinceEpochCountsCalendarDays) {

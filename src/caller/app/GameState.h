@@ -33,10 +33,11 @@ struct GameState {
     int64_t intSecondsBetween = defaultIntervalSeconds;
     int64_t intNowSeconds = 0;            // the tick's clock, seconds
     int64_t intNextCallTime = 0;          // the next number is due once intNowSeconds passes this
-    // The tick's clock carried across midnight: the day of the first tick, and the seconds since
-    // that day's midnight. On that day intRunSeconds equals intNowSeconds; intNextCallTime is
-    // compared with intRunSeconds, so a game goes on at its interval past midnight.
-    std::optional<int64_t> intLaunchDay;
+    // The seconds that due times are counted in: the steady clock's, from a base taken at the
+    // first tick so that the count starts at that tick's time of day. intNextCallTime is
+    // compared with intRunSeconds, so a game keeps its interval past midnight and when the
+    // wall clock is set; in an undisturbed day the count equals intNowSeconds.
+    std::optional<int64_t> intSteadyBase;
     int64_t intRunSeconds = 0;
 
     // Game identity and texts.

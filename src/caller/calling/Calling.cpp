@@ -32,12 +32,13 @@ void Calling::callerTick() {
     const std::string timeText = timeTextOf(now);
     secondsFromTimeText(timeText);
 
-    // The time of day starts again at 0 after midnight, while a due time set before it may lie
-    // near 86400. Counting whole days since the first tick keeps the due times of one run on
-    // one line; on the first day the count is the time of day itself.
-    const int64_t today = now.daysSinceEpoch();
-    if (!g.intLaunchDay) g.intLaunchDay = today;
-    g.intRunSeconds = (today - *g.intLaunchDay) * 86400 + g.intNowSeconds;
+    // The time of day starts again at 0 after midnight and jumps when the clock is set (an
+    // hour back at the autumn change would stall the game for an hour), so due times are kept
+    // on the steady clock. Its count starts at the first tick's time of day, which keeps every
+    // rule of the time of day within an undisturbed day.
+    const int64_t steady = clock.steadySeconds();
+    if (!g.intSteadyBase) g.intSteadyBase = steady - g.intNowSeconds;
+    g.intRunSeconds = steady - *g.intSteadyBase;
 
     poll.requestPlayerMessages();
     views.showText(tag::infoLine, g.strInfoText);

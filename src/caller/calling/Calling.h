@@ -18,7 +18,8 @@
 
 namespace banko {
 
-// Main thread only. The tick alone reads the clock and writes the due time.
+// Main thread only. The tick alone reads the clock and writes the due time. The time of day
+// is the wall clock's, for the texts and the time sent; due times run on the steady clock.
 class Calling {
 public:
     Calling(Clock& clock, Random& random, IdleTimer& idleTimer, GameState& g, ScreenViews& views,

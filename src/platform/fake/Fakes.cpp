@@ -35,6 +35,11 @@ void FakeClock::setTimeOfDay(int hour, int minute, int second) {
 }
 
 void FakeClock::advance(int64_t seconds) {
+    stepWallClock(seconds);
+    steady += seconds;
+}
+
+void FakeClock::stepWallClock(int64_t seconds) {
     const int64_t now = current.daysSinceEpoch() * 86400 + current.hour * 3600 + current.minute * 60 + current.second;
     current = fromEpochSeconds(now + seconds);
 }

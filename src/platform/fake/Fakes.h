@@ -15,14 +15,21 @@
 
 namespace banko {
 
+// Time passes only through `advance`; `set`, `setTimeOfDay` and `stepWallClock` set the wall
+// clock alone, as a person or the daylight-saving change does, and leave the steady clock.
 class FakeClock : public Clock {
 public:
     LocalDateTime now() override { return current; }
+    int64_t steadySeconds() override { return steady; }
     void set(const LocalDateTime& t) { current = t; }
     void setTimeOfDay(int hour, int minute, int second);
-    // Moves the clock on, across midnight and month ends as a calendar does.
+    // `seconds` pass: both clocks move on, the wall clock across midnight and month ends as a
+    // calendar does. REQUIRES: seconds >= 0.
     void advance(int64_t seconds);
+    // The wall clock is set forward (or, with a negative count, back) by `seconds`.
+    void stepWallClock(int64_t seconds);
     LocalDateTime current{2026, 12, 13, 19, 0, 0};
+    int64_t steady = 500000;  // any start will do
 };
 
 // Hands out scripted values; when the script runs dry it answers 0 (or `low`).

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "caller/calling/TimeText.h"
 #include "caller/support/CallerHarness.h"
 
 namespace banko {
@@ -12,14 +13,16 @@ namespace {
 
 using test::LaunchedCaller;
 
+// The items4 of the writes so far: the time text of each draw.
+std::vector<std::string> drawTimesOf(const FakePlatform& p) {
+    std::vector<std::string> times;
+    for (const auto& write : test::postsTo(p, "BankoWrite.php")) times.push_back(write.at("item4"));
+    return times;
+}
+
 class CallerTickTest : public ::testing::Test {
 protected:
-    // The items4 of the writes so far: the time text of each draw.
-    std::vector<std::string> drawTimes() {
-        std::vector<std::string> times;
-        for (const auto& write : test::postsTo(p, "BankoWrite.php")) times.push_back(write.at("item4"));
-        return times;
-    }
+    std::vector<std::string> drawTimes() { return drawTimesOf(p); }
     size_t draws() { return test::postsTo(p, "BankoWrite.php").size(); }
 
     FakePlatform p;
@@ -139,6 +142,33 @@ TEST_F(CallerTickTest, AGamePausedBeforeMidnightResumesAfterItAtTheDueTime) {
     c.press(102);
     c.tick();
     EXPECT_EQ(drawTimes().back(), "03:00:08");
+}
+
+// The wall clock set back an hour (the autumn change) or forward one in the middle of a game:
+// the numbers keep their spacing, and the time sent with each is the local time of day.
+TEST(CallerTickWallClockTest, ASetClockNeitherStallsNorHurriesTheGame) {
+    const struct {
+        int64_t step;
+        std::vector<std::string> drawTimes;
+    } cases[] = {
+        {-3600, {"19:00:01", "18:00:18", "18:00:35"}},
+        {3600, {"19:00:01", "20:00:18", "20:00:35"}},
+        {-60, {"19:00:01", "18:59:18", "18:59:35"}},
+    };
+    for (const auto& c : cases) {
+        FakePlatform p;
+        LaunchedCaller caller(p);
+        caller.press(102);
+        caller.tick();  // 19:00:01 draws; the next is due 17 seconds later
+        caller.tick(5);
+        p.clock.stepWallClock(c.step);
+        caller.tick(11);
+        EXPECT_EQ(drawTimesOf(p).size(), 1u) << c.step;
+        caller.tick();
+        caller.tick(17);
+        EXPECT_EQ(drawTimesOf(p), c.drawTimes) << c.step;
+        EXPECT_EQ(caller.g().intNowSeconds, secondsOfTimeText(c.drawTimes.back())) << c.step;
+    }
 }
 
 TEST_F(CallerTickTest, APoolOfOneDrawsItsNumberThenEndsAtTheNextDueTick) {

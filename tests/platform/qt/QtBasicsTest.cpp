@@ -3,6 +3,7 @@
 
 #include <QThread>
 #include <atomic>
+#include <chrono>
 #include <ctime>
 #include <limits>
 #include <set>
@@ -47,6 +48,17 @@ TEST(QtClockTest, AgreesWithTheCLibraryLocalTime) {
         return;
     }
     FAIL() << "the second kept changing";
+}
+
+// The steady clock is the system's monotonic one, counted in whole seconds.
+TEST(QtClockTest, SteadySecondsFollowTheMonotonicClock) {
+    using namespace std::chrono;
+    QtClock clock;
+    const int64_t before = duration_cast<seconds>(steady_clock::now().time_since_epoch()).count();
+    const int64_t ours = clock.steadySeconds();
+    const int64_t after = duration_cast<seconds>(steady_clock::now().time_since_epoch()).count();
+    EXPECT_GE(ours, before);
+    EXPECT_LE(ours, after);
 }
 
 TEST(QtRandomTest, UniformBelowStaysBelowTheBoundAndReachesEveryValue) {
