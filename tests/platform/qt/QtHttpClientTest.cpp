@@ -5,6 +5,7 @@
 #include <QTcpSocket>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "QtTestSupport.h"
 #include "platform/qt/QtHttpClient.h"
@@ -18,6 +19,10 @@ using test::spinUntil;
 // What the stand-in does with each request it has read in full.
 struct Answer {
     enum class Kind { Reply, Close, Stall };
+    // Made by a constructor: g++ 12 at -O3 takes the strings of a table of aggregate answers
+    // for uninitialized when it destroys them (a false -Wmaybe-uninitialized).
+    Answer(Kind kind, int status, std::string body, int declaredLength)
+        : kind(kind), status(status), body(std::move(body)), declaredLength(declaredLength) {}
     Kind kind = Kind::Reply;
     int status = 200;
     std::string body;
