@@ -3,7 +3,7 @@
 
 #include "program/InstalledData.h"
 #include "program/ProgramVersion.h"
-#include "server/ClientAddress.h"
+#include "server/guard/ClientAddress.h"
 
 #include <algorithm>
 #include <cstdlib>

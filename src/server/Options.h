@@ -1,7 +1,7 @@
 // The server's settings, read from the command line and the environment.
 #pragma once
 
-#include "server/GameStore.h"
+#include "server/store/sqlite/SqliteGameStore.h"
 
 #include <optional>
 #include <string>

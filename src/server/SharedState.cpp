@@ -1,16 +1,16 @@
 // What all sessions share: the database, the writer, the router, the log and the session list.
 #include "server/SharedState.h"
 
-#include "server/AccessLog.h"
-#include "server/ClaimLimiter.h"
-#include "server/ConnectionLimits.h"
-#include "server/GameReader.h"
-#include "server/GameStore.h"
-#include "server/GroupCommitWriter.h"
-#include "server/Router.h"
-#include "server/SecretCheck.h"
-#include "server/SiteFiles.h"
-#include "server/WrongSecretPenalty.h"
+#include "server/http/AccessLog.h"
+#include "server/guard/ClaimLimiter.h"
+#include "server/guard/ConnectionLimits.h"
+#include "server/store/sqlite/SqliteReader.h"
+#include "server/store/sqlite/SqliteGameStore.h"
+#include "server/store/GroupCommitWriter.h"
+#include "server/http/Router.h"
+#include "server/guard/SecretCheck.h"
+#include "server/http/SiteFiles.h"
+#include "server/guard/WrongSecretPenalty.h"
 
 #include <chrono>
 #include <vector>

@@ -1,8 +1,8 @@
 // banko-server: wires the options, the shared state, the listener, the signals and the threads.
-#include "server/AccessLog.h"
-#include "server/IoThreads.h"
-#include "server/Listener.h"
-#include "server/OpenFiles.h"
+#include "server/http/AccessLog.h"
+#include "server/runtime/IoThreads.h"
+#include "server/http/Listener.h"
+#include "server/runtime/OpenFiles.h"
 #include "server/Options.h"
 #include "server/SharedState.h"
 

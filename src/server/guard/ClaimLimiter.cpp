@@ -1,0 +1,25 @@
+// Limits how often one client may post claims.
+#include "server/guard/ClaimLimiter.h"
+
+namespace banko::server {
+
+ClaimLimiter::ClaimLimiter(std::size_t limit, Clock::duration window, std::size_t maxKeys)
+    : limit_(limit < 1 ? 1 : limit), window_(window), recent_(maxKeys) {}
+
+bool ClaimLimiter::allow(const std::string& key, Clock::time_point now) {
+    std::lock_guard lock(mutex_);
+    Ring& ring = recent_.use(key, [&] { return Ring{std::make_unique<Clock::time_point[]>(limit_)}; });
+    // Full ring: the slot about to be overwritten holds the oldest of the last `limit` claims.
+    if (ring.used == limit_ && now - ring.times[ring.next] < window_) return false;
+    ring.times[ring.next] = now;
+    ring.next = (ring.next + 1) % limit_;
+    if (ring.used < limit_) ++ring.used;
+    return true;
+}
+
+std::size_t ClaimLimiter::keys() {
+    std::lock_guard lock(mutex_);
+    return recent_.size();
+}
+
+}  // namespace banko::server

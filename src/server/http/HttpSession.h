@@ -1,0 +1,32 @@
+// Starts the session that serves one client connection, over plain TCP or TLS.
+#pragma once
+
+#include "server/guard/ConnectionLimits.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
+
+#include <memory>
+#include <string>
+
+namespace banko::server {
+
+class SharedState;
+
+// A connection bound to one I/O thread's io_context; its handlers never run concurrently,
+// so a session needs no strand.
+using SessionSocket = boost::asio::basic_stream_socket<boost::asio::ip::tcp, boost::asio::io_context::executor_type>;
+
+// The other end of a connection; an IPv4-mapped IPv6 address is shown as IPv4.
+struct Peer {
+    std::string address;
+    bool loopback = false;
+};
+
+// The session keeps slot, its place under the connection caps, until it ends.
+void startPlainSession(SessionSocket socket, Peer peer, ConnectionLimits::Slot slot, std::shared_ptr<SharedState> state);
+void startTlsSession(SessionSocket socket, Peer peer, ConnectionLimits::Slot slot, boost::asio::ssl::context& tls,
+                     std::shared_ptr<SharedState> state);
+
+}  // namespace banko::server

@@ -1,0 +1,218 @@
+// Maps each request to its handler: the caller's protocol, the players' API, the site pages.
+#include "server/http/Router.h"
+
+#include "server/guard/ClaimLimiter.h"
+#include "server/guard/ClientAddress.h"
+#include "server/store/sqlite/SqliteReader.h"
+#include "server/store/GroupCommitWriter.h"
+#include "server/guard/SecretCheck.h"
+#include "server/http/SiteFiles.h"
+#include "server/store/sqlite/Sqlite.h"
+#include "server/game/Validation.h"
+#include "server/guard/WrongSecretPenalty.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+namespace banko::server {
+namespace {
+
+// Keys stay in the order they are written, as the callers' documents list them.
+using json = nlohmann::ordered_json;
+
+constexpr std::string_view callerPrefix = "/Kuglesalen/Spille/";
+constexpr std::string_view apiPrefix = "/api/games/";
+constexpr std::array callerEndpoints{"BankoWrite.php", "BankoUpdate.php", "BankoDelete.php", "BankoDeleteInfo.php",
+                                     "BankoGet.php"};
+
+std::string dumpJson(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+Reply methodNotAllowed(const char* allow) {
+    Reply reply = textReply(405, "method not allowed\n");
+    reply.headers.emplace_back("Allow", allow);
+    return reply;
+}
+
+// HEAD gets the GET reply; the session leaves out its body.
+bool readsOnly(const std::string& method) { return method == "GET" || method == "HEAD"; }
+
+Reply storageFailed() { return textReply(503, "storage unavailable, try again\n"); }
+
+// A client that keeps sending wrong secrets waits this long for each further 403.
+constexpr std::chrono::seconds refusalHold{1};
+
+// The reply to a stored record post: the caller accepts exactly "1" and nothing else.
+GroupCommitWriter::Completion afterCommit(Router::Respond respond) {
+    return [respond = std::move(respond)](CommandResult result) {
+        respond(result == CommandResult::done ? textReply(200, "1") : storageFailed());
+    };
+}
+
+// Field value, or nothing when the form lacks it.
+const std::string* field(const FormFields& form, std::string_view name) {
+    auto it = form.find(name);
+    return it == form.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+Router::Router(const SecretCheck& secret, WrongSecretPenalty& penalty, GameReader& reader, GroupCommitWriter& writer,
+               ClaimLimiter& claims, const SiteFiles& site)
+    : secret_(secret), penalty_(penalty), reader_(reader), writer_(writer), claims_(claims), site_(site) {}
+
+void Router::handle(const Request& request, Respond respond) {
+    const std::string& path = request.path;
+    if (path.starts_with(callerPrefix)) {
+        std::string endpoint = path.substr(callerPrefix.size());
+        for (const char* known : callerEndpoints) {
+            if (endpoint != known) continue;
+            if (request.method != "POST") return respond(methodNotAllowed("POST"));
+            return callerPost(endpoint, request, respond);
+        }
+    }
+    if (path.starts_with(apiPrefix)) {
+        std::string rest = path.substr(apiPrefix.size());
+        auto slash = rest.find('/');
+        std::string gameNo = rest.substr(0, slash);
+        if (slash == std::string::npos) {
+            if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
+            return gameState(gameNo, respond);
+        }
+        if (rest.substr(slash) == "/claims") {
+            if (request.method != "POST") return respond(methodNotAllowed("POST"));
+            return claim(gameNo, request, respond);
+        }
+        return respond(textReply(404, "not found\n"));
+    }
+    if (path == "/healthz") {
+        if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
+        return health(respond);
+    }
+    if (auto page = site_.page(path)) {
+        if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
+        return respond(std::move(*page));
+    }
+    respond(textReply(404, "not found\n"));
+}
+
+void Router::callerPost(const std::string& endpoint, const Request& request, Respond& respond) {
+    auto form = decodeForm(request.body);
+    if (!form) return respond(textReply(400, "malformed form: a field is given twice\n"));
+
+    if (endpoint == "BankoGet.php") {
+        const std::string* gameNo = field(*form, "item1");
+        if (!gameNo || !isGameNumber(*gameNo)) return respond(textReply(400, "item1 must be a six-digit game number\n"));
+        try {
+            json records = json::array();
+            for (const auto& p : reader_.players(*gameNo))
+                records.push_back({{"ID", std::to_string(p.id)}, {"GameNO", p.gameNo}, {"Info1", p.info1}, {"Info2", p.info2}});
+            return respond(jsonReply(200, dumpJson(records)));
+        } catch (const SqliteError& e) {
+            std::fprintf(stderr, "banko-server: read failed: %s\n", e.what());
+            return respond(storageFailed());
+        }
+    }
+
+    if (auto refusal = refuseSecret(*form, request)) return respond(std::move(*refusal));
+
+    // Every item the endpoint takes must be there and be UTF-8 text.
+    const bool isWrite = endpoint == "BankoWrite.php";
+    const bool isUpdate = endpoint == "BankoUpdate.php";
+    const std::array<const char*, 5> allItems{"item1", "item2", "item3", "item4", "item5"};
+    std::array<std::string, 5> items;
+    for (std::size_t i = 0; i < allItems.size(); ++i) {
+        bool needed = isWrite || (isUpdate && i < 4) || i == 2;
+        if (!needed) continue;
+        const std::string* value = field(*form, allItems[i]);
+        if (!value) return respond(textReply(400, std::string("missing field ") + allItems[i] + "\n"));
+        if (!isValidUtf8(*value)) return respond(textReply(400, std::string(allItems[i]) + " is not UTF-8 text\n"));
+        items[i] = *value;
+    }
+    if (!isGameNumber(items[2])) return respond(textReply(400, "item3 must be a six-digit game number\n"));
+    if ((isWrite || isUpdate) && !isLastNumber(items[1]))
+        return respond(textReply(400, "item2 must be empty, 00 or a number from 1 to 90\n"));
+
+    Command command;
+    if (isWrite)
+        command = WriteGame{items[2], items[0], items[1], items[3], items[4]};
+    else if (isUpdate)
+        command = UpdateGame{items[2], items[0], items[1], items[3]};
+    else if (endpoint == "BankoDelete.php")
+        command = DeleteGame{items[2]};
+    else
+        command = DeletePlayers{items[2]};
+    writer_.submit(std::move(command), afterCommit(std::move(respond)));
+}
+
+std::optional<Reply> Router::refuseSecret(const FormFields& form, const Request& request) {
+    const std::string key = limitKey(request.client);
+    // A client past its allowance of wrong secrets gets no answer about the secret at all,
+    // so that parallel connections do not buy it more guesses.
+    if (auto wait = penalty_.waitBeforeTry(key); wait > std::chrono::steady_clock::duration::zero()) {
+        auto seconds = std::chrono::ceil<std::chrono::seconds>(wait).count();
+        Reply reply = textReply(429, "too many wrong secrets from your address, wait " + std::to_string(seconds) + " s\n");
+        reply.headers.emplace_back("Retry-After", std::to_string(seconds));
+        return reply;
+    }
+    const std::string* secret = field(form, "secretWord");
+    if (secret && secret_.matches(*secret)) return std::nullopt;
+    Reply reply = textReply(403, "forbidden\n");
+    if (penalty_.failed(key)) reply.holdFor = refusalHold;
+    return reply;
+}
+
+// "ok" while the store takes writes. After a batch in which every write failed, a probe
+// write decides, so the answer turns back to "ok" once the disk has room again, even
+// when no caller is writing.
+void Router::health(Respond& respond) {
+    if (!writer_.storeFailing()) return respond(textReply(200, "ok"));
+    writer_.submit(ProbeStore{}, [respond = std::move(respond)](CommandResult result) {
+        respond(result == CommandResult::done ? textReply(200, "ok")
+                                              : textReply(503, "storage failing: writes are not being stored\n"));
+    });
+}
+
+void Router::gameState(const std::string& gameNo, Respond& respond) {
+    if (!isGameNumber(gameNo)) return respond(textReply(400, "the game number must be six digits\n"));
+    try {
+        auto record = reader_.game(gameNo);
+        if (!record) return respond(jsonReply(404, R"({"error":"no such game"})"));
+        json body = {{"gameNo", record->gameNo},         {"status", record->status}, {"lastNumber", record->lastNumber},
+                     {"time", record->timeText},         {"message", record->message},
+                     {"called", json(record->called)}};
+        respond(jsonReply(200, dumpJson(body)));
+    } catch (const SqliteError& e) {
+        std::fprintf(stderr, "banko-server: read failed: %s\n", e.what());
+        respond(storageFailed());
+    }
+}
+
+void Router::claim(const std::string& gameNo, const Request& request, Respond& respond) {
+    if (!isGameNumber(gameNo)) return respond(jsonReply(400, R"({"error":"the game number must be six digits"})"));
+    json body = json::parse(request.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object()) return respond(jsonReply(400, R"({"error":"the body must be a JSON object"})"));
+    auto it = body.find("name");
+    std::optional<std::string> name;
+    if (it != body.end() && it->is_string()) name = claimName(it->get_ref<const std::string&>());
+    if (!name)
+        return respond(jsonReply(
+            400, R"({"error":"name must be 1 to 40 printable characters, one of them visible, without & = % + or format characters"})"));
+
+    // Only well-formed claims count against the limit; a typo costs a player nothing.
+    if (!claims_.allow(limitKey(request.client))) {
+        Reply reply = jsonReply(429, R"({"error":"too many claims, wait a minute"})");
+        reply.headers.emplace_back("Retry-After", "60");
+        return respond(std::move(reply));
+    }
+    json answer = {{"gameNo", gameNo}, {"name", *name}};
+    writer_.submit(AddClaim{gameNo, *name}, [respond = std::move(respond), answer = dumpJson(answer)](CommandResult r) {
+        if (r == CommandResult::done) return respond(jsonReply(201, answer));
+        if (r == CommandResult::noSuchGame) return respond(jsonReply(404, R"({"error":"no such game"})"));
+        respond(storageFailed());
+    });
+}
+
+}  // namespace banko::server

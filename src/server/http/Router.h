@@ -1,0 +1,46 @@
+// Maps each request to its handler: the caller's protocol, the players' API, the site pages.
+#pragma once
+
+#include "server/game/FormBody.h"
+#include "server/http/HttpTypes.h"
+
+#include <functional>
+#include <optional>
+
+namespace banko::server {
+
+class ClaimLimiter;
+class GameReader;
+class GroupCommitWriter;
+class SecretCheck;
+class SiteFiles;
+class WrongSecretPenalty;
+
+class Router {
+public:
+    // Called exactly once per request, on any thread (the writer's for stored commands).
+    using Respond = std::function<void(Reply)>;
+
+    Router(const SecretCheck& secret, WrongSecretPenalty& penalty, GameReader& reader, GroupCommitWriter& writer,
+           ClaimLimiter& claims, const SiteFiles& site);
+
+    // Thread-safe; reads answer before returning, writes answer after their commit.
+    void handle(const Request& request, Respond respond);
+
+private:
+    void callerPost(const std::string& endpoint, const Request& request, Respond& respond);
+    void gameState(const std::string& gameNo, Respond& respond);
+    void claim(const std::string& gameNo, const Request& request, Respond& respond);
+    void health(Respond& respond);
+    // Nothing when the form's secretWord is right; otherwise the refusal to send.
+    std::optional<Reply> refuseSecret(const FormFields& form, const Request& request);
+
+    const SecretCheck& secret_;
+    WrongSecretPenalty& penalty_;
+    GameReader& reader_;
+    GroupCommitWriter& writer_;
+    ClaimLimiter& claims_;
+    const SiteFiles& site_;
+};
+
+}  // namespace banko::server
