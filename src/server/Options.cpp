@@ -75,7 +75,10 @@ std::string usage() {
            "                         leaves room for)\n"
            "  --max-connections-per-address N\n"
            "                         open connections from one address (IPv6: one /64) at most\n"
-           "                         (default 1000)\n"
+"                         (default 1000)\n"
+           "  --max-streams-per-address N\n"
+           "                         open event streams from one address (IPv6: one /64; behind\n"
+           "                         --trust-proxy the player's) at most (default 1000)\n"
            "  --version              the version and build\n"
            "  --help                 this text\n";
 }
@@ -123,6 +126,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             auto number = count(value);
             if (!number) return failure("--max-connections-per-address wants a number from 1 to 10000000");
             o.maxConnectionsPerAddress = *number;
+        } else if (name == "--max-streams-per-address") {
+            auto number = count(value);
+            if (!number) return failure("--max-streams-per-address wants a number from 1 to 10000000");
+            o.maxStreamsPerAddress = *number;
         } else if (name == "--sync") {
             if (value != "normal" && value != "full") return failure("--sync wants normal or full");
             o.sync = value == "full" ? SyncMode::full : SyncMode::normal;

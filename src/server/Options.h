@@ -1,7 +1,7 @@
 // The server's settings, read from the command line and the environment.
 #pragma once
 
-#include "server/store/sqlite/SqliteGameStore.h"
+#include "server/store/GameStore.h"
 
 #include <optional>
 #include <string>
@@ -27,6 +27,9 @@ struct Options {
     // Open connections from one address (IPv6: one /64) at most. A hall's players may all
     // come from behind one NAT address.
     std::size_t maxConnectionsPerAddress = 1000;
+    // Open event streams from one client address (behind --trust-proxy: the player's) at most.
+    // A whole hall may follow from behind one NAT address.
+    std::size_t maxStreamsPerAddress = 1000;
 };
 
 struct ParsedOptions {

@@ -1,37 +1,39 @@
-// What all sessions share: the database, the writer, the router, the log and the session list.
+// What all sessions share: the store, the writer, the push hub, the router, the log and the session list.
 #include "server/SharedState.h"
 
-#include "server/http/AccessLog.h"
 #include "server/guard/ClaimLimiter.h"
-#include "server/guard/ConnectionLimits.h"
-#include "server/store/sqlite/SqliteReader.h"
-#include "server/store/sqlite/SqliteGameStore.h"
-#include "server/store/GroupCommitWriter.h"
-#include "server/http/Router.h"
 #include "server/guard/SecretCheck.h"
-#include "server/http/SiteFiles.h"
 #include "server/guard/WrongSecretPenalty.h"
+#include "server/http/AccessLog.h"
+#include "server/http/Router.h"
+#include "server/http/SiteFiles.h"
+#include "server/push/PushHub.h"
+#include "server/store/GameStore.h"
+#include "server/store/GroupCommitWriter.h"
 
 #include <chrono>
-#include <vector>
 
 namespace banko::server {
 
-SharedState::SharedState(const Options& options)
-    : store_(std::make_unique<GameStore>(options.dbPath, options.sync)),
-      reader_(std::make_unique<GameReader>(options.dbPath)),
-      writer_(std::make_unique<GroupCommitWriter>(*store_)),
+SharedState::SharedState(const Options& options, const ConnectionLimits::Caps& caps, std::unique_ptr<GameStore> store,
+                         std::vector<boost::asio::io_context*> contexts)
+    : store_(std::move(store)),
+      hub_(std::make_unique<PushHub>(*store_, std::move(contexts))),
+      // After each commit the hub hears which games changed, and publishes them.
+      writer_(std::make_unique<GroupCommitWriter>(
+          *store_, [hub = hub_.get()](Revision revision, const std::vector<std::string>& games) { hub->changed(revision, games); })),
       claims_(std::make_unique<ClaimLimiter>(5, std::chrono::minutes(1))),
       site_(std::make_unique<SiteFiles>(options.siteDir)),
       secret_(std::make_unique<SecretCheck>(options.secret)),
       // Five wrong secrets come free (a caller being set up); after that one try a second.
       penalty_(std::make_unique<WrongSecretPenalty>(5, std::chrono::seconds(1))),
       accessLog_(options.accessLog.empty() ? nullptr : std::make_unique<AccessLog>(options.accessLog)),
-      connections_(std::make_unique<ConnectionLimits>(options.maxConnections, options.maxConnectionsPerAddress)),
-      router_(std::make_unique<Router>(*secret_, *penalty_, *reader_, *writer_, *claims_, *site_)),
+      connections_(std::make_unique<ConnectionLimits>(caps)),
+      router_(std::make_unique<Router>(*secret_, *penalty_, *store_, *writer_, *claims_, *site_)),
       trustProxy_(options.trustProxy) {}
 
-// Members go in reverse order: the writer finishes its queue before the database closes.
+// Members go in reverse order: the writer finishes its queue and the hub its thread before
+// the store closes.
 SharedState::~SharedState() = default;
 
 void SharedState::beginShutdown() {
@@ -45,7 +47,10 @@ void SharedState::beginShutdown() {
     for (auto& session : live) session->shutdown();
 }
 
-void SharedState::finishWrites() { writer_->stop(); }
+void SharedState::finishWrites() {
+    writer_->stop();
+    hub_->stop();
+}
 
 void SharedState::join(SessionControl* session, std::weak_ptr<SessionControl> handle) {
     std::lock_guard lock(sessionsMutex_);

@@ -1,21 +1,24 @@
-// What all sessions share: the database, the writer, the router, the log and the session list.
+// What all sessions share: the store, the writer, the push hub, the router, the log and the session list.
 #pragma once
 
 #include "server/Options.h"
+#include "server/guard/ConnectionLimits.h"
+
+#include <boost/asio/io_context.hpp>
 
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace banko::server {
 
 class AccessLog;
 class ClaimLimiter;
-class ConnectionLimits;
-class GameReader;
 class GameStore;
 class GroupCommitWriter;
+class PushHub;
 class Router;
 class SecretCheck;
 class SiteFiles;
@@ -25,28 +28,31 @@ class WrongSecretPenalty;
 class SessionControl {
 public:
     virtual ~SessionControl() = default;
-    // Thread-safe: closes the connection if it is waiting for a request, otherwise lets the
-    // request under way finish and closes after its reply.
+    // Thread-safe: closes the connection if it is waiting for a request or following a game,
+    // otherwise lets the request under way finish and closes after its reply.
     virtual void shutdown() = 0;
 };
 
 class SharedState {
 public:
-    // Opens the database; throws on failure. options.maxConnections must be set (not 0).
-    explicit SharedState(const Options& options);
+    // Takes over the opened store; contexts are the I/O threads' loops, where the followers of
+    // games live. Throws std::runtime_error when the access log cannot be opened.
+    SharedState(const Options& options, const ConnectionLimits::Caps& caps, std::unique_ptr<GameStore> store,
+                std::vector<boost::asio::io_context*> contexts);
     ~SharedState();
 
     Router& router() { return *router_; }
+    PushHub& hub() { return *hub_; }
     AccessLog* accessLog() { return accessLog_.get(); }
     ConnectionLimits& connections() { return *connections_; }
 
     bool stopping() const { return stopping_.load(); }
     bool trustProxy() const { return trustProxy_; }
-    // Stops keep-alive everywhere and closes idle connections.
+    // Stops keep-alive everywhere, closes idle connections and ends the event streams.
     void beginShutdown();
 
-    // Runs the writes still queued and stops the writer; later writes fail at once. Called
-    // while the I/O contexts still exist, since completions post to them.
+    // Runs the writes still queued, stops the writer and then the hub; later writes fail at
+    // once. Called while the I/O contexts still exist, since completions and events post to them.
     void finishWrites();
 
     void join(SessionControl* session, std::weak_ptr<SessionControl> handle);
@@ -54,7 +60,7 @@ public:
 
 private:
     std::unique_ptr<GameStore> store_;
-    std::unique_ptr<GameReader> reader_;
+    std::unique_ptr<PushHub> hub_;
     std::unique_ptr<GroupCommitWriter> writer_;
     std::unique_ptr<ClaimLimiter> claims_;
     std::unique_ptr<SiteFiles> site_;

@@ -1,10 +1,11 @@
-// banko-server: wires the options, the shared state, the listener, the signals and the threads.
-#include "server/http/AccessLog.h"
-#include "server/runtime/IoThreads.h"
-#include "server/http/Listener.h"
-#include "server/runtime/OpenFiles.h"
+// banko-server: wires the options, the store, the shared state, the listener, the signals and the threads.
 #include "server/Options.h"
 #include "server/SharedState.h"
+#include "server/http/AccessLog.h"
+#include "server/http/Listener.h"
+#include "server/runtime/IoThreads.h"
+#include "server/runtime/OpenFiles.h"
+#include "server/store/sqlite/SqliteGameStore.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
@@ -46,15 +47,19 @@ std::unique_ptr<net::ssl::context> makeTlsContext(const Options& options) {
     return tls;
 }
 
-// Sizes the connection caps to the open-file limit, raised as far as it goes.
-Options withConnectionCaps(Options options) {
+// Sizes the connection and stream caps to the open-file limit, raised as far as it goes.
+ConnectionLimits::Caps connectionCaps(const Options& options) {
     std::uint64_t openFiles = raiseOpenFileLimit();
     std::size_t room = connectionRoom(openFiles, options.threads);
-    options.maxConnections = options.maxConnections ? std::min(options.maxConnections, room) : room;
-    std::cout << "banko-server: open-file limit " << openFiles << "; up to " << options.maxConnections
-              << " connections, " << std::min(options.maxConnectionsPerAddress, options.maxConnections)
+    ConnectionLimits::Caps caps;
+    caps.total = options.maxConnections ? std::min(options.maxConnections, room) : room;
+    caps.perClient = std::min(options.maxConnectionsPerAddress, caps.total);
+    caps.streams = streamRoom(caps.total);
+    caps.streamsPerClient = std::min(options.maxStreamsPerAddress, caps.streams);
+    std::cout << "banko-server: open-file limit " << openFiles << "; up to " << caps.total << " connections, "
+              << caps.perClient << " per address; up to " << caps.streams << " event streams, " << caps.streamsPerClient
               << " per address" << std::endl;
-    return options;
+    return caps;
 }
 
 }  // namespace
@@ -71,7 +76,8 @@ int main(int argc, char** argv) {
     if (::geteuid() == 0) std::cerr << "banko-server: warning: running as root; a user of its own is safer" << std::endl;
 
     try {
-        const Options options = withConnectionCaps(*parsed.options);
+        const Options& options = *parsed.options;
+        const ConnectionLimits::Caps caps = connectionCaps(options);
         std::error_code ec;
         auto dbDir = std::filesystem::path(options.dbPath).parent_path();
         if (!dbDir.empty() && !std::filesystem::exists(dbDir)) {
@@ -79,10 +85,16 @@ int main(int argc, char** argv) {
             std::filesystem::permissions(dbDir, std::filesystem::perms::owner_all, ec);
         }
 
+        auto store = SqliteGameStore::open(options.dbPath, options.sync);
+        if (!store.ok()) {
+            std::cerr << "banko-server: " << store.status().message() << "\n";
+            return 1;
+        }
         auto tls = makeTlsContext(options);
-        auto state = std::make_shared<SharedState>(options);
-        // One io_context per thread: a connection lives on one thread and needs no locks.
+        // One io_context per thread: a connection lives on one thread and needs no locks. The
+        // loops outlive the state: handlers they still hold may keep it alive to the end.
         IoThreads threads(options.threads);
+        auto state = std::make_shared<SharedState>(options, caps, std::move(*store), threads.contexts());
         auto listener = std::make_shared<Listener>(
             threads.contexts(), net::ip::tcp::endpoint(net::ip::make_address(options.host), options.port), tls.get(),
             state);
@@ -131,7 +143,7 @@ int main(int argc, char** argv) {
         watchdog = {};  // the loops are done: stop the watchdog and join it
         state->finishWrites();
         listener.reset();
-        state.reset();  // drains the writer and closes the database
+        state.reset();  // closes the database
         std::cout << "banko-server stopped" << std::endl;
         return 0;
     } catch (const std::exception& e) {

@@ -14,8 +14,9 @@ struct GameRecord {
     std::string lastNumber;
     std::string timeText;
     std::string message;
-    std::int64_t changedAtMs = 0;
     std::vector<int> called;  // in the order they were called
+
+    bool operator==(const GameRecord&) const = default;
 };
 
 struct PlayerRecord {
@@ -23,6 +24,8 @@ struct PlayerRecord {
     std::string gameNo;
     std::string info1;
     std::string info2;
+
+    bool operator==(const PlayerRecord&) const = default;
 };
 
 // BankoWrite: the record with the time of the draw; a number 1-90 is appended to the
@@ -31,7 +34,8 @@ struct WriteGame {
     std::string gameNo, status, lastNumber, timeText, message;
 };
 
-// BankoUpdate: the record without touching the time text or the called list.
+// BankoUpdate: the record without touching the time text or the called list. It counts as a
+// change only when it changes something: the caller repeats it every second.
 struct UpdateGame {
     std::string gameNo, status, lastNumber, message;
 };
@@ -54,6 +58,8 @@ struct ProbeStore {};
 
 using Command = std::variant<WriteGame, UpdateGame, DeleteGame, DeletePlayers, AddClaim, ProbeStore>;
 
+// What became of a command: stored, refused because its game has no record (a claim), or not
+// stored because the store failed.
 enum class CommandResult { done, noSuchGame, failed };
 
 }  // namespace banko::server

@@ -1,11 +1,12 @@
-// Serves one client connection: reads requests, hands them to the router, writes replies.
+// Serves one client connection: reads requests, routes them, writes replies or opens an event stream.
 #include "server/http/HttpSession.h"
 
-#include "server/http/AccessLog.h"
+#include "server/SharedState.h"
 #include "server/guard/ClientAddress.h"
+#include "server/http/AccessLog.h"
+#include "server/http/EventStreamSession.h"
 #include "server/http/HttpTypes.h"
 #include "server/http/Router.h"
-#include "server/SharedState.h"
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
@@ -45,9 +46,6 @@ constexpr std::size_t readBufferLimit = 64 * 1024;
 
 using HoldTimer = net::basic_waitable_timer<std::chrono::steady_clock, net::wait_traits<std::chrono::steady_clock>,
                                             net::io_context::executor_type>;
-
-using PlainStream = beast::basic_stream<net::ip::tcp, net::io_context::executor_type>;
-using TlsStream = beast::ssl_stream<PlainStream>;
 
 // The reply's bytes, written by hand: far cheaper than a general serializer for these
 // small, fixed-shape replies.
@@ -120,17 +118,18 @@ public:
           peer_(std::move(peer)),
           slot_(std::move(slot)),
           stream_(std::forward<Args>(streamArgs)...),
-          holdTimer_(beast::get_lowest_layer(stream_).get_executor()) {}
+          executor_(beast::get_lowest_layer(stream_).get_executor()),
+          holdTimer_(executor_) {}
 
     ~Session() override { state_->leave(this); }
 
     void start() {
         state_->join(this, this->shared_from_this());
-        net::dispatch(stream_.get_executor(), [self = this->shared_from_this()] { self->begin(); });
+        net::dispatch(executor_, [self = this->shared_from_this()] { self->begin(); });
     }
 
     void shutdown() override {
-        net::dispatch(stream_.get_executor(), [self = this->shared_from_this()] {
+        net::dispatch(executor_, [self = this->shared_from_this()] {
             if (self->phase_ == Phase::waiting) beast::get_lowest_layer(self->stream_).cancel();
             if (self->phase_ == Phase::holding) self->holdTimer_.cancel();
         });
@@ -211,11 +210,31 @@ private:
         request.client = client_;
         // The reply may come from the writer thread; until then this keeps the I/O thread
         // running, so a shutdown still delivers it.
-        pending_.emplace(net::make_work_guard(stream_.get_executor()));
+        pending_.emplace(net::make_work_guard(executor_));
         state_->router().handle(request, [self = this->shared_from_this()](Reply reply) {
-            net::dispatch(self->stream_.get_executor(),
-                          [self, reply = std::move(reply)]() mutable { self->send(std::move(reply)); });
+            net::dispatch(self->executor_, [self, reply = std::move(reply)]() mutable {
+                if (reply.followGame) return self->openEventStream(std::move(*reply.followGame));
+                self->send(std::move(reply));
+            });
         });
+    }
+
+    // Hands the connection over to an event stream session, which takes its place under the
+    // stream caps; the request limits and the idle timeout of this session no longer apply.
+    void openEventStream(std::string gameNo) {
+        pending_.reset();
+        if (state_->stopping()) return send(textReply(503, "server stopping\n"));
+        auto admission = state_->connections().admitStream(slot_, limitKey(client_));
+        if (admission != ConnectionLimits::StreamAdmission::admitted) {
+            Reply refusal = admission == ConnectionLimits::StreamAdmission::serverFull
+                                ? textReply(503, "server busy: too many event streams\n")
+                                : textReply(429, "too many event streams from your address\n");
+            refusal.headers.emplace_back("Retry-After", "5");
+            return send(std::move(refusal));
+        }
+        phase_ = Phase::closed;
+        startEventStream(std::move(stream_), std::move(slot_), StreamRequest{std::move(gameNo), client_, target_, started_},
+                         state_);
     }
 
     void send(Reply reply) {
@@ -288,6 +307,7 @@ private:
     ConnectionLimits::Slot slot_;
     std::string client_;  // the current request's client, as the log shows it
     Stream stream_;
+    net::io_context::executor_type executor_;  // the stream's, kept for after it is handed over
     HoldTimer holdTimer_;
     std::optional<Reply> heldReply_;
     unsigned requests_ = 0;

@@ -2,9 +2,8 @@
 #pragma once
 
 #include "server/guard/ConnectionLimits.h"
+#include "server/http/Streams.h"
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
 
 #include <memory>
@@ -13,10 +12,6 @@
 namespace banko::server {
 
 class SharedState;
-
-// A connection bound to one I/O thread's io_context; its handlers never run concurrently,
-// so a session needs no strand.
-using SessionSocket = boost::asio::basic_stream_socket<boost::asio::ip::tcp, boost::asio::io_context::executor_type>;
 
 // The other end of a connection; an IPv4-mapped IPv6 address is shown as IPv4.
 struct Peer {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,9 @@ struct Reply {
     // Written only after this long, without holding up the connection's thread; slows a
     // client down that keeps getting refused.
     std::chrono::milliseconds holdFor{0};
+    // Set when the request opens the event stream of this game: the session turns into a
+    // follower of it instead of writing this reply.
+    std::optional<std::string> followGame;
 };
 
 // A short text reply; every refusal carries a readable reason so a client never guesses.

@@ -1,15 +1,15 @@
 // Maps each request to its handler: the caller's protocol, the players' API, the site pages.
 #include "server/http/Router.h"
 
+#include "server/game/GameStateJson.h"
+#include "server/game/Validation.h"
 #include "server/guard/ClaimLimiter.h"
 #include "server/guard/ClientAddress.h"
-#include "server/store/sqlite/SqliteReader.h"
-#include "server/store/GroupCommitWriter.h"
 #include "server/guard/SecretCheck.h"
-#include "server/http/SiteFiles.h"
-#include "server/store/sqlite/Sqlite.h"
-#include "server/game/Validation.h"
 #include "server/guard/WrongSecretPenalty.h"
+#include "server/http/SiteFiles.h"
+#include "server/store/GameStore.h"
+#include "server/store/GroupCommitWriter.h"
 
 #include <nlohmann/json.hpp>
 
@@ -39,7 +39,12 @@ Reply methodNotAllowed(const char* allow) {
 // HEAD gets the GET reply; the session leaves out its body.
 bool readsOnly(const std::string& method) { return method == "GET" || method == "HEAD"; }
 
-Reply storageFailed() { return textReply(503, "storage unavailable, try again\n"); }
+Reply readFailed(const Status& status) {
+    std::fprintf(stderr, "banko-server: read failed: %s\n", status.message().c_str());
+    return textReply(503, "storage unavailable, try again\n");
+}
+
+Reply writeFailed() { return textReply(503, "storage unavailable, try again\n"); }
 
 // A client that keeps sending wrong secrets waits this long for each further 403.
 constexpr std::chrono::seconds refusalHold{1};
@@ -47,7 +52,7 @@ constexpr std::chrono::seconds refusalHold{1};
 // The reply to a stored record post: the caller accepts exactly "1" and nothing else.
 GroupCommitWriter::Completion afterCommit(Router::Respond respond) {
     return [respond = std::move(respond)](CommandResult result) {
-        respond(result == CommandResult::done ? textReply(200, "1") : storageFailed());
+        respond(result == CommandResult::done ? textReply(200, "1") : writeFailed());
     };
 }
 
@@ -59,9 +64,9 @@ const std::string* field(const FormFields& form, std::string_view name) {
 
 }  // namespace
 
-Router::Router(const SecretCheck& secret, WrongSecretPenalty& penalty, GameReader& reader, GroupCommitWriter& writer,
+Router::Router(const SecretCheck& secret, WrongSecretPenalty& penalty, GameStore& store, GroupCommitWriter& writer,
                ClaimLimiter& claims, const SiteFiles& site)
-    : secret_(secret), penalty_(penalty), reader_(reader), writer_(writer), claims_(claims), site_(site) {}
+    : secret_(secret), penalty_(penalty), store_(store), writer_(writer), claims_(claims), site_(site) {}
 
 void Router::handle(const Request& request, Respond respond) {
     const std::string& path = request.path;
@@ -85,6 +90,13 @@ void Router::handle(const Request& request, Respond respond) {
             if (request.method != "POST") return respond(methodNotAllowed("POST"));
             return claim(gameNo, request, respond);
         }
+        if (rest.substr(slash) == "/events") {
+            if (request.method != "GET") return respond(methodNotAllowed("GET"));
+            if (!isGameNumber(gameNo)) return respond(textReply(400, "the game number must be six digits\n"));
+            Reply stream;
+            stream.followGame = gameNo;
+            return respond(std::move(stream));
+        }
         return respond(textReply(404, "not found\n"));
     }
     if (path == "/healthz") {
@@ -105,15 +117,12 @@ void Router::callerPost(const std::string& endpoint, const Request& request, Res
     if (endpoint == "BankoGet.php") {
         const std::string* gameNo = field(*form, "item1");
         if (!gameNo || !isGameNumber(*gameNo)) return respond(textReply(400, "item1 must be a six-digit game number\n"));
-        try {
-            json records = json::array();
-            for (const auto& p : reader_.players(*gameNo))
-                records.push_back({{"ID", std::to_string(p.id)}, {"GameNO", p.gameNo}, {"Info1", p.info1}, {"Info2", p.info2}});
-            return respond(jsonReply(200, dumpJson(records)));
-        } catch (const SqliteError& e) {
-            std::fprintf(stderr, "banko-server: read failed: %s\n", e.what());
-            return respond(storageFailed());
-        }
+        auto players = store_.players(*gameNo);
+        if (!players.ok()) return respond(readFailed(players.status()));
+        json records = json::array();
+        for (const auto& p : *players)
+            records.push_back({{"ID", std::to_string(p.id)}, {"GameNO", p.gameNo}, {"Info1", p.info1}, {"Info2", p.info2}});
+        return respond(jsonReply(200, dumpJson(records)));
     }
 
     if (auto refusal = refuseSecret(*form, request)) return respond(std::move(*refusal));
@@ -177,17 +186,10 @@ void Router::health(Respond& respond) {
 
 void Router::gameState(const std::string& gameNo, Respond& respond) {
     if (!isGameNumber(gameNo)) return respond(textReply(400, "the game number must be six digits\n"));
-    try {
-        auto record = reader_.game(gameNo);
-        if (!record) return respond(jsonReply(404, R"({"error":"no such game"})"));
-        json body = {{"gameNo", record->gameNo},         {"status", record->status}, {"lastNumber", record->lastNumber},
-                     {"time", record->timeText},         {"message", record->message},
-                     {"called", json(record->called)}};
-        respond(jsonReply(200, dumpJson(body)));
-    } catch (const SqliteError& e) {
-        std::fprintf(stderr, "banko-server: read failed: %s\n", e.what());
-        respond(storageFailed());
-    }
+    auto snapshot = store_.game(gameNo);
+    if (!snapshot.ok()) return respond(readFailed(snapshot.status()));
+    if (!snapshot->game) return respond(jsonReply(404, R"({"error":"no such game"})"));
+    respond(jsonReply(200, gameStateJson(*snapshot->game)));
 }
 
 void Router::claim(const std::string& gameNo, const Request& request, Respond& respond) {
@@ -211,7 +213,7 @@ void Router::claim(const std::string& gameNo, const Request& request, Respond& r
     writer_.submit(AddClaim{gameNo, *name}, [respond = std::move(respond), answer = dumpJson(answer)](CommandResult r) {
         if (r == CommandResult::done) return respond(jsonReply(201, answer));
         if (r == CommandResult::noSuchGame) return respond(jsonReply(404, R"({"error":"no such game"})"));
-        respond(storageFailed());
+        respond(writeFailed());
     });
 }
 

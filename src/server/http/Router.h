@@ -10,7 +10,7 @@
 namespace banko::server {
 
 class ClaimLimiter;
-class GameReader;
+class GameStore;
 class GroupCommitWriter;
 class SecretCheck;
 class SiteFiles;
@@ -21,10 +21,12 @@ public:
     // Called exactly once per request, on any thread (the writer's for stored commands).
     using Respond = std::function<void(Reply)>;
 
-    Router(const SecretCheck& secret, WrongSecretPenalty& penalty, GameReader& reader, GroupCommitWriter& writer,
+    // Reads go to store, writes to writer (which writes to the same store).
+    Router(const SecretCheck& secret, WrongSecretPenalty& penalty, GameStore& store, GroupCommitWriter& writer,
            ClaimLimiter& claims, const SiteFiles& site);
 
-    // Thread-safe; reads answer before returning, writes answer after their commit.
+    // Thread-safe; reads answer before returning, writes answer after their commit. An event
+    // stream is answered with a reply whose followGame is set, once the request is checked.
     void handle(const Request& request, Respond respond);
 
 private:
@@ -37,7 +39,7 @@ private:
 
     const SecretCheck& secret_;
     WrongSecretPenalty& penalty_;
-    GameReader& reader_;
+    GameStore& store_;
     GroupCommitWriter& writer_;
     ClaimLimiter& claims_;
     const SiteFiles& site_;

@@ -1,6 +1,7 @@
-// The open-file limit and the number of connections it leaves room for.
+// The open-file limit and the number of connections and event streams it leaves room for.
 #include "server/runtime/OpenFiles.h"
 
+#include <algorithm>
 #include <sys/resource.h>
 
 namespace banko::server {
@@ -21,6 +22,11 @@ std::size_t connectionRoom(std::uint64_t openFiles, unsigned threads) {
     // thread: its event loop's descriptors and a reader's database files.
     const std::uint64_t reserved = 32 + 6 * std::uint64_t{threads};
     return openFiles > reserved + 1 ? static_cast<std::size_t>(openFiles - reserved) : 1;
+}
+
+std::size_t streamRoom(std::size_t connections) {
+    const std::size_t forRequests = std::clamp<std::size_t>(connections / 16, std::min<std::size_t>(16, connections / 2), 512);
+    return std::max<std::size_t>(connections - forRequests, 1);
 }
 
 }  // namespace banko::server

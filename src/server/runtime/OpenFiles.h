@@ -1,4 +1,4 @@
-// The open-file limit and the number of connections it leaves room for.
+// The open-file limit and the number of connections and event streams it leaves room for.
 #pragma once
 
 #include <cstddef>
@@ -13,5 +13,10 @@ std::uint64_t raiseOpenFileLimit();
 // I/O threads, keeping the rest for the database, the log, the event loops and the accept
 // of one more connection, so that a client over a cap can still be refused cleanly.
 std::size_t connectionRoom(std::uint64_t openFiles, unsigned threads);
+
+// The most event streams among `connections`: a stream holds its connection for as long as a
+// player follows, so a share (a sixteenth, from 16 up to 512) stays for ordinary requests and
+// a caller's post always finds a place.
+std::size_t streamRoom(std::size_t connections);
 
 }  // namespace banko::server

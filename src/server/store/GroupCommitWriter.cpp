@@ -1,12 +1,9 @@
 // The single writer: runs queued commands in shared transactions and reports after commit.
 #include "server/store/GroupCommitWriter.h"
 
-#include "server/store/sqlite/SqliteGameStore.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <vector>
 
 namespace banko::server {
 namespace {
@@ -20,7 +17,10 @@ std::int64_t nowMs() {
 
 }  // namespace
 
-GroupCommitWriter::GroupCommitWriter(GameStore& store) : store_(store), thread_([this] { run(); }) {}
+GroupCommitWriter::GroupCommitWriter(GameStore& store, ChangeListener onChange, Drive drive)
+    : store_(store), onChange_(std::move(onChange)) {
+    if (drive == Drive::ownThread) thread_ = std::thread([this] { run(); });
+}
 
 GroupCommitWriter::~GroupCommitWriter() { stop(); }
 
@@ -43,6 +43,24 @@ void GroupCommitWriter::stop() {
         wake_.notify_one();
     }
     if (thread_.joinable()) thread_.join();
+    runQueued();  // what a writer driven by its caller still holds
+}
+
+bool GroupCommitWriter::takeBatch(std::deque<Job>& batch) {
+    std::lock_guard lock(mutex_);
+    while (!queue_.empty() && batch.size() < maxBatch) {
+        batch.push_back(std::move(queue_.front()));
+        queue_.pop_front();
+    }
+    return !batch.empty();
+}
+
+void GroupCommitWriter::runQueued() {
+    std::deque<Job> batch;
+    while (takeBatch(batch)) {
+        commitBatch(batch);
+        batch.clear();
+    }
 }
 
 void GroupCommitWriter::run() {
@@ -52,50 +70,53 @@ void GroupCommitWriter::run() {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
             if (queue_.empty()) return;  // stopping and drained
-            while (!queue_.empty() && batch.size() < maxBatch) {
-                batch.push_back(std::move(queue_.front()));
-                queue_.pop_front();
-            }
         }
+        takeBatch(batch);
         commitBatch(batch);
         batch.clear();
     }
 }
 
+Result<CommittedBatch> GroupCommitWriter::commitTogether(std::span<const Job> jobs, std::int64_t now) {
+    Status status = store_.begin(now);
+    for (std::size_t i = 0; status.ok() && i < jobs.size(); ++i) status = store_.apply(jobs[i].command);
+    if (status.ok()) {
+        Result<CommittedBatch> committed = store_.commit();
+        if (committed.ok()) return committed;
+        status = committed.status();
+    }
+    store_.rollback();
+    return status;
+}
+
 void GroupCommitWriter::commitBatch(std::deque<Job>& batch) {
-    std::int64_t now = nowMs();
+    const std::int64_t now = nowMs();
+    std::vector<Job> jobs(std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
     std::vector<CommandResult> results;
-    results.reserve(batch.size());
-    try {
-        store_.begin();
-        for (auto& job : batch) results.push_back(store_.apply(job.command, now));
-        store_.commit();
-    } catch (const std::exception& e) {
-        // One bad command must not sink the others: redo each in its own transaction.
-        std::fprintf(stderr, "banko-server: batch of %zu failed (%s), retrying one by one\n", batch.size(), e.what());
-        try {
-            store_.rollback();
-        } catch (const std::exception&) {
-        }
-        results.clear();
-        for (auto& job : batch) {
-            try {
-                store_.begin();
-                CommandResult result = store_.apply(job.command, now);
-                store_.commit();
-                results.push_back(result);
-            } catch (const std::exception& single) {
-                std::fprintf(stderr, "banko-server: write failed: %s\n", single.what());
-                try {
-                    store_.rollback();
-                } catch (const std::exception&) {
-                }
+    std::vector<CommittedBatch> commits;
+    if (auto together = commitTogether(jobs, now); together.ok()) {
+        results = together->results;
+        commits.push_back(std::move(*together));
+    } else {
+        std::fprintf(stderr, "banko-server: batch of %zu failed (%s), retrying one by one\n", jobs.size(),
+                     together.status().message().c_str());
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            auto alone = commitTogether(std::span(jobs).subspan(i, 1), now);
+            if (!alone.ok()) {
+                std::fprintf(stderr, "banko-server: write failed: %s\n", alone.status().message().c_str());
                 results.push_back(CommandResult::failed);
+                continue;
             }
+            results.push_back(alone->results.empty() ? CommandResult::failed : alone->results.front());
+            commits.push_back(std::move(*alone));
         }
     }
+    results.resize(jobs.size(), CommandResult::failed);  // a store that broke its contract fails safe
     storeFailing_ = std::all_of(results.begin(), results.end(), [](CommandResult r) { return r == CommandResult::failed; });
-    for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i]);
+    for (std::size_t i = 0; i < jobs.size(); ++i) jobs[i].done(results[i]);
+    if (!onChange_) return;
+    for (const auto& commit : commits)
+        if (!commit.changedGames.empty()) onChange_(commit.revision, commit.changedGames);
 }
 
 }  // namespace banko::server

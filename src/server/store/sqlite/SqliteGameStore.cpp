@@ -1,27 +1,39 @@
-// The write side of the database: schema, settings and the commands that change records.
+// The game store on SQLite: WAL mode, one write connection and a pool of read connections.
 #include "server/store/sqlite/SqliteGameStore.h"
 
 #include "server/game/Validation.h"
+#include "server/store/sqlite/Sqlite.h"
+#include "server/store/sqlite/SqliteReader.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdio>
+
 namespace banko::server {
 
-struct GameStore::Statements {
+struct SqliteGameStore::Statements {
     explicit Statements(SqliteConnection& c)
         : begin(c, "BEGIN IMMEDIATE"),
           commit(c, "COMMIT"),
           rollback(c, "ROLLBACK"),
+          revision(c, "SELECT revision FROM store_revision WHERE id = 1"),
+          setRevision(c, "UPDATE store_revision SET revision = ?1 WHERE id = 1"),
+          // A write always counts as a change: it is a draw, a new game or a button's record.
           upsertWrite(c,
-                      "INSERT INTO games(game_no, status, last_number, time_text, message, changed_at) "
-                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT(game_no) DO UPDATE SET "
+                      "INSERT INTO games(game_no, status, last_number, time_text, message, changed_at, revision) "
+                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT(game_no) DO UPDATE SET "
                       "status = excluded.status, last_number = excluded.last_number, "
-                      "time_text = excluded.time_text, message = excluded.message, changed_at = excluded.changed_at"),
+                      "time_text = excluded.time_text, message = excluded.message, changed_at = excluded.changed_at, "
+                      "revision = excluded.revision"),
+          // An update that changes nothing leaves the row, and its revision, alone.
           upsertUpdate(c,
-                       "INSERT INTO games(game_no, status, last_number, time_text, message, changed_at) "
-                       "VALUES (?1, ?2, ?3, '', ?4, ?5) ON CONFLICT(game_no) DO UPDATE SET "
+                       "INSERT INTO games(game_no, status, last_number, time_text, message, changed_at, revision) "
+                       "VALUES (?1, ?2, ?3, '', ?4, ?5, ?6) ON CONFLICT(game_no) DO UPDATE SET "
                        "status = excluded.status, last_number = excluded.last_number, "
-                       "message = excluded.message, changed_at = excluded.changed_at"),
+                       "message = excluded.message, changed_at = excluded.changed_at, revision = excluded.revision "
+                       "WHERE status IS NOT excluded.status OR last_number IS NOT excluded.last_number "
+                       "OR message IS NOT excluded.message"),
           appendCalled(c,
                        "INSERT INTO called(game_no, seq, number, time_text) "
                        "SELECT ?1, COALESCE(MAX(seq), 0) + 1, ?2, ?3 FROM called WHERE game_no = ?1"),
@@ -33,28 +45,45 @@ struct GameStore::Statements {
                    "WHERE EXISTS (SELECT 1 FROM games WHERE game_no = ?1)"),
           probe(c, "INSERT INTO store_probe(id, at) VALUES (1, ?1) ON CONFLICT(id) DO UPDATE SET at = excluded.at") {}
 
-    Statement begin, commit, rollback;
+    Statement begin, commit, rollback, revision, setRevision;
     Statement upsertWrite, upsertUpdate, appendCalled, clearCalled, deleteGame, deletePlayers, addClaim, probe;
 };
 
 namespace {
 
-void configure(SqliteConnection& c, SyncMode sync) {
-    Statement journal(c, "PRAGMA journal_mode = WAL");
-    if (!journal.step() || journal.text(0) != "wal") throw SqliteError("the database cannot use WAL mode");
-    journal.reset();
+// Creates the tables, or brings those of an earlier version up to date, in one transaction,
+// so that a second process opening the same file at once waits instead of breaking it.
+void prepareSchema(SqliteConnection& c, SyncMode sync) {
+    {
+        Statement journal(c, "PRAGMA journal_mode = WAL");
+        if (journal.step() && journal.text(0) != "wal") c.fail("the database cannot use WAL mode");
+        journal.reset();
+    }
     c.exec(sync == SyncMode::full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
+    c.exec("BEGIN IMMEDIATE");
     c.exec(
         "CREATE TABLE IF NOT EXISTS games ("
         " game_no TEXT PRIMARY KEY, status TEXT NOT NULL, last_number TEXT NOT NULL,"
-        " time_text TEXT NOT NULL, message TEXT NOT NULL, changed_at INTEGER NOT NULL) WITHOUT ROWID;"
+        " time_text TEXT NOT NULL, message TEXT NOT NULL, changed_at INTEGER NOT NULL,"
+        " revision INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID;"
         "CREATE TABLE IF NOT EXISTS called ("
         " game_no TEXT NOT NULL, seq INTEGER NOT NULL, number INTEGER NOT NULL, time_text TEXT NOT NULL,"
         " PRIMARY KEY (game_no, seq)) WITHOUT ROWID;"
         "CREATE TABLE IF NOT EXISTS banko_info ("
         " id INTEGER PRIMARY KEY AUTOINCREMENT, game_no TEXT NOT NULL, info1 TEXT NOT NULL, info2 TEXT NOT NULL);"
         "CREATE INDEX IF NOT EXISTS banko_info_game ON banko_info(game_no, id);"
-        "CREATE TABLE IF NOT EXISTS store_probe (id INTEGER PRIMARY KEY, at INTEGER NOT NULL);");
+        "CREATE TABLE IF NOT EXISTS store_probe (id INTEGER PRIMARY KEY, at INTEGER NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS store_revision (id INTEGER PRIMARY KEY CHECK (id = 1), revision INTEGER NOT NULL);"
+        "INSERT OR IGNORE INTO store_revision(id, revision) VALUES (1, 0);");
+    // Databases made before games carried a revision.
+    bool hasRevision = false;
+    {
+        Statement column(c, "SELECT 1 FROM pragma_table_info('games') WHERE name = 'revision'");
+        hasRevision = column.step();
+        column.reset();
+    }
+    if (!hasRevision) c.exec("ALTER TABLE games ADD COLUMN revision INTEGER NOT NULL DEFAULT 0");
+    c.exec("COMMIT");
 }
 
 template <class... Ts>
@@ -66,46 +95,73 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 
 }  // namespace
 
-GameStore::GameStore(const std::string& path, SyncMode sync) : connection_(path, true) {
-    configure(connection_, sync);
-    statements_ = std::make_unique<Statements>(connection_);
+SqliteGameStore::SqliteGameStore(const std::string& path)
+    : connection_(std::make_unique<SqliteConnection>(path, true)), reader_(std::make_unique<SqliteReader>(path)) {}
+
+Result<std::unique_ptr<SqliteGameStore>> SqliteGameStore::open(const std::string& path, SyncMode sync) {
+    std::unique_ptr<SqliteGameStore> store(new SqliteGameStore(path));
+    prepareSchema(*store->connection_, sync);
+    store->statements_ = std::make_unique<Statements>(*store->connection_);
+    if (Status status = store->connection_->takeStatus(); !status.ok()) return status;
+    return store;
 }
 
-GameStore::~GameStore() {
+SqliteGameStore::~SqliteGameStore() {
+    if (!statements_) return;
+    rollback();
     statements_.reset();
     // Folds the WAL back into the main file so a clean stop leaves one file behind.
-    sqlite3_wal_checkpoint_v2(connection_.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_wal_checkpoint_v2(connection_->handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 }
 
-void GameStore::begin() { statements_->begin.run(); }
-void GameStore::commit() { statements_->commit.run(); }
-
-void GameStore::rollback() {
-    if (!sqlite3_get_autocommit(connection_.handle())) statements_->rollback.run();
-}
-
-CommandResult GameStore::apply(const Command& command, std::int64_t nowMs) {
+Status SqliteGameStore::begin(std::int64_t nowMs) {
+    // A transaction left open by a fault elsewhere must not block every write after it.
+    if (connection_->inTransaction()) rollback();
+    (void)connection_->takeStatus();
+    nowMs_ = nowMs;
+    results_.clear();
+    changed_.clear();
     Statements& s = *statements_;
-    return std::visit(
+    s.begin.run();
+    {
+        StatementUse q(s.revision);
+        revision_ = q->step() ? q->integer(0) : 0;
+    }
+    return connection_->takeStatus();
+}
+
+void SqliteGameStore::markChanged(const std::string& gameNo) {
+    if (std::find(changed_.begin(), changed_.end(), gameNo) == changed_.end()) changed_.push_back(gameNo);
+}
+
+Status SqliteGameStore::apply(const Command& command) {
+    Statements& s = *statements_;
+    sqlite3* db = connection_->handle();
+    const Revision next = revision_ + 1;
+    CommandResult result = std::visit(
         Overloaded{
             [&](const WriteGame& w) {
                 s.upsertWrite.bind(1, w.gameNo).bind(2, w.status).bind(3, w.lastNumber).bind(4, w.timeText);
-                s.upsertWrite.bind(5, w.message).bind(6, nowMs).run();
+                s.upsertWrite.bind(5, w.message).bind(6, nowMs_).bind(7, next).run();
                 if (w.lastNumber == "00") {
                     s.clearCalled.bind(1, w.gameNo).run();
                 } else if (auto number = calledNumber(w.lastNumber)) {
                     s.appendCalled.bind(1, w.gameNo).bind(2, std::int64_t{*number}).bind(3, w.timeText).run();
                 }
+                markChanged(w.gameNo);
                 return CommandResult::done;
             },
             [&](const UpdateGame& u) {
                 s.upsertUpdate.bind(1, u.gameNo).bind(2, u.status).bind(3, u.lastNumber).bind(4, u.message);
-                s.upsertUpdate.bind(5, nowMs).run();
+                s.upsertUpdate.bind(5, nowMs_).bind(6, next).run();
+                if (sqlite3_changes(db) > 0) markChanged(u.gameNo);
                 return CommandResult::done;
             },
             [&](const DeleteGame& d) {
                 s.deleteGame.bind(1, d.gameNo).run();
+                bool hadRecord = sqlite3_changes(db) > 0;
                 s.clearCalled.bind(1, d.gameNo).run();
+                if (hadRecord) markChanged(d.gameNo);
                 return CommandResult::done;
             },
             [&](const DeletePlayers& d) {
@@ -114,14 +170,37 @@ CommandResult GameStore::apply(const Command& command, std::int64_t nowMs) {
             },
             [&](const AddClaim& a) {
                 s.addClaim.bind(1, a.gameNo).bind(2, a.name).run();
-                return sqlite3_changes(connection_.handle()) > 0 ? CommandResult::done : CommandResult::noSuchGame;
+                return sqlite3_changes(db) > 0 ? CommandResult::done : CommandResult::noSuchGame;
             },
             [&](const ProbeStore&) {
-                s.probe.bind(1, nowMs).run();
+                s.probe.bind(1, nowMs_).run();
                 return CommandResult::done;
             },
         },
         command);
+    results_.push_back(result);
+    return connection_->takeStatus();
 }
+
+Result<CommittedBatch> SqliteGameStore::commit() {
+    Statements& s = *statements_;
+    const Revision revision = changed_.empty() ? revision_ : revision_ + 1;
+    if (!changed_.empty()) s.setRevision.bind(1, revision).run();
+    s.commit.run();
+    if (Status status = connection_->takeStatus(); !status.ok()) return status;
+    return CommittedBatch{std::move(results_), std::move(changed_), revision};
+}
+
+void SqliteGameStore::rollback() {
+    (void)connection_->takeStatus();
+    if (!connection_->inTransaction()) return;
+    statements_->rollback.run();
+    if (Status status = connection_->takeStatus(); !status.ok())
+        std::fprintf(stderr, "banko-server: rollback failed: %s\n", status.message().c_str());
+}
+
+Result<GameSnapshot> SqliteGameStore::game(const std::string& gameNo) { return reader_->game(gameNo); }
+
+Result<std::vector<PlayerRecord>> SqliteGameStore::players(const std::string& gameNo) { return reader_->players(gameNo); }
 
 }  // namespace banko::server

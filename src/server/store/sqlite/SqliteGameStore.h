@@ -1,36 +1,48 @@
-// The write side of the database: schema, settings and the commands that change records.
+// The game store on SQLite: WAL mode, one write connection and a pool of read connections.
 #pragma once
 
-#include "server/game/GameData.h"
-#include "server/store/sqlite/Sqlite.h"
+#include "server/store/GameStore.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace banko::server {
 
-enum class SyncMode { normal, full };
+class SqliteConnection;
+class SqliteReader;
 
-// Used by one thread at a time (the group-commit writer).
-class GameStore {
+class SqliteGameStore : public GameStore {
 public:
-    // Opens or creates the database in WAL mode. With SyncMode::normal a commit is in the
-    // WAL file before it returns, which survives a killed process; full also syncs the
-    // disk, which survives a power loss. Throws SqliteError.
-    GameStore(const std::string& path, SyncMode sync);
-    ~GameStore();
+    // Opens or creates the database and brings its schema up to date. With SyncMode::normal a
+    // commit is in the WAL file before it returns, which survives a killed process; full also
+    // syncs the disk, which survives a power loss.
+    static Result<std::unique_ptr<SqliteGameStore>> open(const std::string& path, SyncMode sync);
+    ~SqliteGameStore() override;
 
-    void begin();
-    void commit();
-    void rollback();
+    Status begin(std::int64_t nowMs) override;
+    Status apply(const Command& command) override;
+    Result<CommittedBatch> commit() override;
+    void rollback() override;
 
-    // Applies one command inside the open transaction; throws SqliteError.
-    CommandResult apply(const Command& command, std::int64_t nowMs);
+    Result<GameSnapshot> game(const std::string& gameNo) override;
+    Result<std::vector<PlayerRecord>> players(const std::string& gameNo) override;
 
 private:
     struct Statements;
-    SqliteConnection connection_;
+
+    explicit SqliteGameStore(const std::string& path);
+    void markChanged(const std::string& gameNo);
+
+    std::unique_ptr<SqliteConnection> connection_;
     std::unique_ptr<Statements> statements_;
+    std::unique_ptr<SqliteReader> reader_;
+
+    // The open transaction.
+    std::int64_t nowMs_ = 0;
+    Revision revision_ = 0;  // the store's revision when it began; changes take the next
+    std::vector<CommandResult> results_;
+    std::vector<std::string> changed_;
 };
 
 }  // namespace banko::server

@@ -1,28 +1,29 @@
-// The read side of the database: a pool of read-only connections shared by the I/O threads.
+// The read side of the SQLite store: a pool of read-only connections shared by the I/O threads.
 #include "server/store/sqlite/SqliteReader.h"
 
 #include "server/store/sqlite/Sqlite.h"
 
 namespace banko::server {
 
-struct GameReader::Connection {
+struct SqliteReader::Connection {
     explicit Connection(const std::string& path)
         : db(path, false),
           begin(db, "BEGIN"),
           end(db, "COMMIT"),
-          game(db, "SELECT status, last_number, time_text, message, changed_at FROM games WHERE game_no = ?1"),
+          game(db, "SELECT status, last_number, time_text, message, revision FROM games WHERE game_no = ?1"),
           called(db, "SELECT number FROM called WHERE game_no = ?1 ORDER BY seq"),
+          revision(db, "SELECT revision FROM store_revision WHERE id = 1"),
           players(db, "SELECT id, game_no, info1, info2 FROM banko_info WHERE game_no = ?1 ORDER BY id") {}
 
     SqliteConnection db;
-    Statement begin, end, game, called, players;
+    Statement begin, end, game, called, revision, players;
 };
 
 // Borrows a connection for one query and hands it back; a connection that failed is
 // dropped rather than reused in an unknown state.
-class GameReader::Lease {
+class SqliteReader::Lease {
 public:
-    explicit Lease(GameReader& reader) : reader_(reader) {
+    explicit Lease(SqliteReader& reader) : reader_(reader) {
         {
             std::lock_guard lock(reader_.mutex_);
             if (!reader_.idle_.empty()) {
@@ -41,46 +42,54 @@ public:
     Lease& operator=(const Lease&) = delete;
 
     Connection* operator->() { return connection_.get(); }
-    void markHealthy() { healthy_ = true; }
+    // The query's outcome; only a connection that finished cleanly goes back to the pool.
+    Status finish() {
+        Status status = connection_->db.takeStatus();
+        healthy_ = status.ok() && !connection_->db.inTransaction();
+        return status;
+    }
 
 private:
-    GameReader& reader_;
+    SqliteReader& reader_;
     std::unique_ptr<Connection> connection_;
     bool healthy_ = false;
 };
 
-GameReader::GameReader(std::string path) : path_(std::move(path)) {}
-GameReader::~GameReader() = default;
+SqliteReader::SqliteReader(std::string path) : path_(std::move(path)) {}
+SqliteReader::~SqliteReader() = default;
 
-std::optional<GameRecord> GameReader::game(const std::string& gameNo) {
+Result<GameSnapshot> SqliteReader::game(const std::string& gameNo) {
     Lease c(*this);
-    // One read transaction, so the record and its called list belong together.
+    // One read transaction, so the record, its called list and the revision belong together.
     c->begin.run();
-    std::optional<GameRecord> record;
+    GameSnapshot snapshot;
     {
         StatementUse q(c->game);
         q->bind(1, gameNo);
         if (q->step()) {
-            record.emplace();
-            record->gameNo = gameNo;
-            record->status = q->text(0);
-            record->lastNumber = q->text(1);
-            record->timeText = q->text(2);
-            record->message = q->text(3);
-            record->changedAtMs = q->integer(4);
+            snapshot.game.emplace();
+            snapshot.game->gameNo = gameNo;
+            snapshot.game->status = q->text(0);
+            snapshot.game->lastNumber = q->text(1);
+            snapshot.game->timeText = q->text(2);
+            snapshot.game->message = q->text(3);
+            snapshot.revision = q->integer(4);
         }
     }
-    if (record) {
+    if (snapshot.game) {
         StatementUse q(c->called);
         q->bind(1, gameNo);
-        while (q->step()) record->called.push_back(static_cast<int>(q->integer(0)));
+        while (q->step()) snapshot.game->called.push_back(static_cast<int>(q->integer(0)));
+    } else {
+        StatementUse q(c->revision);
+        if (q->step()) snapshot.revision = q->integer(0);
     }
     c->end.run();
-    c.markHealthy();
-    return record;
+    if (Status status = c.finish(); !status.ok()) return status;
+    return snapshot;
 }
 
-std::vector<PlayerRecord> GameReader::players(const std::string& gameNo) {
+Result<std::vector<PlayerRecord>> SqliteReader::players(const std::string& gameNo) {
     Lease c(*this);
     std::vector<PlayerRecord> out;
     {
@@ -88,7 +97,7 @@ std::vector<PlayerRecord> GameReader::players(const std::string& gameNo) {
         q->bind(1, gameNo);
         while (q->step()) out.push_back({q->integer(0), q->text(1), q->text(2), q->text(3)});
     }
-    c.markHealthy();
+    if (Status status = c.finish(); !status.ok()) return status;
     return out;
 }
 

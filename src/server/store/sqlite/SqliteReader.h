@@ -1,11 +1,10 @@
-// The read side of the database: a pool of read-only connections shared by the I/O threads.
+// The read side of the SQLite store: a pool of read-only connections shared by the I/O threads.
 #pragma once
 
-#include "server/game/GameData.h"
+#include "server/store/GameStore.h"
 
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,15 +12,13 @@ namespace banko::server {
 
 // Thread-safe. Each query borrows a connection of its own, so reads run in parallel with
 // each other and with the writer (WAL), and see every commit made before they began.
-class GameReader {
+class SqliteReader {
 public:
-    explicit GameReader(std::string path);
-    ~GameReader();
+    explicit SqliteReader(std::string path);
+    ~SqliteReader();
 
-    // The game's record with its called numbers, or nothing when it has none. Throws SqliteError.
-    std::optional<GameRecord> game(const std::string& gameNo);
-    // The game's player records, oldest first. Throws SqliteError.
-    std::vector<PlayerRecord> players(const std::string& gameNo);
+    Result<GameSnapshot> game(const std::string& gameNo);
+    Result<std::vector<PlayerRecord>> players(const std::string& gameNo);
 
 private:
     struct Connection;

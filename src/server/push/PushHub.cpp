@@ -1,0 +1,168 @@
+// Publishes the new state of every changed game to the streams that follow it.
+#include "server/push/PushHub.h"
+
+#include "server/push/GameEvents.h"
+
+#include <boost/asio/post.hpp>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace banko::server {
+
+namespace net = boost::asio;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// A store that cannot be read is asked again after this long; the changes wait meanwhile.
+constexpr auto readRetry = std::chrono::seconds(1);
+
+}  // namespace
+
+void PushHub::Shard::deliver(const std::string& gameNo, const GameEvent& event) {
+    auto it = games.find(gameNo);
+    if (it == games.end()) return;
+    for (auto& [key, weak] : it->second)
+        if (auto follower = weak.lock()) follower->offer(event);
+}
+
+void PushHub::Shard::tick(Clock::time_point now) {
+    for (auto& [gameNo, followers] : games)
+        for (auto& [key, weak] : followers)
+            if (auto follower = weak.lock()) follower->tick(now);
+}
+
+PushHub::PushHub(GameStore& store, std::vector<net::io_context*> contexts, Clock::duration tickEvery)
+    : store_(store), tickEvery_(tickEvery) {
+    for (auto* context : contexts) shards_.push_back(std::make_shared<Shard>(Shard{context, {}}));
+    thread_ = std::thread([this] { run(); });
+}
+
+PushHub::~PushHub() { stop(); }
+
+void PushHub::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        wake_.notify_one();
+    }
+    if (thread_.joinable()) thread_.join();
+}
+
+void PushHub::changed(Revision revision, const std::vector<std::string>& gameNos) {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return;
+    bool any = false;
+    for (const auto& gameNo : gameNos) {
+        if (!followed_.contains(gameNo)) continue;
+        Revision& newest = pending_[gameNo];
+        newest = std::max(newest, revision);
+        any = true;
+    }
+    if (any) wake_.notify_one();
+}
+
+std::size_t PushHub::shardOf(const net::io_context& context) const {
+    for (std::size_t i = 0; i < shards_.size(); ++i)
+        if (shards_[i]->context == &context) return i;
+    std::fprintf(stderr, "banko-server: a follower on a loop the push hub does not know\n");
+    std::abort();
+}
+
+void PushHub::follow(const std::string& gameNo, net::io_context& context, Follower* key, std::weak_ptr<Follower> follower) {
+    std::size_t shard = shardOf(context);
+    shards_[shard]->games[gameNo].emplace(key, std::move(follower));
+    std::lock_guard lock(mutex_);
+    Followed& game = followed_[gameNo];
+    game.perShard.resize(shards_.size());
+    ++game.perShard[shard];
+    ++followers_;
+}
+
+void PushHub::unfollow(const std::string& gameNo, net::io_context& context, Follower* key) {
+    std::size_t shard = shardOf(context);
+    auto& games = shards_[shard]->games;
+    if (auto it = games.find(gameNo); it != games.end() && it->second.erase(key) > 0) {
+        if (it->second.empty()) games.erase(it);
+    } else {
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    auto it = followed_.find(gameNo);
+    if (it == followed_.end()) return;
+    --it->second.perShard[shard];
+    --followers_;
+    auto& counts = it->second.perShard;
+    if (std::all_of(counts.begin(), counts.end(), [](std::size_t n) { return n == 0; })) {
+        followed_.erase(it);
+        pending_.erase(gameNo);
+    }
+}
+
+std::size_t PushHub::followers() {
+    std::lock_guard lock(mutex_);
+    return followers_;
+}
+
+Result<GameEvent> PushHub::opening(const std::string& gameNo) {
+    auto snapshot = store_.game(gameNo);
+    if (!snapshot.ok()) return snapshot.status();
+    return openingEvent(gameNo, *snapshot);
+}
+
+void PushHub::run() {
+    auto nextTick = Clock::now() + tickEvery_;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        auto wakeAt = pending_.empty() ? nextTick : std::min(nextTick, std::max(retryAfter_, Clock::now()));
+        wake_.wait_until(lock, wakeAt, [&] {
+            return stopping_ || (!pending_.empty() && Clock::now() >= retryAfter_) || Clock::now() >= nextTick;
+        });
+        if (stopping_) return;
+        auto changes = Clock::now() >= retryAfter_ ? std::exchange(pending_, {}) : std::map<std::string, Revision>{};
+        lock.unlock();
+        if (!changes.empty()) publish(std::move(changes));
+        if (auto now = Clock::now(); now >= nextTick) {
+            for (auto& shard : shards_) net::post(*shard->context, [shard, now] { shard->tick(now); });
+            nextTick = now + tickEvery_;
+        }
+        lock.lock();
+    }
+}
+
+void PushHub::publish(std::map<std::string, Revision> changes) {
+    for (auto& [gameNo, revision] : changes) {
+        {
+            std::lock_guard lock(mutex_);
+            auto it = followed_.find(gameNo);
+            if (it == followed_.end() || it->second.published >= revision) continue;
+        }
+        auto snapshot = store_.game(gameNo);
+        if (!snapshot.ok()) {
+            if (auto held = readFailures_.pass())
+                std::fprintf(stderr, "banko-server: cannot read game %s to publish it: %s (%zu more not shown)\n",
+                             gameNo.c_str(), snapshot.status().message().c_str(), *held);
+            std::lock_guard lock(mutex_);
+            Revision& newest = pending_[gameNo];
+            newest = std::max(newest, revision);
+            retryAfter_ = Clock::now() + readRetry;
+            continue;
+        }
+        GameEvent event = changeEvent(gameNo, *snapshot);
+        std::vector<std::size_t> counts;
+        {
+            std::lock_guard lock(mutex_);
+            auto it = followed_.find(gameNo);
+            if (it == followed_.end() || it->second.published >= event.revision) continue;
+            it->second.published = event.revision;
+            counts = it->second.perShard;
+        }
+        for (std::size_t i = 0; i < shards_.size(); ++i) {
+            if (counts[i] == 0) continue;
+            net::post(*shards_[i]->context, [shard = shards_[i], gameNo, event] { shard->deliver(gameNo, event); });
+        }
+    }
+}
+
+}  // namespace banko::server

@@ -1,0 +1,94 @@
+// Publishes the new state of every changed game to the streams that follow it.
+#pragma once
+
+#include "server/guard/LogThrottle.h"
+#include "server/push/Follower.h"
+#include "server/store/GameStore.h"
+
+#include <boost/asio/io_context.hpp>
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace banko::server {
+
+// Followers live on the I/O threads, grouped by thread. Told of a commit, the hub's own thread
+// reads each changed game that anyone follows once, makes its event once, and posts it to
+// each I/O thread that holds followers of the game, where they are handed it one after the
+// other. Nothing here waits for a follower: the writer only queues the news, and a follower
+// that does not drain keeps the newest event and is dropped by its own tick.
+class PushHub {
+public:
+    // How often every follower is ticked (heartbeats, stuck writes).
+    static constexpr std::chrono::seconds tickInterval{4};
+
+    // Reads the states it publishes from store, which must outlive the hub. contexts are the
+    // I/O threads' loops; followers must live on one of them.
+    PushHub(GameStore& store, std::vector<boost::asio::io_context*> contexts,
+            std::chrono::steady_clock::duration tickEvery = tickInterval);
+    ~PushHub();  // stops
+    PushHub(const PushHub&) = delete;
+    PushHub& operator=(const PushHub&) = delete;
+
+    // Thread-safe and quick: these games changed in the commit that made revision.
+    void changed(Revision revision, const std::vector<std::string>& gameNos);
+
+    // On the follower's own I/O thread, which runs context. The hub keeps follower weakly
+    // under key until unfollow; a follower also sees every change published after follow
+    // returns, so reading the opening state after following misses nothing.
+    void follow(const std::string& gameNo, boost::asio::io_context& context, Follower* key,
+                std::weak_ptr<Follower> follower);
+    void unfollow(const std::string& gameNo, boost::asio::io_context& context, Follower* key);
+
+    // Thread-safe: the event a stream of gameNo opens with, read from the store.
+    Result<GameEvent> opening(const std::string& gameNo);
+
+    // Ends the hub's thread; later news is dropped. Call while the contexts still exist.
+    void stop();
+
+    // Thread-safe: followers of all games at the moment.
+    std::size_t followers();
+
+private:
+    // The followers on one I/O thread; touched only on that thread.
+    struct Shard {
+        boost::asio::io_context* context;
+        std::unordered_map<std::string, std::unordered_map<Follower*, std::weak_ptr<Follower>>> games;
+
+        void deliver(const std::string& gameNo, const GameEvent& event);
+        void tick(std::chrono::steady_clock::time_point now);
+    };
+    // A followed game, as the hub's thread sees it.
+    struct Followed {
+        std::vector<std::size_t> perShard;
+        Revision published = 0;
+    };
+
+    void run();
+    // Reads and sends what changed; puts back what could not be read.
+    void publish(std::map<std::string, Revision> changes);
+    std::size_t shardOf(const boost::asio::io_context& context) const;
+
+    GameStore& store_;
+    std::vector<std::shared_ptr<Shard>> shards_;
+    std::chrono::steady_clock::duration tickEvery_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::map<std::string, Revision> pending_;
+    std::chrono::steady_clock::time_point retryAfter_{};
+    std::unordered_map<std::string, Followed> followed_;
+    std::size_t followers_ = 0;
+    LogThrottle readFailures_{std::chrono::seconds(10)};  // the hub's thread only
+    std::thread thread_;
+};
+
+}  // namespace banko::server

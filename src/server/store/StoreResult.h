@@ -1,0 +1,53 @@
+// Errors as values for storage calls: a Status, or a Result that holds a value or the error.
+#pragma once
+
+#include <cassert>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace banko::server {
+
+// Success, or a failure with a message for the log (never shown to clients).
+class [[nodiscard]] Status {
+public:
+    static Status success() { return Status(); }
+    static Status failure(std::string message) { return Status(std::move(message)); }
+
+    bool ok() const { return !error_; }
+    // REQUIRES: !ok().
+    const std::string& message() const {
+        assert(error_);
+        return *error_;
+    }
+
+private:
+    Status() = default;
+    explicit Status(std::string message) : error_(std::move(message)) {}
+
+    std::optional<std::string> error_;
+};
+
+// A value, or the failure that kept it from being made.
+template <class T>
+class [[nodiscard]] Result {
+public:
+    Result(T value) : value_(std::move(value)), status_(Status::success()) {}
+    // REQUIRES: !failure.ok().
+    Result(Status failure) : status_(std::move(failure)) { assert(!status_.ok()); }
+
+    bool ok() const { return value_.has_value(); }
+    const Status& status() const { return status_; }
+
+    // REQUIRES: ok().
+    T& operator*() { return *value_; }
+    const T& operator*() const { return *value_; }
+    T* operator->() { return &*value_; }
+    const T* operator->() const { return &*value_; }
+
+private:
+    std::optional<T> value_;
+    Status status_;
+};
+
+}  // namespace banko::server

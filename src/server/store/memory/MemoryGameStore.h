@@ -1,0 +1,46 @@
+// A complete game store in memory: for tests and the fuzzer, where no file should be needed.
+#pragma once
+
+#include "server/store/GameStore.h"
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace banko::server {
+
+// Keeps the same promises as the stores on disk, transactions and revisions included, but
+// nothing survives the object.
+class MemoryGameStore : public GameStore {
+public:
+    Status begin(std::int64_t nowMs) override;
+    Status apply(const Command& command) override;
+    Result<CommittedBatch> commit() override;
+    void rollback() override;
+
+    Result<GameSnapshot> game(const std::string& gameNo) override;
+    Result<std::vector<PlayerRecord>> players(const std::string& gameNo) override;
+
+private:
+    struct StoredGame {
+        GameRecord record;
+        Revision revision = 0;
+    };
+    struct Contents {
+        std::map<std::string, StoredGame, std::less<>> games;
+        std::vector<PlayerRecord> players;
+        std::int64_t nextPlayerId = 1;
+        Revision revision = 0;
+    };
+
+    std::mutex mutex_;  // guards committed_ against the readers
+    Contents committed_;
+    // The open transaction works on a copy; commit puts it in place.
+    std::optional<Contents> working_;
+    std::vector<CommandResult> results_;
+    std::vector<std::string> changed_;
+};
+
+}  // namespace banko::server

@@ -1,0 +1,232 @@
+// The live event stream of a game against the running server: states, changes, reconnects, caps.
+#include "server/EventStreamClient.h"
+#include "server/ServerFixture.h"
+
+#include <csignal>
+#include <regex>
+#include <sys/wait.h>
+#include <thread>
+
+namespace banko::server::test {
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+class EventStream : public ServerFixture {
+protected:
+    std::unique_ptr<EventStreamClient> follow(const std::string& gameNo, StreamOptions options = {}) {
+        return std::make_unique<EventStreamClient>(server->port(), gameNo, options);
+    }
+    // The next event, which must be the game's state exactly as the players' API gives it now.
+    StreamEvent expectState(EventStreamClient& stream, const std::string& gameNo) {
+        auto event = stream.next();
+        EXPECT_TRUE(event.has_value()) << "no event";
+        if (!event) return {};
+        EXPECT_EQ(event->name, "");
+        EXPECT_EQ(event->data, client->get("/api/games/" + gameNo).body);
+        return *event;
+    }
+    std::size_t announced(const std::string& what) {
+        std::smatch m;
+        std::string output = server->output();
+        if (!std::regex_search(output, m, std::regex("up to (\\d+) " + what))) return 0;
+        return std::stoul(m[1]);
+    }
+};
+
+long idOf(const StreamEvent& event) { return event.id.empty() ? -1 : std::stol(event.id); }
+
+StreamOptions withHeader(const std::string& name, const std::string& value) {
+    StreamOptions options;
+    options.headers[name] = value;
+    return options;
+}
+StreamOptions from(const std::string& address) {
+    StreamOptions options;
+    options.from = address;
+    return options;
+}
+
+TEST_F(EventStream, TheFirstEventIsTheStateAndEveryChangeFollows) {
+    ASSERT_EQ(write("Spil i gang", "17", "123456", "20:01:05", "Velkommen").body, "1");
+    auto stream = follow("123456");
+    EXPECT_EQ(stream->status(), 200);
+    EXPECT_EQ(stream->headers().at("content-type"), "text/event-stream");
+    EXPECT_EQ(stream->headers().at("cache-control"), "no-cache");
+    std::vector<long> ids{idOf(expectState(*stream, "123456"))};
+    EXPECT_EQ(stream->retry(), 3000) << "a retry hint comes first";
+
+    write("Spil i gang", "42", "123456", "20:01:21", "Velkommen");
+    auto drawn = expectState(*stream, "123456");
+    EXPECT_EQ(json::parse(drawn.data)["called"], json::parse("[17,42]"));
+    ids.push_back(idOf(drawn));
+
+    // The caller's update every second changes nothing and sends nothing; a message does.
+    update("Spil i gang", "42", "123456", "Velkommen");
+    update("Spil i gang", "42", "123456", "Kaffe i pausen");
+    auto message = expectState(*stream, "123456");
+    EXPECT_EQ(json::parse(message.data)["message"], "Kaffe i pausen");
+    ids.push_back(idOf(message));
+    EXPECT_EQ(ids[2], ids[1] + 1) << "the update that changed nothing made no event";
+
+    write("Nyt spil", "00", "123456", "Nyt spil", "");
+    auto fresh = expectState(*stream, "123456");
+    EXPECT_EQ(json::parse(fresh.data)["called"], json::array());
+    ids.push_back(idOf(fresh));
+
+    ASSERT_EQ(post("BankoDelete.php", deleteBody("123456")).body, "1");
+    auto gone = stream->next();
+    ASSERT_TRUE(gone.has_value());
+    EXPECT_EQ(gone->name, "gone");
+    EXPECT_EQ(json::parse(gone->data), json::parse(R"({"gameNo":"123456"})"));
+    ids.push_back(idOf(*gone));
+
+    update("Klar", "", "123456", "");
+    ids.push_back(idOf(expectState(*stream, "123456")));
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()) && std::adjacent_find(ids.begin(), ids.end()) == ids.end())
+        << "ids rise with every event";
+    EXPECT_FALSE(stream->next(300ms).has_value()) << "nothing else was sent";
+}
+
+// Players may open the page before the caller starts: the stream stays open and the game comes.
+TEST_F(EventStream, AStreamForAGameNotStartedYetWaitsForIt) {
+    auto stream = follow("654321");
+    EXPECT_EQ(stream->status(), 200);
+    auto waiting = stream->next();
+    ASSERT_TRUE(waiting.has_value());
+    EXPECT_EQ(waiting->name, "waiting");
+    EXPECT_EQ(json::parse(waiting->data), json::parse(R"({"gameNo":"654321"})"));
+    update("Klar", "", "654321", "");
+    auto state = expectState(*stream, "654321");
+    EXPECT_GT(idOf(state), idOf(*waiting));
+}
+
+// A reconnect names the last id it saw; it gets the current state at once, with a later id,
+// even when the server was restarted in between.
+TEST_F(EventStream, AReconnectWithLastEventIdGetsTheCurrentStateAtOnce) {
+    write("Spil i gang", "5", "123456", "20:00:00", "");
+    std::string lastSeen;
+    {
+        auto stream = follow("123456");
+        lastSeen = expectState(*stream, "123456").id;
+    }
+    write("Spil i gang", "6", "123456", "20:00:05", "");
+    startServer();
+    write("Spil i gang", "7", "123456", "20:00:10", "");
+    auto again = follow("123456", withHeader("Last-Event-ID", lastSeen));
+    auto state = again->next(2s);
+    ASSERT_TRUE(state.has_value());
+    EXPECT_EQ(json::parse(state->data)["called"], json::parse("[5,6,7]"));
+    EXPECT_GT(idOf(*state), std::stol(lastSeen));
+}
+
+// One follower stops reading while the caller posts large messages: its socket fills, it is
+// dropped, and the other follower gets every event all the while.
+TEST_F(EventStream, AFollowerThatStopsReadingIsDroppedWhileAnotherGetsEveryEvent) {
+    write("Spil i gang", "1", "123456", "20:00:00", "");
+    StreamOptions tinyBuffer;
+    tinyBuffer.receiveBuffer = 1024;
+    auto stalled = follow("123456", tinyBuffer);
+    auto reader = follow("123456");
+    ASSERT_TRUE(stalled->next().has_value());
+    expectState(*reader, "123456");
+
+    const auto stallBegan = std::chrono::steady_clock::now();
+    const std::string large(12000, 'x');
+    for (int n = 2; n <= 40; ++n) {
+        ASSERT_EQ(write("Spil i gang", std::to_string(n), "123456", "20:00:00", large).body, "1");
+        auto event = reader->next(5s);
+        ASSERT_TRUE(event.has_value()) << "draw " << n << " did not reach the reading follower";
+        EXPECT_EQ(json::parse(event->data)["lastNumber"], std::to_string(n));
+    }
+    // The stuck write is noticed within the stall limit and a tick; then the stream ends.
+    std::this_thread::sleep_until(stallBegan + 16s);
+    EXPECT_TRUE(stalled->endsWithin(15s)) << "the follower that stopped reading is still served";
+    write("Spil i gang", "41", "123456", "20:00:00", "");
+    auto last = reader->next(5s);
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(json::parse(last->data)["lastNumber"], "41");
+}
+
+TEST_F(EventStream, StreamsOverThePerAddressCapAre429AndOtherClientsStillGetIn) {
+    startServer({"--max-streams-per-address", "16"});
+    std::vector<std::unique_ptr<EventStreamClient>> open;
+    for (int i = 0; i < 16; ++i) {
+        open.push_back(follow("123456"));
+        ASSERT_EQ(open.back()->status(), 200) << i;
+    }
+    auto refused = follow("123456");
+    EXPECT_EQ(refused->status(), 429);
+    EXPECT_EQ(refused->headers().count("retry-after"), 1u);
+    EXPECT_EQ(follow("123456", from("127.0.0.2"))->status(), 200) << "another address is not held back";
+    EXPECT_EQ(write("Spil i gang", "3", "123456", "20:00:00", "").body, "1") << "the caller's posts still get through";
+    for (auto& stream : open) EXPECT_EQ(json::parse(stream->next()->data).value("lastNumber", ""), "") << "waiting first";
+    open.pop_back();
+    int status = 0;
+    for (int attempt = 0; attempt < 100 && status != 200; ++attempt) {
+        status = follow("123456")->status();
+        if (status != 200) std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(status, 200) << "a stream that ends frees its place";
+}
+
+// Behind a trusted proxy the cap counts the players' addresses, not the proxy's.
+TEST_F(EventStream, BehindATrustedProxyTheCapIsPerPlayerAddress) {
+    startServer({"--trust-proxy", "--max-streams-per-address", "2"});
+    auto player = [&](const std::string& address) { return follow("123456", withHeader("X-Real-IP", address)); };
+    auto a1 = player("10.0.0.1"), a2 = player("10.0.0.1");
+    EXPECT_EQ(a1->status(), 200);
+    EXPECT_EQ(a2->status(), 200);
+    EXPECT_EQ(player("10.0.0.1")->status(), 429);
+    EXPECT_EQ(player("10.0.0.2")->status(), 200);
+}
+
+// The total cap sits below the open-file limit, leaving connections for the callers' posts.
+TEST_F(EventStream, TheTotalStreamCapLeavesRoomForRequests) {
+    ProcessLimits limits;
+    limits.openFiles = {{128, 128}};
+    startServer({}, {}, limits);
+    std::size_t cap = announced("event streams");
+    ASSERT_GT(cap, 10u);
+    ASSERT_LT(cap, announced("connections"));
+    std::vector<std::unique_ptr<EventStreamClient>> open;
+    for (std::size_t i = 0; i < cap; ++i) {
+        open.push_back(follow("123456"));
+        ASSERT_EQ(open.back()->status(), 200) << i;
+    }
+    EXPECT_EQ(follow("123456")->status(), 503);
+    EXPECT_EQ(write("Spil i gang", "4", "123456", "20:00:00", "").body, "1");
+    EXPECT_EQ(client->get("/healthz").body, "ok");
+}
+
+// A stream outlives the idle time of kept-alive connections, with a heartbeat comment at
+// least every 15 s.
+TEST_F(EventStream, AQuietStreamStaysOpenWithHeartbeats) {
+    auto stream = follow("123456");
+    ASSERT_TRUE(stream->next().has_value());
+    EXPECT_FALSE(stream->next(15s).has_value());
+    EXPECT_GE(stream->comments(), 1) << "a heartbeat within 15 s";
+    EXPECT_FALSE(stream->ended());
+    update("Klar", "", "123456", "");
+    expectState(*stream, "123456");
+}
+
+TEST_F(EventStream, SigtermEndsTheStreamsAndStopsCleanly) {
+    auto one = follow("123456"), two = follow("654321");
+    ASSERT_TRUE(one->next().has_value());
+    ASSERT_TRUE(two->next().has_value());
+    int status = server->stop(SIGTERM);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(server->output().find("banko-server stopped"), std::string::npos) << server->output();
+    EXPECT_TRUE(one->endsWithin(1s));
+    EXPECT_TRUE(two->endsWithin(1s));
+}
+
+TEST_F(EventStream, AStreamAsksForAGameNumberAndAGet) {
+    EXPECT_EQ(follow("12345")->status(), 400);
+    EXPECT_EQ(client->post("/api/games/123456/events", "").status, 405);
+}
+
+}  // namespace
+}  // namespace banko::server::test

@@ -1,0 +1,118 @@
+// What every game store promises: commands, revisions, the games a commit changed, rollback.
+#include "server/store/StoreKinds.h"
+
+#include <optional>
+
+namespace banko::server::test {
+namespace {
+
+template <class Kind>
+class GameStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store = stores.fresh();
+        ASSERT_NE(store, nullptr);
+    }
+    Kind stores;
+    std::unique_ptr<GameStore> store;
+};
+
+TYPED_TEST_SUITE(GameStoreTest, StoreKinds);
+
+GameRecord record(std::string gameNo, std::string status, std::string last, std::string time, std::string message,
+                  std::vector<int> called) {
+    return {std::move(gameNo), std::move(status), std::move(last), std::move(time), std::move(message), std::move(called)};
+}
+
+// The commands as the caller's posts use them, each step with the record it must leave.
+TYPED_TEST(GameStoreTest, CommandsLeaveTheRecordThePostsDescribe) {
+    struct Step {
+        Command command;
+        std::optional<GameRecord> expected;
+    };
+    const std::vector<Step> steps{
+        {UpdateGame{"123456", "Klar", "", ""}, record("123456", "Klar", "", "", "", {})},
+        {WriteGame{"123456", "Spil", "17", "20:01:05", "Hej"}, record("123456", "Spil", "17", "20:01:05", "Hej", {17})},
+        {WriteGame{"123456", "Spil", "42", "20:01:21", "Hej"}, record("123456", "Spil", "42", "20:01:21", "Hej", {17, 42})},
+        {WriteGame{"123456", "Klar", "", "20:01:30", "Hej"}, record("123456", "Klar", "", "20:01:30", "Hej", {17, 42})},
+        {UpdateGame{"123456", "Pause", "42", "Kaffe"}, record("123456", "Pause", "42", "20:01:30", "Kaffe", {17, 42})},
+        {WriteGame{"123456", "Nyt spil", "00", "Nyt spil", ""}, record("123456", "Nyt spil", "00", "Nyt spil", "", {})},
+        {WriteGame{"123456", "Spil", "9", "20:05:00", ""}, record("123456", "Spil", "9", "20:05:00", "", {9})},
+        {DeleteGame{"123456"}, std::nullopt},
+        // Recreated by an update, the game starts with no called numbers.
+        {UpdateGame{"123456", "Spil", "9", ""}, record("123456", "Spil", "9", "", "", {})},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        commitAll(*this->store, {steps[i].command});
+        EXPECT_EQ(snapshotOf(*this->store, "123456").game, steps[i].expected) << "step " << i;
+    }
+}
+
+// Each commit that changes games takes the next revision, and so do the games it changed; an
+// update that changes nothing, a claim and a deletion of nothing change no game.
+TYPED_TEST(GameStoreTest, RevisionsCountTheCommitsThatChangeGames) {
+    GameStore& store = *this->store;
+    EXPECT_EQ(snapshotOf(store, "123456").revision, 0);
+
+    auto first = commitAll(store, {WriteGame{"123456", "Spil", "5", "20:00:00", ""}, UpdateGame{"222222", "Klar", "", ""}});
+    EXPECT_EQ(first.revision, 1);
+    EXPECT_EQ(first.changedGames, (std::vector<std::string>{"123456", "222222"}));
+    EXPECT_EQ(first.results, (std::vector<CommandResult>{CommandResult::done, CommandResult::done}));
+
+    auto unchanged = commitAll(store, {UpdateGame{"123456", "Spil", "5", ""}, AddClaim{"123456", "Anna"},
+                                       DeletePlayers{"222222"}, DeleteGame{"999999"}, ProbeStore{}});
+    EXPECT_TRUE(unchanged.changedGames.empty());
+    EXPECT_EQ(unchanged.revision, 1) << "the revision stays where it was";
+
+    auto message = commitAll(store, {UpdateGame{"123456", "Spil", "5", "Kaffe"}, UpdateGame{"123456", "Spil", "5", "Kaffe"}});
+    EXPECT_EQ(message.changedGames, std::vector<std::string>{"123456"}) << "a game changed twice is named once";
+    EXPECT_EQ(message.revision, 2);
+    EXPECT_EQ(snapshotOf(store, "123456").revision, 2);
+    EXPECT_EQ(snapshotOf(store, "222222").revision, 1) << "a game keeps the revision of its own last change";
+
+    auto repeatedWrite = commitAll(store, {WriteGame{"123456", "Spil", "5", "20:00:00", "Kaffe"}});
+    EXPECT_EQ(repeatedWrite.changedGames, std::vector<std::string>{"123456"}) << "every write is a change";
+
+    auto deletion = commitAll(store, {DeleteGame{"222222"}});
+    EXPECT_EQ(deletion.changedGames, std::vector<std::string>{"222222"});
+    EXPECT_EQ(deletion.revision, 4);
+    auto gone = snapshotOf(store, "222222");
+    EXPECT_FALSE(gone.game.has_value());
+    EXPECT_EQ(gone.revision, 4) << "a game without record reads as of the store's revision";
+    EXPECT_EQ(snapshotOf(store, "555555").revision, 4);
+}
+
+TYPED_TEST(GameStoreTest, AClaimNeedsAGameAndEachCommandHasItsResult) {
+    GameStore& store = *this->store;
+    auto batch = commitAll(store, {AddClaim{"123456", "Bo"}, UpdateGame{"123456", "Klar", "", ""}, AddClaim{"123456", "Anna"},
+                                   AddClaim{"222222", "Cy"}});
+    EXPECT_EQ(batch.results, (std::vector<CommandResult>{CommandResult::noSuchGame, CommandResult::done,
+                                                         CommandResult::done, CommandResult::noSuchGame}));
+    EXPECT_EQ(shoutsOf(store, "123456"), (std::vector<Shout>{{"123456", "!!BANKO!!", "Anna"}}));
+    commitAll(store, {DeletePlayers{"123456"}});
+    EXPECT_TRUE(shoutsOf(store, "123456").empty());
+}
+
+// A transaction given up, after any number of its commands, leaves no trace, and the next
+// commit's revision follows the last one that was made.
+TYPED_TEST(GameStoreTest, RollbackLeavesTheStoreAsItWas) {
+    GameStore& store = *this->store;
+    commitAll(store, {WriteGame{"123456", "Spil", "5", "20:00:00", "før"}, AddClaim{"123456", "Anna"}});
+    const GameSnapshot before = snapshotOf(store, "123456");
+    const std::vector<Command> commands{WriteGame{"123456", "Spil", "6", "20:00:09", "efter"}, AddClaim{"123456", "Bo"},
+                                        DeleteGame{"123456"}, UpdateGame{"222222", "Klar", "", ""}};
+    for (std::size_t applied = 0; applied <= commands.size(); ++applied) {
+        ASSERT_TRUE(store.begin(2000).ok());
+        for (std::size_t i = 0; i < applied; ++i) ASSERT_TRUE(store.apply(commands[i]).ok());
+        store.rollback();
+        EXPECT_EQ(snapshotOf(store, "123456").game, before.game) << applied;
+        EXPECT_EQ(snapshotOf(store, "123456").revision, before.revision) << applied;
+        EXPECT_FALSE(snapshotOf(store, "222222").game.has_value()) << applied;
+        EXPECT_EQ(shoutsOf(store, "123456").size(), 1u) << applied;
+    }
+    store.rollback();  // with nothing open: harmless
+    EXPECT_EQ(commitAll(store, {UpdateGame{"123456", "Pause", "5", ""}}).revision, before.revision + 1);
+}
+
+}  // namespace
+}  // namespace banko::server::test

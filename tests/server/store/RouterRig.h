@@ -1,0 +1,49 @@
+// The router over a given store, with its writer driven by the test: requests in, replies out.
+#pragma once
+
+#include "server/guard/ClaimLimiter.h"
+#include "server/guard/SecretCheck.h"
+#include "server/guard/WrongSecretPenalty.h"
+#include "server/http/Router.h"
+#include "server/http/SiteFiles.h"
+#include "server/store/GroupCommitWriter.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace banko::server::test {
+
+class RouterRig {
+public:
+    // store must outlive the rig.
+    explicit RouterRig(GameStore& store)
+        : writer_(
+              store, [this](Revision, const std::vector<std::string>& games) { changed.insert(changed.end(), games.begin(), games.end()); },
+              GroupCommitWriter::Drive::byCaller),
+          router_(secret_, penalty_, store, writer_, claims_, site_) {}
+
+    // Hands every request to the router, then lets the writer commit what they queued, as
+    // one batch; the replies in the order of the requests (nothing for one never answered).
+    std::vector<std::optional<Reply>> exchange(const std::vector<Request>& requests) {
+        std::vector<std::optional<Reply>> replies(requests.size());
+        for (std::size_t i = 0; i < requests.size(); ++i)
+            router_.handle(requests[i], [&replies, i](Reply reply) { replies[i] = std::move(reply); });
+        writer_.runQueued();
+        return replies;
+    }
+
+    // The games the writer reported as changed, commit after commit.
+    std::vector<std::string> changed;
+
+private:
+    SecretCheck secret_{"83kwzt5hn6"};
+    WrongSecretPenalty penalty_{5, std::chrono::seconds(1)};
+    ClaimLimiter claims_{1000, std::chrono::minutes(1)};
+    SiteFiles site_{"/nonexistent"};
+    GroupCommitWriter writer_;
+    Router router_;
+};
+
+}  // namespace banko::server::test

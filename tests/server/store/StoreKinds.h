@@ -1,0 +1,81 @@
+// The stores every storage test runs against, and small helpers to drive them.
+#pragma once
+
+#include "server/ServerProcess.h"
+#include "server/store/GameStore.h"
+#include "server/store/memory/MemoryGameStore.h"
+#include "server/store/sqlite/SqliteGameStore.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace banko::server::test {
+
+// Each kind makes empty stores of its own; a store on disk can be opened again.
+struct SqliteStores {
+    TempDir dir;
+    int made = 0;
+    std::string path;
+
+    std::unique_ptr<GameStore> fresh() {
+        path = dir.file("store" + std::to_string(++made) + ".sqlite");
+        return reopen();
+    }
+    // The last fresh store's file, opened anew.
+    std::unique_ptr<GameStore> reopen() {
+        auto store = SqliteGameStore::open(path, SyncMode::normal);
+        EXPECT_TRUE(store.ok()) << (store.ok() ? "" : store.status().message());
+        return store.ok() ? std::move(*store) : nullptr;
+    }
+};
+
+struct MemoryStores {
+    std::unique_ptr<GameStore> fresh() { return std::make_unique<MemoryGameStore>(); }
+};
+
+using StoreKinds = ::testing::Types<SqliteStores, MemoryStores>;
+
+// Commits commands in one transaction; a failure fails the test.
+inline CommittedBatch commitAll(GameStore& store, const std::vector<Command>& commands) {
+    Status status = store.begin(1000);
+    for (const auto& command : commands)
+        if (status.ok()) status = store.apply(command);
+    if (!status.ok()) {
+        ADD_FAILURE() << status.message();
+        store.rollback();
+        return {};
+    }
+    auto committed = store.commit();
+    if (!committed.ok()) {
+        ADD_FAILURE() << committed.status().message();
+        store.rollback();
+        return {};
+    }
+    return *committed;
+}
+
+inline GameSnapshot snapshotOf(GameStore& store, const std::string& gameNo) {
+    auto snapshot = store.game(gameNo);
+    EXPECT_TRUE(snapshot.ok());
+    return snapshot.ok() ? *snapshot : GameSnapshot{};
+}
+
+// A player record without its id, which a store is free to number as it likes.
+struct Shout {
+    std::string gameNo, info1, info2;
+    bool operator==(const Shout&) const = default;
+};
+
+inline std::vector<Shout> shoutsOf(GameStore& store, const std::string& gameNo) {
+    auto players = store.players(gameNo);
+    EXPECT_TRUE(players.ok());
+    std::vector<Shout> out;
+    if (players.ok())
+        for (const auto& p : *players) out.push_back({p.gameNo, p.info1, p.info2});
+    return out;
+}
+
+}  // namespace banko::server::test
