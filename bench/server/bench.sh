@@ -2,9 +2,11 @@
 # Load benchmark of banko-server against nginx serving a static file, both on 127.0.0.1.
 # Prints requests/s and p99 latency for update posts, polls and nginx's static file, and the
 # ratio of update posts to the static rate. Bounded: each run lasts DURATION seconds.
+# With FOLLOWERS=N the update posts run once more while N followers hold event streams of a
+# game of their own that gets a draw every second (build/bin/followers_bench --hold).
 #
 #   bench/server/bench.sh            (uses build/bin/banko-server)
-#   BANKO_BUILD_DIR=build-x DURATION=10 CONNECTIONS=64 SYNC=full bench/server/bench.sh
+#   BANKO_BUILD_DIR=build-x DURATION=10 CONNECTIONS=64 SYNC=full FOLLOWERS=1000 bench/server/bench.sh
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -15,6 +17,8 @@ duration=${DURATION:-10}
 connections=${CONNECTIONS:-64}
 threads=${WRK_THREADS:-2}
 sync=${SYNC:-normal}  # full: also fsync every group commit
+followers=${FOLLOWERS:-0}
+followers_bin=$build/bin/followers_bench
 cores=$(nproc)
 
 for tool in wrk nginx python3; do
@@ -22,11 +26,14 @@ for tool in wrk nginx python3; do
 done
 nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
 [ -x "$server_bin" ] || { echo "no server at $server_bin; build the banko-server target first" >&2; exit 1; }
+[ "$followers" -eq 0 ] || [ -x "$followers_bin" ] || { echo "no $followers_bin; build the followers_bench target" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/banko-bench.XXXXXX")
 server_pid=""
 nginx_pid=""
+followers_pid=""
 cleanup() {
+  [ -n "$followers_pid" ] && kill "$followers_pid" 2>/dev/null && wait "$followers_pid" 2>/dev/null || true
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
   [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null || true
   sleep 0.2
@@ -124,7 +131,23 @@ echo "banko-server benchmark: $connections connections, $threads wrk threads, ${
 run nginx-static "http://127.0.0.1:$nginx_port/static.html"
 run update-posts "$server/Kuglesalen/Spille/BankoUpdate.php" "$work/update.lua"
 run polls "$server/Kuglesalen/Spille/BankoGet.php" "$work/poll.lua"
-awk -v u="${rps[update-posts]}" -v s="${rps[nginx-static]}" -v p="${p99[update-posts]}" 'BEGIN {
-  r = s > 0 ? u / s : 0
-  printf "update posts / nginx static = %.2f (goal >= 0.50), update p99 %.2f ms (goal < 10 ms)\n", r, p
-}'
+if [ "$followers" -gt 0 ]; then
+  # The followers come from 127.0.1.x, at most 1,000 from one address (the server's default cap).
+  "$followers_bin" --port "$server_port" --game 999999 --followers "$followers" --processes 2 \
+    --sources $(( (followers + 999) / 1000 )) --hold >"$work/followers.out" 2>&1 &
+  followers_pid=$!
+  for _ in $(seq 600); do grep -q '^opened' "$work/followers.out" && break; sleep 0.1; done
+  echo "followers: $(grep '^opened' "$work/followers.out" || echo 'did not open')"
+  run update-posts+followers "$server/Kuglesalen/Spille/BankoUpdate.php" "$work/update.lua"
+  kill "$followers_pid" 2>/dev/null && wait "$followers_pid" 2>/dev/null || true
+  followers_pid=""
+fi
+ratio() { # NAME -> one line with the ratio of NAME's rate to nginx's
+  awk -v n="$1" -v u="${rps[$1]}" -v s="${rps[nginx-static]}" -v p="${p99[$1]}" 'BEGIN {
+    r = s > 0 ? u / s : 0
+    printf "%s / nginx static = %.2f (goal >= 0.50), p99 %.2f ms (goal < 10 ms)\n", n, r, p
+  }'
+}
+ratio update-posts
+[ "$followers" -gt 0 ] && ratio update-posts+followers
+true

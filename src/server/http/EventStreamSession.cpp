@@ -72,6 +72,8 @@ public:
         auto& lowest = beast::get_lowest_layer(stream_);
         // Whatever timeouts the requests had, a stream has none: the ticks watch it instead.
         lowest.expires_never();
+        beast::error_code ignored;
+        lowest.socket().non_blocking(true, ignored);
         const int fd = lowest.socket().native_handle();
         ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &unacknowledgedLimitMs, sizeof unacknowledgedLimitMs);
         ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBufferBytes, sizeof sendBufferBytes);
@@ -83,8 +85,8 @@ public:
         if (!opening.ok()) {
             std::fprintf(stderr, "banko-server: read failed: %s\n", opening.status().message().c_str());
             status_ = 503;
-            closeAfterWrite_ = true;
-            write(std::make_shared<const std::string>(readFailed));
+            net::async_write(stream_, net::buffer(readFailed.data(), readFailed.size()),
+                             [self = this->shared_from_this()](beast::error_code, std::size_t) { self->close(); });
             return;
         }
         lastRevision_ = opening->revision;
@@ -128,20 +130,41 @@ public:
 private:
     net::io_context& context() { return executor_.context(); }
 
+    // Never completes by closing before it returns (offer and tick run while the hub walks
+    // its followers): a failure is handled later, on the loop.
     void write(std::shared_ptr<const std::string> bytes) {
         writing_ = true;
         writeStarted_ = Clock::now();
         current_ = std::move(bytes);
-        net::async_write(stream_, net::buffer(*current_),
-                         [self = this->shared_from_this()](beast::error_code ec, std::size_t sent) { self->onWritten(ec, sent); });
+        std::size_t sent = 0;
+        if constexpr (std::is_same_v<Stream, PlainStream>) {
+            // An event nearly always fits into the socket's buffer at once: one send, with no
+            // operation left to complete, which is what lets one thread serve thousands per change.
+            beast::error_code ec;
+            sent = stream_.socket().write_some(net::buffer(*current_), ec);
+            if (!ec && sent == current_->size()) return written(sent);
+            if (ec && ec != net::error::would_block) {
+                net::post(executor_, [self = this->shared_from_this(), ec] { self->onWritten(ec, 0); });
+                return;
+            }
+            if (ec) sent = 0;
+        }
+        net::async_write(stream_, net::buffer(*current_) + sent,
+                         [self = this->shared_from_this(), sent](beast::error_code ec, std::size_t more) {
+                             self->onWritten(ec, sent + more);
+                         });
     }
 
-    void onWritten(beast::error_code ec, std::size_t sent) {
+    void written(std::size_t sent) {
         writing_ = false;
         current_.reset();
         bytesSent_ += sent;
         lastWrite_ = Clock::now();
-        if (ec || closeAfterWrite_) return close();
+    }
+
+    void onWritten(beast::error_code ec, std::size_t sent) {
+        written(sent);
+        if (ec) return close();
         if (next_) write(std::exchange(next_, nullptr));
     }
 
@@ -179,7 +202,6 @@ private:
     std::size_t bytesSent_ = 0;
     int status_ = 200;
     bool writing_ = false;
-    bool closeAfterWrite_ = false;
     bool following_ = false;
     bool closed_ = false;
     std::array<char, 64> scrap_{};

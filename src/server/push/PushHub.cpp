@@ -23,14 +23,32 @@ constexpr auto readRetry = std::chrono::seconds(1);
 void PushHub::Shard::deliver(const std::string& gameNo, const GameEvent& event) {
     auto it = games.find(gameNo);
     if (it == games.end()) return;
-    for (auto& [key, weak] : it->second)
+    for (auto& [key, weak] : it->second.list)
         if (auto follower = weak.lock()) follower->offer(event);
 }
 
 void PushHub::Shard::tick(Clock::time_point now) {
     for (auto& [gameNo, followers] : games)
-        for (auto& [key, weak] : followers)
+        for (auto& [key, weak] : followers.list)
             if (auto follower = weak.lock()) follower->tick(now);
+}
+
+void PushHub::Followers::add(Follower* key, std::weak_ptr<Follower> follower) {
+    if (!places.emplace(key, list.size()).second) return;
+    list.emplace_back(key, std::move(follower));
+}
+
+bool PushHub::Followers::remove(Follower* key) {
+    auto it = places.find(key);
+    if (it == places.end()) return false;
+    std::size_t place = it->second;
+    places.erase(it);
+    if (place + 1 != list.size()) {
+        list[place] = std::move(list.back());
+        places[list[place].first] = place;
+    }
+    list.pop_back();
+    return true;
 }
 
 PushHub::PushHub(GameStore& store, std::vector<net::io_context*> contexts, Clock::duration tickEvery)
@@ -72,7 +90,7 @@ std::size_t PushHub::shardOf(const net::io_context& context) const {
 
 void PushHub::follow(const std::string& gameNo, net::io_context& context, Follower* key, std::weak_ptr<Follower> follower) {
     std::size_t shard = shardOf(context);
-    shards_[shard]->games[gameNo].emplace(key, std::move(follower));
+    shards_[shard]->games[gameNo].add(key, std::move(follower));
     std::lock_guard lock(mutex_);
     Followed& game = followed_[gameNo];
     game.perShard.resize(shards_.size());
@@ -83,8 +101,8 @@ void PushHub::follow(const std::string& gameNo, net::io_context& context, Follow
 void PushHub::unfollow(const std::string& gameNo, net::io_context& context, Follower* key) {
     std::size_t shard = shardOf(context);
     auto& games = shards_[shard]->games;
-    if (auto it = games.find(gameNo); it != games.end() && it->second.erase(key) > 0) {
-        if (it->second.empty()) games.erase(it);
+    if (auto it = games.find(gameNo); it != games.end() && it->second.remove(key)) {
+        if (it->second.list.empty()) games.erase(it);
     } else {
         return;
     }

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace banko::server {
@@ -57,10 +58,18 @@ public:
     std::size_t followers();
 
 private:
+    // One game's followers on one I/O thread, in a plain list for a quick walk.
+    struct Followers {
+        std::vector<std::pair<Follower*, std::weak_ptr<Follower>>> list;
+        std::unordered_map<Follower*, std::size_t> places;  // where each is in list
+
+        void add(Follower* key, std::weak_ptr<Follower> follower);
+        bool remove(Follower* key);  // false when key was not there
+    };
     // The followers on one I/O thread; touched only on that thread.
     struct Shard {
         boost::asio::io_context* context;
-        std::unordered_map<std::string, std::unordered_map<Follower*, std::weak_ptr<Follower>>> games;
+        std::unordered_map<std::string, Followers> games;
 
         void deliver(const std::string& gameNo, const GameEvent& event);
         void tick(std::chrono::steady_clock::time_point now);
