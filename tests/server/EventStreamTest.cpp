@@ -223,6 +223,29 @@ TEST_F(EventStream, SigtermEndsTheStreamsAndStopsCleanly) {
     EXPECT_TRUE(two->endsWithin(1s));
 }
 
+// Over TLS the stream reads (to see the client leave) while it writes; both go on one connection.
+TEST_F(EventStream, AStreamServedOverTlsCarriesTheChanges) {
+    auto [cert, key] = makeCertificate();
+    ASSERT_FALSE(HasFailure());
+    startServer({"--tls-cert", cert, "--tls-key", key});
+    std::string command = "(printf 'GET /api/games/123456/events HTTP/1.1\\r\\nHost: x\\r\\n\\r\\n'; sleep 3) | timeout 4 "
+                          "openssl s_client -quiet -connect 127.0.0.1:" + std::to_string(server->port()) + " 2>/dev/null";
+    std::string received;
+    std::thread follower([&] {
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return;
+        char chunk[4096];
+        while (std::size_t n = fread(chunk, 1, sizeof chunk, pipe)) received.append(chunk, n);
+        pclose(pipe);
+    });
+    std::this_thread::sleep_for(1500ms);
+    HttpClient tls(server->port(), cert);
+    EXPECT_EQ(tls.post(kSpille + "BankoWrite.php", writeBody("Spil i gang", "33", "123456", "20:00:00", "tls")).body, "1");
+    follower.join();
+    EXPECT_NE(received.find("event: waiting"), std::string::npos) << received;
+    EXPECT_NE(received.find("\"lastNumber\":\"33\""), std::string::npos) << received;
+}
+
 TEST_F(EventStream, AStreamAsksForAGameNumberAndAGet) {
     EXPECT_EQ(follow("12345")->status(), 400);
     EXPECT_EQ(client->post("/api/games/123456/events", "").status, 405);
