@@ -1,21 +1,12 @@
 // A complete game store in memory: for tests and the fuzzer, where no file should be needed.
 #include "server/store/memory/MemoryGameStore.h"
 
+#include "server/game/Overloaded.h"
 #include "server/game/Validation.h"
 
 #include <algorithm>
 
 namespace banko::server {
-namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
-}  // namespace
 
 Status MemoryGameStore::begin(std::int64_t) {
     if (working_) return Status::failure("a transaction is already open");

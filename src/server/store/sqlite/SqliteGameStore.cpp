@@ -1,6 +1,7 @@
 // The game store on SQLite: WAL mode, one write connection and a pool of read connections.
 #include "server/store/sqlite/SqliteGameStore.h"
 
+#include "server/game/Overloaded.h"
 #include "server/game/Validation.h"
 #include "server/store/sqlite/Sqlite.h"
 #include "server/store/sqlite/SqliteReader.h"
@@ -85,13 +86,6 @@ void prepareSchema(SqliteConnection& c, SyncMode sync) {
     if (!hasRevision) c.exec("ALTER TABLE games ADD COLUMN revision INTEGER NOT NULL DEFAULT 0");
     c.exec("COMMIT");
 }
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 }  // namespace
 
