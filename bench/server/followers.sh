@@ -54,7 +54,7 @@ fi
 # address holds at most the per-address cap.
 hard=$(ulimit -Hn)
 processes=$(( (followers + hard - 200 - 1) / (hard - 200) ))
-processes=$(( processes < 4 ? 4 : processes ))
+processes=$(( processes < 2 ? 2 : processes ))
 sources=$(( (followers + per_address - 1) / per_address ))
 ulimit -n "$hard"
 

@@ -132,38 +132,41 @@ private:
 
     // Never completes by closing before it returns (offer and tick run while the hub walks
     // its followers): a failure is handled later, on the loop.
-    void write(std::shared_ptr<const std::string> bytes) {
-        writing_ = true;
-        writeStarted_ = Clock::now();
-        current_ = std::move(bytes);
+    void write(const std::shared_ptr<const std::string>& bytes) {
+        const auto now = Clock::now();
         std::size_t sent = 0;
         if constexpr (std::is_same_v<Stream, PlainStream>) {
             // An event nearly always fits into the socket's buffer at once: one send, with no
-            // operation left to complete, which is what lets one thread serve thousands per change.
+            // operation left to complete (and the shared bytes not even counted), which is
+            // what lets one thread serve thousands of followers per change.
             beast::error_code ec;
-            sent = stream_.socket().write_some(net::buffer(*current_), ec);
-            if (!ec && sent == current_->size()) return written(sent);
+            sent = stream_.socket().write_some(net::buffer(*bytes), ec);
+            if (!ec && sent == bytes->size()) return written(sent, now);
             if (ec && ec != net::error::would_block) {
+                writing_ = true;
                 net::post(executor_, [self = this->shared_from_this(), ec] { self->onWritten(ec, 0); });
                 return;
             }
             if (ec) sent = 0;
         }
+        writing_ = true;
+        writeStarted_ = now;
+        current_ = bytes;
         net::async_write(stream_, net::buffer(*current_) + sent,
                          [self = this->shared_from_this(), sent](beast::error_code ec, std::size_t more) {
                              self->onWritten(ec, sent + more);
                          });
     }
 
-    void written(std::size_t sent) {
+    void written(std::size_t sent, Clock::time_point now) {
         writing_ = false;
         current_.reset();
         bytesSent_ += sent;
-        lastWrite_ = Clock::now();
+        lastWrite_ = now;
     }
 
     void onWritten(beast::error_code ec, std::size_t sent) {
-        written(sent);
+        written(sent, Clock::now());
         if (ec) return close();
         if (next_) write(std::exchange(next_, nullptr));
     }
