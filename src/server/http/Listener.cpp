@@ -1,10 +1,10 @@
 // Accepts incoming connections and launches the sessions.
 #include "server/http/Listener.h"
 
-#include "server/http/AccessLog.h"
-#include "server/guard/ClientAddress.h"
-#include "server/http/HttpSession.h"
 #include "server/SharedState.h"
+#include "server/guard/ClientAddress.h"
+#include "server/http/AccessLog.h"
+#include "server/http/HttpSession.h"
 
 #include <boost/asio/post.hpp>
 

@@ -1,6 +1,6 @@
 // Checks on game numbers, last numbers, UTF-8 texts and claim names.
-#include "server/guard/SecretCheck.h"
 #include "server/game/Validation.h"
+#include "server/guard/SecretCheck.h"
 
 #include <gtest/gtest.h>
 
