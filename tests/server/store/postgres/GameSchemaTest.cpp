@@ -1,6 +1,6 @@
 // The game schema against a real cluster: change numbers in commit order, the called list, and a
 // claim limit that holds across nodes.
-#include "LockWaits.h"
+#include "TestQueries.h"
 #include "server/store/postgres/GameSchema.h"
 #include "server/store/postgres/PgTransaction.h"
 #include "server/support/PostgresEnvironment.h"
@@ -98,9 +98,7 @@ TEST_F(GameSchemaTest, TheCalledListGoesWithItsGameAndHoldsOnlyBankoNumbers) {
     ASSERT_TRUE(list.ok());
     EXPECT_EQ(list->text(0, 0), "90,1");
     ASSERT_TRUE(c.execute("DELETE FROM games WHERE game_no = '100001'").ok());
-    auto left = c.execute("SELECT count(*) FROM called");
-    ASSERT_TRUE(left.ok());
-    EXPECT_EQ(left->integer(0, 0), 0);
+    EXPECT_EQ(test::queryInteger(c, "SELECT count(*) FROM called"), 0);
 }
 
 TEST_F(GameSchemaTest, ClaimsAreLimitedPerKeyWithinTheWindow) {

@@ -1,6 +1,6 @@
 // The migration runner against a real cluster: each step once, in order, all or nothing, and safe
 // when several nodes start at once.
-#include "LockWaits.h"
+#include "TestQueries.h"
 #include "server/store/postgres/GameSchema.h"
 #include "server/store/postgres/MigrationRunner.h"
 #include "server/support/PostgresEnvironment.h"
@@ -48,9 +48,7 @@ TEST_F(MigrationRunnerTest, AppliesWhatIsMissingOnce) {
 
     EXPECT_EQ(versions(c), "1,2,");
     EXPECT_TRUE(tableExists(c, "b"));
-    auto rows = c.execute("SELECT count(*) FROM a");
-    ASSERT_TRUE(rows.ok());
-    EXPECT_EQ(rows->integer(0, 0), 1);
+    EXPECT_EQ(test::queryInteger(c, "SELECT count(*) FROM a"), 1);
 }
 
 TEST_F(MigrationRunnerTest, RefusesAndLeavesEverythingAsItWas) {

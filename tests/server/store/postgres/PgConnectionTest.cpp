@@ -1,4 +1,5 @@
 // Connections and prepared statements against a real cluster: values travel intact, bad ones are refused.
+#include "TestQueries.h"
 #include "server/store/postgres/PgConnection.h"
 #include "server/support/FreePort.h"
 #include "server/support/PostgresEnvironment.h"
@@ -58,9 +59,7 @@ TEST_F(PgConnectionTest, HostileTextsRoundTripAsPlainValues) {
             EXPECT_EQ(echoed->text(0, 0), *value) << id;
         }
     }
-    auto count = c.execute("SELECT count(*) FROM texts");
-    ASSERT_TRUE(count.ok()) << count.error().message;
-    EXPECT_EQ(count->integer(0, 0), id);
+    EXPECT_EQ(test::queryInteger(c, "SELECT count(*) FROM texts"), id);
 }
 
 struct Refusal {

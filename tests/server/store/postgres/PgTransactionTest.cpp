@@ -1,4 +1,5 @@
 // Transactions against a real cluster: failures leave nothing, and a lost commit is never "committed".
+#include "TestQueries.h"
 #include "server/store/postgres/PgTransaction.h"
 #include "server/support/PostgresEnvironment.h"
 
@@ -25,9 +26,8 @@ protected:
         ASSERT_TRUE(made.ok()) << made.error().message;
     }
 
-    std::int64_t rowsSeenByAnother() {
-        auto count = observer_->execute("SELECT (SELECT count(*) FROM rows) + (SELECT count(*) FROM children)");
-        return count ? count->integer(0, 0).value_or(-1) : -1;
+    std::optional<std::int64_t> rowsSeenByAnother() {
+        return test::queryInteger(*observer_, "SELECT (SELECT count(*) FROM rows) + (SELECT count(*) FROM children)");
     }
 
     std::optional<PgConnection> writer_, observer_;
