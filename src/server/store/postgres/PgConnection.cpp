@@ -43,8 +43,7 @@ PgExpected<void> PgConnection::prepare(const PgStatement& statement) {
         return PgError{PgErrorKind::badInput, "", "statement name used for two texts: " + name};
     }
     std::string sql(statement.sql);
-    auto result = outcome(PQprepare(connection_.get(), name.c_str(), sql.c_str(),
-                                                       statement.paramCount, nullptr));
+    auto result = outcome(PQprepare(connection_.get(), name.c_str(), sql.c_str(), statement.paramCount, nullptr));
     if (!result) return result.error();
     prepared_.emplace(std::move(name), std::move(sql));
     return {};
@@ -66,8 +65,8 @@ PgExpected<PgResult> PgConnection::run(const PgStatement& statement, std::span<c
     }
     if (auto prepared = prepare(statement); !prepared) return prepared.error();
     std::string name(statement.name);
-    return outcome(PQexecPrepared(connection_.get(), name.c_str(), statement.paramCount,
-                                                     texts.data(), nullptr, nullptr, 0));
+    return outcome(
+        PQexecPrepared(connection_.get(), name.c_str(), statement.paramCount, texts.data(), nullptr, nullptr, 0));
 }
 
 PgExpected<PgResult> PgConnection::run(const PgStatement& statement, std::initializer_list<PgValue> values) {
