@@ -14,6 +14,7 @@
 #include <libpq-fe.h>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
