@@ -19,5 +19,13 @@ if [[ $(id -u) -ne 0 ]]; then
   sudo=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
+# Debian's postgresql would make a system cluster on port 5432 and try to start it. The tests start
+# private clusters of their own, so a first install here makes none (postgresql-common reads this
+# file); a machine where PostgreSQL is already set up is left as it is.
+if [[ " ${missing[*]} " == *" postgresql "* && ! -d /etc/postgresql ]]; then
+  "${sudo[@]}" mkdir -p /etc/postgresql-common/createcluster.d
+  echo "create_main_cluster = false" |
+    "${sudo[@]}" tee /etc/postgresql-common/createcluster.d/banko-no-system-cluster.conf >/dev/null
+fi
 "${sudo[@]}" apt-get update -q
 "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

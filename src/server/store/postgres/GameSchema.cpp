@@ -1,0 +1,76 @@
+// The game server's tables in PostgreSQL, as the list of migrations that builds them.
+#include "server/store/postgres/GameSchema.h"
+
+#include <vector>
+
+namespace banko::server::postgres {
+
+namespace {
+
+constexpr std::string_view kGames =
+    "CREATE TABLE games ("
+    " game_no text PRIMARY KEY,"
+    " status text NOT NULL,"
+    " last_number text NOT NULL,"
+    " time_text text NOT NULL,"
+    " message text NOT NULL,"
+    " changed_at bigint NOT NULL,"
+    " change_no bigint NOT NULL)";
+
+constexpr std::string_view kCalled =
+    "CREATE TABLE called ("
+    " game_no text NOT NULL REFERENCES games(game_no) ON DELETE CASCADE,"
+    " seq integer NOT NULL,"
+    " number smallint NOT NULL CHECK (number BETWEEN 1 AND 90),"
+    " time_text text NOT NULL,"
+    " PRIMARY KEY (game_no, seq))";
+
+constexpr std::string_view kPlayers =
+    "CREATE TABLE banko_info ("
+    " id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
+    " game_no text NOT NULL,"
+    " info1 text NOT NULL,"
+    " info2 text NOT NULL);"
+    "CREATE INDEX banko_info_game ON banko_info(game_no, id)";
+
+constexpr std::string_view kProbe = "CREATE TABLE store_probe (id integer PRIMARY KEY, at_ms bigint NOT NULL)";
+
+// A BEFORE trigger runs after ON CONFLICT DO UPDATE has locked the row, so a writer that waited
+// for another's commit stamps a higher number than that commit did.
+constexpr std::string_view kChangeNumbers =
+    "CREATE SEQUENCE change_no_seq AS bigint;"
+    "CREATE FUNCTION stamp_change_no() RETURNS trigger LANGUAGE plpgsql AS $$"
+    " BEGIN NEW.change_no := nextval('change_no_seq'); RETURN NEW; END $$;"
+    "CREATE TRIGGER games_change_no BEFORE INSERT OR UPDATE ON games"
+    " FOR EACH ROW EXECUTE FUNCTION stamp_change_no()";
+
+// The lock per key serialises claims under one key across nodes, so two at once cannot both take
+// the last place; it is held to the end of the caller's transaction. Each statement after it sees
+// what others committed before it was granted (READ COMMITTED).
+constexpr std::string_view kClaimTimes =
+    "CREATE TABLE claim_times (key text NOT NULL, at_ms bigint NOT NULL);"
+    "CREATE INDEX claim_times_key ON claim_times(key, at_ms);"
+    "CREATE FUNCTION claim_allowed(claim_key text, max_claims integer, window_ms bigint, now_ms bigint DEFAULT NULL)"
+    " RETURNS boolean LANGUAGE plpgsql AS $$"
+    " DECLARE"
+    "  t bigint := COALESCE(now_ms, (extract(epoch FROM clock_timestamp()) * 1000)::bigint);"
+    "  recent integer;"
+    " BEGIN"
+    "  PERFORM pg_advisory_xact_lock(hashtextextended(claim_key, 0));"
+    "  DELETE FROM claim_times WHERE key = claim_key AND at_ms <= t - window_ms;"
+    "  SELECT count(*) INTO recent FROM claim_times WHERE key = claim_key;"
+    "  IF recent >= max_claims THEN RETURN false; END IF;"
+    "  INSERT INTO claim_times(key, at_ms) VALUES (claim_key, t);"
+    "  RETURN true;"
+    " END $$";
+
+const std::vector<PgMigration> kMigrations = {
+    {1, "games, called numbers, players, change numbers, claim times",
+     {kGames, kCalled, kPlayers, kProbe, kChangeNumbers, kClaimTimes}},
+};
+
+}  // namespace
+
+std::span<const PgMigration> gameSchemaMigrations() { return kMigrations; }
+
+}  // namespace banko::server::postgres

@@ -1,0 +1,26 @@
+// The game server's tables in PostgreSQL, as the list of migrations that builds them.
+#pragma once
+
+#include "server/store/postgres/MigrationRunner.h"
+
+#include <span>
+
+namespace banko::server::postgres {
+
+// For runMigrations(). Version 1:
+// - games (game_no, status, last_number, time_text, message, changed_at in ms, change_no),
+//   called (game_no, seq, number, time_text: the called list in order, gone with its game),
+//   banko_info (id, game_no, info1, info2: the players' claims), store_probe (id, at_ms);
+// - change_no_seq: a store-wide change number. A trigger stamps games.change_no from it on every
+//   insert and update, in the same transaction, after the row is locked, so one game's numbers
+//   rise in commit order on every node (numbers of different games may commit out of order, and
+//   there are gaps). A deletion has no row to stamp: take nextval('change_no_seq') for its event.
+//   Change the called list only together with an upsert of the game's row, as every write does.
+// - claim_times (key, at_ms) and claim_allowed(key, max_claims, window_ms[, now_ms]): a sliding
+//   window per key shared by every node; it counts the claim and answers true when the key has had
+//   fewer than max_claims in the last window_ms, else false. now_ms defaults to the database's
+//   clock, the one clock all nodes share. It prunes the key it looks at; prune the rest now and
+//   then with DELETE FROM claim_times WHERE at_ms <= (a time one window ago).
+std::span<const PgMigration> gameSchemaMigrations();
+
+}  // namespace banko::server::postgres

@@ -1,0 +1,66 @@
+// One blocking connection to PostgreSQL: prepared statements with text values, fixed SQL, and its health.
+#pragma once
+
+#include "server/store/postgres/PgError.h"
+#include "server/store/postgres/PgResult.h"
+#include "server/store/postgres/PgStatement.h"
+
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+struct pg_conn;
+
+namespace banko::server::postgres {
+
+// Used by one thread at a time. Every call blocks until the server answers or the connection
+// breaks; after an error of kind `connection` the object is of no further use (broken() is true).
+class PgConnection {
+public:
+    // Connects with a postgresql:// or postgres:// URL (anything else is refused as badInput).
+    // Waits at most the URL's connect_timeout, 10 s unless it says otherwise. Text travels as
+    // UTF-8 whatever the URL asks. Error messages show the URL through redactedUrl().
+    static PgExpected<PgConnection> open(const std::string& url);
+
+    ~PgConnection();
+    PgConnection(PgConnection&&) noexcept;
+    PgConnection& operator=(PgConnection&&) noexcept;
+
+    // Runs a prepared statement with its values (as many as statement.paramCount), preparing it
+    // first when this connection has not yet. Values are never spliced into SQL text.
+    PgExpected<PgResult> run(const PgStatement& statement, std::span<const PgValue> values);
+    PgExpected<PgResult> run(const PgStatement& statement, std::initializer_list<PgValue> values = {});
+
+    // Runs fixed SQL text: one or more statements without parameters (BEGIN, migration steps,
+    // NOTIFY with a constant channel...). REQUIRES: sql is text of the program, never built from
+    // input; for input use run().
+    PgExpected<PgResult> execute(std::string_view sql);
+
+    // The connection is gone (the server ended it, or the network), or a call failed with an
+    // error of kind connection; open a new one.
+    bool broken() const;
+    // Inside BEGIN ... COMMIT/ROLLBACK, whether or not a statement in it has failed.
+    bool inTransaction() const;
+    // The server process serving this connection (what pg_terminate_backend takes).
+    int backendPid() const;
+
+private:
+    struct Finish {
+        void operator()(pg_conn* c) const;
+    };
+    explicit PgConnection(pg_conn* connection);
+    PgExpected<void> prepare(const PgStatement& statement);
+    // Takes ownership of raw: the result when it succeeded, else why it failed.
+    PgExpected<PgResult> outcome(pg_result* raw);
+
+    std::unique_ptr<pg_conn, Finish> connection_;
+    // Statement name -> its SQL, for the statements prepared on this connection.
+    std::unordered_map<std::string, std::string> prepared_;
+    // libpq can report a failed exchange before it marks the connection bad.
+    bool broken_ = false;
+};
+
+}  // namespace banko::server::postgres
