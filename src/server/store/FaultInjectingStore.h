@@ -37,6 +37,7 @@ public:
 
     Result<GameSnapshot> game(const std::string& gameNo) override;
     Result<std::vector<PlayerRecord>> players(const std::string& gameNo) override;
+    bool reachable() const override { return store_.reachable(); }
 
 private:
     // Counts a call; its number when it is to fail.

@@ -23,8 +23,10 @@ using Revision = std::int64_t;
 // A game as one read saw it.
 struct GameSnapshot {
     std::optional<GameRecord> game;  // nothing when the game has no record
-    // The revision of the game's last change; for a game without record, the store's latest
-    // revision at the time of the read (at least that of its deletion, if it had one).
+    // The revision of the game's last change. For a game without record: at least the revision
+    // of its last deletion, and 0 when it never had a record; the stores of one process give the
+    // store's latest revision at the time of the read. (A store shared by several nodes cannot
+    // know that revision without making their commits wait for each other.)
     Revision revision = 0;
 };
 
@@ -50,7 +52,8 @@ public:
     // Adds a command to the open transaction. REQUIRES: begin succeeded.
     virtual Status apply(const Command& command) = 0;
     // Makes the transaction durable (as the store's SyncMode says) and closes it.
-    // A failed commit leaves the transaction for rollback.
+    // A failed commit leaves the transaction for rollback; one that fails with
+    // Status::unknownOutcome may have been applied.
     virtual Result<CommittedBatch> commit() = 0;
     // Discards the open transaction, if any. Never fails in a way the caller could act on.
     virtual void rollback() = 0;
@@ -58,6 +61,11 @@ public:
     virtual Result<GameSnapshot> game(const std::string& gameNo) = 0;
     // The game's player records, oldest first.
     virtual Result<std::vector<PlayerRecord>> players(const std::string& gameNo) = 0;
+
+    // Thread-safe: false from when the store has seen that its data cannot be reached (a database
+    // server gone away) until it reaches it again. A store in this process's own files is always
+    // reachable; a failing disk shows in its writes instead.
+    virtual bool reachable() const { return true; }
 };
 
 }  // namespace banko::server

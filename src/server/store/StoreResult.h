@@ -13,8 +13,17 @@ class [[nodiscard]] Status {
 public:
     static Status success() { return Status(); }
     static Status failure(std::string message) { return Status(std::move(message)); }
+    // A commit that failed in a way that leaves its outcome open: it may have been applied (the
+    // database went away while committing and could not be asked since). Never answered as
+    // done, and never tried again, which could apply it twice.
+    static Status unknownOutcome(std::string message) {
+        Status status(std::move(message));
+        status.outcomeUnknown_ = true;
+        return status;
+    }
 
     bool ok() const { return !error_; }
+    bool outcomeUnknown() const { return outcomeUnknown_; }
     // REQUIRES: !ok().
     const std::string& message() const {
         assert(error_);
@@ -26,6 +35,7 @@ private:
     explicit Status(std::string message) : error_(std::move(message)) {}
 
     std::optional<std::string> error_;
+    bool outcomeUnknown_ = false;
 };
 
 // A value, or the failure that kept it from being made.

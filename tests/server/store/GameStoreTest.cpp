@@ -78,8 +78,8 @@ TYPED_TEST(GameStoreTest, RevisionsCountTheCommitsThatChangeGames) {
     EXPECT_EQ(deletion.revision, 4);
     auto gone = snapshotOf(store, "222222");
     EXPECT_FALSE(gone.game.has_value());
-    EXPECT_EQ(gone.revision, 4) << "a game without record reads as of the store's revision";
-    EXPECT_EQ(snapshotOf(store, "555555").revision, 4);
+    EXPECT_EQ(gone.revision, 4) << "a game without record reads as of its deletion at least";
+    EXPECT_LE(snapshotOf(store, "555555").revision, 4) << "a game that never had a record reads as of no later revision";
 }
 
 TYPED_TEST(GameStoreTest, AClaimNeedsAGameAndEachCommandHasItsResult) {

@@ -4,11 +4,15 @@
 #include "server/ServerProcess.h"
 #include "server/store/GameStore.h"
 #include "server/store/memory/MemoryGameStore.h"
+#include "server/store/postgres/PostgresGameStore.h"
 #include "server/store/sqlite/SqliteGameStore.h"
+#include "server/support/PostgresEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,7 +40,34 @@ struct MemoryStores {
     std::unique_ptr<GameStore> fresh() { return std::make_unique<MemoryGameStore>(); }
 };
 
-using StoreKinds = ::testing::Types<SqliteStores, MemoryStores>;
+// On the test binary's private cluster (its PostgresEnvironment). At most two of the stores made
+// are in use at once (a store and the reference it is compared with): two databases take turns,
+// each emptied when it comes round again, which is far quicker than a database per store.
+struct PostgresStores {
+    std::array<std::optional<TestDatabase>, 2> databases;
+    std::size_t made = 0;
+
+    std::unique_ptr<GameStore> fresh() {
+        auto& database = databases[made++ % databases.size()];
+        if (!database) {
+            database.emplace(PostgresEnvironment::cluster());
+        } else {
+            auto connection = postgres::PgConnection::open(database->socketUrl());
+            EXPECT_TRUE(connection.ok());
+            if (connection) {
+                auto emptied = connection->execute(
+                    "TRUNCATE games, called, banko_info, deleted_games, store_probe, claim_times RESTART IDENTITY;"
+                    "ALTER SEQUENCE change_no_seq RESTART");
+                EXPECT_TRUE(emptied.ok()) << emptied.error().message;
+            }
+        }
+        auto store = postgres::PostgresGameStore::open(database->socketUrl());
+        EXPECT_TRUE(store.ok()) << (store.ok() ? "" : store.status().message());
+        return store.ok() ? std::move(*store) : nullptr;
+    }
+};
+
+using StoreKinds = ::testing::Types<SqliteStores, MemoryStores, PostgresStores>;
 
 // Commits commands in one transaction; a failure fails the test.
 inline CommittedBatch commitAll(GameStore& store, const std::vector<Command>& commands) {

@@ -35,14 +35,35 @@ constexpr std::string_view kPlayers =
 
 constexpr std::string_view kProbe = "CREATE TABLE store_probe (id integer PRIMARY KEY, at_ms bigint NOT NULL)";
 
-// A BEFORE trigger runs after ON CONFLICT DO UPDATE has locked the row, so a writer that waited
-// for another's commit stamps a higher number than that commit did.
+constexpr std::string_view kDeletedGames =
+    "CREATE TABLE deleted_games ("
+    " game_no text PRIMARY KEY,"
+    " change_no bigint NOT NULL)";
+
+// Rows a transaction changes carry change number 0 until stamp_changes() gives them the
+// transaction's one number, just before COMMIT. The number is drawn after the transaction holds
+// the locks of every row it changed, so a writer that waited for another's commit draws a higher
+// number than that commit did. The notice goes out on commit only, as NOTIFY does.
 constexpr std::string_view kChangeNumbers =
     "CREATE SEQUENCE change_no_seq AS bigint;"
-    "CREATE FUNCTION stamp_change_no() RETURNS trigger LANGUAGE plpgsql AS $$"
-    " BEGIN NEW.change_no := nextval('change_no_seq'); RETURN NEW; END $$;"
-    "CREATE TRIGGER games_change_no BEFORE INSERT OR UPDATE ON games"
-    " FOR EACH ROW EXECUTE FUNCTION stamp_change_no()";
+    "CREATE FUNCTION stamp_changes(candidates text[]) RETURNS bigint LANGUAGE plpgsql AS $$"
+    " DECLARE"
+    "  changed text[];"
+    "  number bigint;"
+    " BEGIN"
+    "  SELECT array_agg(game_no ORDER BY game_no) INTO changed FROM ("
+    "   SELECT game_no FROM games WHERE game_no = ANY(candidates) AND change_no = 0"
+    "   UNION SELECT game_no FROM deleted_games WHERE game_no = ANY(candidates) AND change_no = 0) marked;"
+    "  IF changed IS NULL THEN RETURN NULL; END IF;"
+    "  number := nextval('change_no_seq');"
+    "  UPDATE games SET change_no = number WHERE game_no = ANY(changed) AND change_no = 0;"
+    "  UPDATE deleted_games SET change_no = number WHERE game_no = ANY(changed) AND change_no = 0;"
+    "  FOR part IN 0 .. (cardinality(changed) - 1) / 500 LOOP"
+    "   PERFORM pg_notify('banko_games',"
+    "    number || ':' || array_to_string(changed[part * 500 + 1 : part * 500 + 500], ','));"
+    "  END LOOP;"
+    "  RETURN number;"
+    " END $$";
 
 // The lock per key serialises claims under one key across nodes, so two at once cannot both take
 // the last place; it is held to the end of the caller's transaction. Each statement after it sees
@@ -66,7 +87,7 @@ constexpr std::string_view kClaimTimes =
 
 const std::vector<PgMigration> kMigrations = {
     {1, "games, called numbers, players, change numbers, claim times",
-     {kGames, kCalled, kPlayers, kProbe, kChangeNumbers, kClaimTimes}},
+     {kGames, kCalled, kPlayers, kProbe, kDeletedGames, kChangeNumbers, kClaimTimes}},
 };
 
 }  // namespace

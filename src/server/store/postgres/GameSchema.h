@@ -11,11 +11,15 @@ namespace banko::server::postgres {
 // - games (game_no, status, last_number, time_text, message, changed_at in ms, change_no),
 //   called (game_no, seq, number, time_text: the called list in order, gone with its game),
 //   banko_info (id, game_no, info1, info2: the players' claims), store_probe (id, at_ms);
-// - change_no_seq: a store-wide change number. A trigger stamps games.change_no from it on every
-//   insert and update, in the same transaction, after the row is locked, so one game's numbers
-//   rise in commit order on every node (numbers of different games may commit out of order, and
-//   there are gaps). A deletion has no row to stamp: take nextval('change_no_seq') for its event.
-//   Change the called list only together with an upsert of the game's row, as every write does.
+// - deleted_games (game_no, change_no): the change number of each game's last deletion, which a
+//   game without record reads as;
+// - change_no_seq and stamp_changes(candidates): one store-wide change number per transaction.
+//   Every statement that changes a game sets its games.change_no (or, deleting it, its
+//   deleted_games.change_no) to 0; stamp_changes(), called last before COMMIT with the games
+//   that may have changed, draws the next number once, puts it on each game marked 0, sends
+//   NOTIFY banko_games 'NUMBER:GAME,GAME,...' (in parts of 500 games) and returns the number, or
+//   NULL when nothing changed. One game's numbers rise in commit order on every node; numbers
+//   of different games may commit out of order, and there are gaps.
 // - claim_times (key, at_ms) and claim_allowed(key, max_claims, window_ms[, now_ms]): a sliding
 //   window per key shared by every node; it counts the claim and answers true when the key has had
 //   fewer than max_claims in the last window_ms, else false. now_ms defaults to the database's

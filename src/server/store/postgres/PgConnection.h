@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 struct pg_conn;
 
@@ -34,6 +35,13 @@ public:
     PgExpected<PgResult> run(const PgStatement& statement, std::span<const PgValue> values);
     PgExpected<PgResult> run(const PgStatement& statement, std::initializer_list<PgValue> values = {});
 
+    // Runs the calls in order in one exchange with the server (pipeline mode), instead of one
+    // round trip each. The server stops at the first that fails, and skips the rest: the
+    // results of all of them, or that first failure. Statements the connection has not
+    // prepared yet are prepared first. Open a transaction among the calls (or before) if they
+    // belong together: outside one, each commits on its own.
+    PgExpected<std::vector<PgResult>> runAll(std::span<const PgCall> calls);
+
     // Runs fixed SQL text: one or more statements without parameters (BEGIN, migration steps,
     // NOTIFY with a constant channel...). REQUIRES: sql is text of the program, never built from
     // input; for input use run().
@@ -53,6 +61,12 @@ private:
     };
     explicit PgConnection(pg_conn* connection);
     PgExpected<void> prepare(const PgStatement& statement);
+    // The texts of values as libpq takes them, or why they cannot be sent.
+    PgExpected<std::vector<const char*>> texts(const PgStatement& statement, std::span<const PgValue> values) const;
+    // runAll() once the calls are sent: reads up to the pipeline's end.
+    PgExpected<std::vector<PgResult>> readPipeline(std::size_t calls);
+    // Waits until the connection's socket can be read (or written, when `write`); false when it broke.
+    bool waitForSocket(bool write);
     // Takes ownership of raw: the result when it succeeded, else why it failed.
     PgExpected<PgResult> outcome(pg_result* raw);
 

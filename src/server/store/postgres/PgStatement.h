@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace banko::server::postgres {
 
@@ -33,6 +34,12 @@ public:
 
 private:
     std::optional<std::string> text_;
+};
+
+// One run of a prepared statement with its values, for PgConnection::runAll().
+struct PgCall {
+    const PgStatement* statement = nullptr;  // a constant of the program
+    std::vector<PgValue> values;
 };
 
 }  // namespace banko::server::postgres

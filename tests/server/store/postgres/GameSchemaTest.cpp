@@ -13,9 +13,10 @@ namespace {
 
 constexpr PgStatement kUpsert{
     "test_upsert_game",
-    "INSERT INTO games(game_no, status, last_number, time_text, message, changed_at) VALUES ($1, 'on', '', '', $2, 0)"
-    " ON CONFLICT (game_no) DO UPDATE SET message = excluded.message RETURNING change_no",
+    "INSERT INTO games(game_no, status, last_number, time_text, message, changed_at, change_no)"
+    " VALUES ($1, 'on', '', '', $2, 0, 0) ON CONFLICT (game_no) DO UPDATE SET message = excluded.message, change_no = 0",
     2};
+constexpr PgStatement kStamp{"test_stamp", "SELECT stamp_changes($1::text[])", 1};
 constexpr PgStatement kChangeNo{"test_change_no", "SELECT change_no FROM games WHERE game_no = $1", 1};
 constexpr PgStatement kCall{"test_call",
                             "INSERT INTO called(game_no, seq, number, time_text) VALUES ($1, $2, $3, '20:00')", 3};
@@ -31,8 +32,13 @@ protected:
         ASSERT_TRUE(migrated.ok()) << migrated.error().message;
     }
 
-    std::int64_t upsert(PgConnection& c, const std::string& gameNo, const std::string& message) {
+    void upsert(PgConnection& c, const std::string& gameNo, const std::string& message) {
         auto r = c.run(kUpsert, {gameNo, message});
+        EXPECT_TRUE(r.ok()) << r.error().message;
+    }
+    // stamp_changes() for the candidates; -1 for NULL (nothing changed) or a failure.
+    std::int64_t stamp(PgConnection& c, const std::string& candidates) {
+        auto r = c.run(kStamp, {candidates});
         EXPECT_TRUE(r.ok()) << r.error().message;
         return r ? r->integer(0, 0).value_or(-1) : -1;
     }
@@ -44,39 +50,54 @@ protected:
     std::optional<PgConnection> writer_;
 };
 
-TEST_F(GameSchemaTest, EveryChangeStampsAHigherNumberOnItsGame) {
+// One number per transaction, on the marked games among the candidates only.
+TEST_F(GameSchemaTest, ATransactionStampsOneNumberOnTheGamesItChanged) {
     PgConnection& c = *writer_;
-    std::int64_t a1 = upsert(c, "100001", "new");
-    std::int64_t a2 = upsert(c, "100001", "changed");
-    std::int64_t b1 = upsert(c, "100002", "new");
-    ASSERT_TRUE(c.execute("UPDATE games SET status = 'off' WHERE game_no = '100001'").ok());
-    std::int64_t a3 = changeNo(c, "100001");
-    EXPECT_GT(a1, 0);
-    EXPECT_LT(a1, a2);
-    EXPECT_LT(a2, b1);
-    EXPECT_LT(b1, a3);
+    ASSERT_TRUE(c.execute("BEGIN").ok());
+    upsert(c, "100001", "new");
+    upsert(c, "100002", "new");
+    upsert(c, "100003", "not named");
+    const std::int64_t first = stamp(c, R"({"100001","100002","100009"})");
+    ASSERT_TRUE(c.execute("COMMIT").ok());
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(changeNo(c, "100001"), first);
+    EXPECT_EQ(changeNo(c, "100002"), first);
+    EXPECT_EQ(changeNo(c, "100003"), 0) << "a game not named keeps its mark";
+
+    EXPECT_EQ(stamp(c, R"({"100001"})"), -1) << "nothing marked: no number drawn";
+    ASSERT_TRUE(c.execute("DELETE FROM games WHERE game_no = '100003'").ok());
+    upsert(c, "100002", "changed");
+    EXPECT_EQ(stamp(c, R"({"100002"})"), first + 1) << "the next number, with none lost to the empty stamp";
+    ASSERT_TRUE(c.execute("INSERT INTO deleted_games VALUES ('100001', 0)").ok());
+    EXPECT_EQ(stamp(c, R"({"100001"})"), first + 2) << "a deletion is stamped on its game's tombstone";
+    EXPECT_EQ(test::queryInteger(c, "SELECT change_no FROM deleted_games WHERE game_no = '100001'"), first + 2);
 }
 
 TEST_F(GameSchemaTest, AWriterThatWaitedForAnotherStampsAfterIt) {
     upsert(*writer_, "100001", "new");
+    stamp(*writer_, R"({"100001"})");
     PgConnection first = connect();
     auto t = PgTransaction::begin(first);
     ASSERT_TRUE(t.ok());
-    upsert(first, "100001", "first, part one");
+    upsert(first, "100001", "first");
 
-    // The second writer draws numbers while it waits for the row; what it stamps must still come
-    // after everything the first commits.
+    // The second writer waits for the row; the number it then draws must come after the first's.
     auto second = std::async(std::launch::async, [url = database().socketUrl(), this] {
         auto c = PgConnection::open(url);
-        return c ? upsert(*c, "100001", "second") : -1;
+        if (!c) return std::int64_t{-1};
+        auto own = PgTransaction::begin(*c);
+        if (!own) return std::int64_t{-1};
+        upsert(*c, "100001", "second");
+        std::int64_t number = stamp(*c, R"({"100001"})");
+        return own->commit().outcome == CommitOutcome::committed ? number : -1;
     });
     // On failure the test goes on, so that the commit below lets the second writer finish.
     EXPECT_TRUE(test::waitForLockWaiters(*writer_, 1));
-    std::int64_t firstLast = upsert(first, "100001", "first, part two");
+    std::int64_t firstNo = stamp(first, R"({"100001"})");
     EXPECT_EQ(t->commit().outcome, CommitOutcome::committed);
     std::int64_t secondNo = second.get();
 
-    EXPECT_GT(secondNo, firstLast);
+    EXPECT_GT(secondNo, firstNo);
     EXPECT_EQ(changeNo(*writer_, "100001"), secondNo);
 }
 

@@ -121,7 +121,7 @@ TEST_F(MigrationRunnerTest, NodesStartingAtOnceEndWithOneSchema) {
     }
     PgConnection c = connect();
     EXPECT_EQ(versions(c), "1,");
-    for (const char* table : {"games", "called", "banko_info", "store_probe", "claim_times"})
+    for (const char* table : {"games", "called", "banko_info", "store_probe", "deleted_games", "claim_times"})
         EXPECT_TRUE(tableExists(c, table)) << table;
 }
 

@@ -89,6 +89,44 @@ TEST_F(PgConnectionTest, RefusedValuesLeaveTheConnectionUsable) {
     }
 }
 
+// A pipeline answers for every call in order; one that fails stops the rest, inside a transaction
+// too, and the connection carries on. Long pipelines must not wait for themselves.
+TEST_F(PgConnectionTest, APipelineRunsItsCallsInOrderAndStopsAtTheFirstFailure) {
+    PgConnection c = connect();
+    ASSERT_TRUE(c.execute("CREATE TABLE texts (id integer PRIMARY KEY, v text)").ok());
+    static constexpr PgStatement kBegin{"test_begin", "BEGIN", 0};
+    std::vector<PgCall> calls{{&kBegin, {}}};
+    const std::string large(2000, 'x');
+    for (int id = 1; id <= 3000; ++id) calls.push_back({&kInsert, {id, large}});
+    calls.push_back({&kEcho, {"last"}});
+    auto all = c.runAll(calls);
+    ASSERT_TRUE(all.ok()) << all.error().message;
+    ASSERT_EQ(all->size(), calls.size());
+    EXPECT_EQ((*all)[1].affectedRows(), 1);
+    EXPECT_EQ(all->back().text(0, 0), "last");
+    ASSERT_TRUE(c.execute("COMMIT").ok());
+    EXPECT_EQ(test::queryInteger(c, "SELECT count(*) FROM texts"), 3000);
+
+    const std::vector<PgCall> failing{{&kBegin, {}}, {&kInsert, {5001, "kept?"}}, {&kInsert, {1, "twice"}},
+                                      {&kInsert, {5002, "skipped"}}};
+    auto refused = c.runAll(failing);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().sqlState, "23505") << refused.error().message;
+    EXPECT_FALSE(c.broken());
+    EXPECT_TRUE(c.inTransaction());
+    ASSERT_TRUE(c.execute("ROLLBACK").ok());
+    EXPECT_EQ(test::queryInteger(c, "SELECT count(*) FROM texts"), 3000) << "nothing of the failed transaction";
+
+    const std::vector<PgCall> badValue{{&kEcho, {PgValue(std::string("a\0b", 3))}}};
+    auto refusedBeforeSending = c.runAll(badValue);
+    ASSERT_FALSE(refusedBeforeSending.ok());
+    EXPECT_EQ(refusedBeforeSending.error().kind, PgErrorKind::badInput);
+    const std::vector<PgCall> after{{&kEcho, {"still here"}}};
+    auto again = c.runAll(after);
+    ASSERT_TRUE(again.ok()) << again.error().message;
+    EXPECT_EQ((*again)[0].text(0, 0), "still here");
+}
+
 TEST_F(PgConnectionTest, OneNameCannotStandForTwoStatements) {
     PgConnection c = connect();
     ASSERT_TRUE(c.run(kEcho, {"x"}).ok());

@@ -1,0 +1,48 @@
+// Connections to one database for threads that take turns: lent out one at a time, made on demand.
+#include "server/store/postgres/PgConnectionPool.h"
+
+#include "server/store/postgres/ConnectionUrl.h"
+
+namespace banko::server::postgres {
+
+PgConnectionPool::Lease::~Lease() {
+    if (pool_ && connection_) pool_->giveBack(std::move(connection_));
+}
+
+PgConnectionPool::PgConnectionPool(std::string url, std::string sessionSetup, std::chrono::milliseconds retryPause)
+    : url_(std::move(url)), name_(redactedUrl(url_)), sessionSetup_(std::move(sessionSetup)), retryPause_(retryPause) {}
+
+PgConnectionPool::~PgConnectionPool() = default;
+
+PgExpected<PgConnectionPool::Lease> PgConnectionPool::lease() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!idle_.empty()) {
+            auto connection = std::move(idle_.back());
+            idle_.pop_back();
+            return Lease(this, std::move(connection));
+        }
+        if (!failure_.empty() && std::chrono::steady_clock::now() - failedAt_ < retryPause_)
+            return PgError{PgErrorKind::connection, "", failure_};
+    }
+    auto opened = PgConnection::open(url_);
+    if (opened && !sessionSetup_.empty()) {
+        if (auto set = opened->execute(sessionSetup_); !set) opened = set.error();
+    }
+    std::lock_guard lock(mutex_);
+    if (!opened) {
+        failure_ = opened.error().message;
+        failedAt_ = std::chrono::steady_clock::now();
+        return opened.error();
+    }
+    failure_.clear();
+    return Lease(this, std::make_unique<PgConnection>(std::move(opened).value()));
+}
+
+void PgConnectionPool::giveBack(std::unique_ptr<PgConnection> connection) {
+    if (connection->broken() || connection->inTransaction()) return;  // closed here, outside the lock
+    std::lock_guard lock(mutex_);
+    idle_.push_back(std::move(connection));
+}
+
+}  // namespace banko::server::postgres
