@@ -24,39 +24,56 @@ void FaultInjectingStore::failAt(std::set<std::size_t> calls) {
     failAt_ = std::move(calls);
 }
 
-void FaultInjectingStore::heal() { failAt({}); }
+void FaultInjectingStore::loseCommitAnswer(std::size_t n) {
+    std::lock_guard lock(mutex_);
+    loseAnswerAt_ = n;
+}
 
-std::optional<std::size_t> FaultInjectingStore::faultyCall() {
+void FaultInjectingStore::heal() {
+    failAt({});
+    std::lock_guard lock(mutex_);
+    loseAnswerAt_.reset();
+}
+
+FaultInjectingStore::Call FaultInjectingStore::count() {
     std::size_t n = calls_++;
     std::lock_guard lock(mutex_);
-    if (n >= failFrom_ || failAt_.contains(n)) return n;
-    return std::nullopt;
+    return {n, n >= failFrom_ || failAt_.contains(n)};
 }
 
 Status FaultInjectingStore::begin(std::int64_t nowMs) {
-    if (auto n = faultyCall()) return injected("begin", *n);
+    if (auto call = count(); call.fails) return injected("begin", call.number);
     return store_.begin(nowMs);
 }
 
 Status FaultInjectingStore::apply(const Command& command) {
-    if (auto n = faultyCall()) return injected("apply", *n);
+    if (auto call = count(); call.fails) return injected("apply", call.number);
     return store_.apply(command);
 }
 
 Result<CommittedBatch> FaultInjectingStore::commit() {
-    if (auto n = faultyCall()) return injected("commit", *n);
-    return store_.commit();
+    auto call = count();
+    if (call.fails) return injected("commit", call.number);
+    bool loseAnswer = false;
+    {
+        std::lock_guard lock(mutex_);
+        loseAnswer = loseAnswerAt_ == call.number;
+    }
+    auto committed = store_.commit();
+    if (loseAnswer && committed.ok())
+        return Status::unknownOutcome("injected: the answer to commit (call " + std::to_string(call.number) + ") was lost");
+    return committed;
 }
 
 void FaultInjectingStore::rollback() { store_.rollback(); }
 
 Result<GameSnapshot> FaultInjectingStore::game(const std::string& gameNo) {
-    if (auto n = faultyCall()) return injected("game", *n);
+    if (auto call = count(); call.fails) return injected("game", call.number);
     return store_.game(gameNo);
 }
 
 Result<std::vector<PlayerRecord>> FaultInjectingStore::players(const std::string& gameNo) {
-    if (auto n = faultyCall()) return injected("players", *n);
+    if (auto call = count(); call.fails) return injected("players", call.number);
     return store_.players(gameNo);
 }
 

@@ -25,6 +25,9 @@ public:
     void failFrom(std::size_t n);
     // Exactly the calls numbered in calls fail, as with passing faults.
     void failAt(std::set<std::size_t> calls);
+    // The call numbered n, when it is a commit, reaches the store and commits, but reports
+    // Status::unknownOutcome, as when a database goes away while its COMMIT is under way.
+    void loseCommitAnswer(std::size_t n);
     // Every call reaches the store again.
     void heal();
     // Calls counted so far.
@@ -40,14 +43,19 @@ public:
     bool reachable() const override { return store_.reachable(); }
 
 private:
-    // Counts a call; its number when it is to fail.
-    std::optional<std::size_t> faultyCall();
+    struct Call {
+        std::size_t number;
+        bool fails;
+    };
+    // Counts a call.
+    Call count();
 
     GameStore& store_;
     std::atomic<std::size_t> calls_{0};
     std::mutex mutex_;
     std::size_t failFrom_ = static_cast<std::size_t>(-1);
     std::set<std::size_t> failAt_;
+    std::optional<std::size_t> loseAnswerAt_;
 };
 
 }  // namespace banko::server

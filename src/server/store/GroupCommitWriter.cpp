@@ -97,6 +97,10 @@ void GroupCommitWriter::commitBatch(std::deque<Job>& batch) {
     if (auto together = commitTogether(jobs, now); together.ok()) {
         results = together->results;
         commits.push_back(std::move(*together));
+    } else if (together.status().outcomeUnknown()) {
+        // It may have been applied: trying again could apply it twice. Its posts fail.
+        std::fprintf(stderr, "banko-server: batch of %zu not answered: %s\n", jobs.size(),
+                     together.status().message().c_str());
     } else {
         std::fprintf(stderr, "banko-server: batch of %zu failed (%s), retrying one by one\n", jobs.size(),
                      together.status().message().c_str());

@@ -16,7 +16,8 @@ namespace banko::server {
 
 // Every command waiting when the writer wakes goes into one transaction, so many requests
 // share one commit. When that transaction fails, each command is tried again in one of its
-// own, so one bad command cannot sink the others. A completion runs on the writer's thread
+// own, so one bad command cannot sink the others; but not when its outcome is unknown (it may
+// have been applied), which fails them all. A completion runs on the writer's thread
 // only after its command's commit has returned, which is what makes an answer of "1" safe to
 // give; it must be quick (post the reply to the session's own executor).
 class GroupCommitWriter {

@@ -140,5 +140,22 @@ TYPED_TEST(StoreSweep, PassingFaultsStoreExactlyThePostsAnsweredOne) {
     EXPECT_GT(mixed, 0u) << "some batches must end with posts both stored and refused";
 }
 
+// The store takes the batch's commit, but its answer is lost and cannot be looked up (the
+// database went away during COMMIT): no post is answered "1", and the batch is not tried again,
+// which would call its numbers twice. Whatever the store then holds has the batch once.
+TYPED_TEST(StoreSweep, ACommitWhoseOutcomeIsUnknownIsNeitherAnsweredOneNorRetried) {
+    this->faulty->loseCommitAnswer(this->faulty->calls() + callsPerAttempt - 1);
+    auto replies = this->rig->exchange(batch);
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+        ASSERT_TRUE(replies[i].has_value()) << "post " << i;
+        EXPECT_EQ(replies[i]->status, 503) << "post " << i;
+    }
+    auto referenceStore = this->stores.fresh();
+    RouterRig reference(*referenceStore);
+    reference.exchange(seed);
+    reference.exchange(batch);
+    EXPECT_EQ(contentsOf(*this->store), contentsOf(*referenceStore));
+}
+
 }  // namespace
 }  // namespace banko::server::test
