@@ -1,7 +1,7 @@
 // What all sessions share: the store, the writer, the push hub, the router, the log and the session list.
 #include "server/SharedState.h"
 
-#include "server/guard/ClaimLimiter.h"
+#include "server/guard/ClaimLimit.h"
 #include "server/guard/SecretCheck.h"
 #include "server/guard/WrongSecretPenalty.h"
 #include "server/http/AccessLog.h"
@@ -16,13 +16,13 @@
 namespace banko::server {
 
 SharedState::SharedState(const Options& options, const ConnectionLimits::Caps& caps, std::unique_ptr<GameStore> store,
-                         std::vector<boost::asio::io_context*> contexts)
+                         std::unique_ptr<ClaimLimit> claims, std::vector<boost::asio::io_context*> contexts)
     : store_(std::move(store)),
       hub_(std::make_unique<PushHub>(*store_, std::move(contexts))),
       // After each commit the hub hears which games changed, and publishes them.
       writer_(std::make_unique<GroupCommitWriter>(
           *store_, [hub = hub_.get()](Revision revision, const std::vector<std::string>& games) { hub->changed(revision, games); })),
-      claims_(std::make_unique<ClaimLimiter>(5, std::chrono::minutes(1))),
+      claims_(std::move(claims)),
       site_(std::make_unique<SiteFiles>(options.siteDir)),
       secret_(std::make_unique<SecretCheck>(options.secret)),
       // Five wrong secrets come free (a caller being set up); after that one try a second.

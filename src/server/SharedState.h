@@ -15,7 +15,7 @@
 namespace banko::server {
 
 class AccessLog;
-class ClaimLimiter;
+class ClaimLimit;
 class GameStore;
 class GroupCommitWriter;
 class PushHub;
@@ -35,10 +35,11 @@ public:
 
 class SharedState {
 public:
-    // Takes over the opened store; contexts are the I/O threads' loops, where the followers of
-    // games live. Throws std::runtime_error when the access log cannot be opened.
+    // Takes over the opened store and the claim limit that goes with it; contexts are the I/O
+    // threads' loops, where the followers of games live. Throws std::runtime_error when the
+    // access log cannot be opened.
     SharedState(const Options& options, const ConnectionLimits::Caps& caps, std::unique_ptr<GameStore> store,
-                std::vector<boost::asio::io_context*> contexts);
+                std::unique_ptr<ClaimLimit> claims, std::vector<boost::asio::io_context*> contexts);
     ~SharedState();
 
     Router& router() { return *router_; }
@@ -62,7 +63,7 @@ private:
     std::unique_ptr<GameStore> store_;
     std::unique_ptr<PushHub> hub_;
     std::unique_ptr<GroupCommitWriter> writer_;
-    std::unique_ptr<ClaimLimiter> claims_;
+    std::unique_ptr<ClaimLimit> claims_;
     std::unique_ptr<SiteFiles> site_;
     std::unique_ptr<SecretCheck> secret_;
     std::unique_ptr<WrongSecretPenalty> penalty_;

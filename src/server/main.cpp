@@ -1,11 +1,12 @@
 // banko-server: wires the options, the store, the shared state, the listener, the signals and the threads.
 #include "server/Options.h"
 #include "server/SharedState.h"
+#include "server/Storage.h"
 #include "server/http/AccessLog.h"
 #include "server/http/Listener.h"
 #include "server/runtime/IoThreads.h"
 #include "server/runtime/OpenFiles.h"
-#include "server/store/sqlite/SqliteGameStore.h"
+#include "server/push/PushHub.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
@@ -17,7 +18,6 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <mutex>
@@ -78,23 +78,25 @@ int main(int argc, char** argv) {
     try {
         const Options& options = *parsed.options;
         const ConnectionLimits::Caps caps = connectionCaps(options);
-        std::error_code ec;
-        auto dbDir = std::filesystem::path(options.dbPath).parent_path();
-        if (!dbDir.empty() && !std::filesystem::exists(dbDir)) {
-            std::filesystem::create_directories(dbDir);
-            std::filesystem::permissions(dbDir, std::filesystem::perms::owner_all, ec);
-        }
-
-        auto store = SqliteGameStore::open(options.dbPath, options.sync);
-        if (!store.ok()) {
-            std::cerr << "banko-server: " << store.status().message() << "\n";
-            return 1;
-        }
-        auto tls = makeTlsContext(options);
         // One io_context per thread: a connection lives on one thread and needs no locks. The
         // loops outlive the state: handlers they still hold may keep it alive to the end.
         IoThreads threads(options.threads);
-        auto state = std::make_shared<SharedState>(options, caps, std::move(*store), threads.contexts());
+        auto storage = openStorage(options, threads.first().get_executor());
+        if (!storage.ok()) {
+            std::cerr << "banko-server: " << storage.status().message() << "\n";
+            return 1;
+        }
+        auto tls = makeTlsContext(options);
+        auto state = std::make_shared<SharedState>(options, caps, std::move(storage->store), std::move(storage->claims),
+                                                   threads.contexts());
+        // Other nodes' commits (PostgreSQL) reach this node's followers as its own do. The feed
+        // lives on the first loop, which this thread runs.
+        std::unique_ptr<ChangeFeed> changes = std::move(storage->changes);
+        if (changes)
+            changes->start({[&hub = state->hub()](Revision revision, const std::vector<std::string>& games) {
+                                hub.changed(revision, games);
+                            },
+                            [&hub = state->hub()] { hub.recheckAll(); }});
         auto listener = std::make_shared<Listener>(
             threads.contexts(), net::ip::tcp::endpoint(net::ip::make_address(options.host), options.port), tls.get(),
             state);
@@ -127,6 +129,7 @@ int main(int argc, char** argv) {
         stopSignals.async_wait([&](const boost::system::error_code& error, int) {
             if (error) return;
             listener->stop();
+            changes.reset();  // its connection would keep the first loop going
             state->beginShutdown();
             boost::system::error_code ignored;
             reopenSignal.cancel(ignored);

@@ -3,7 +3,7 @@
 
 #include "server/game/GameStateJson.h"
 #include "server/game/Validation.h"
-#include "server/guard/ClaimLimiter.h"
+#include "server/guard/ClaimLimit.h"
 #include "server/guard/ClientAddress.h"
 #include "server/guard/SecretCheck.h"
 #include "server/guard/WrongSecretPenalty.h"
@@ -65,7 +65,7 @@ const std::string* field(const FormFields& form, std::string_view name) {
 }  // namespace
 
 Router::Router(const SecretCheck& secret, WrongSecretPenalty& penalty, GameStore& store, GroupCommitWriter& writer,
-               ClaimLimiter& claims, const SiteFiles& site)
+               ClaimLimit& claims, const SiteFiles& site)
     : secret_(secret), penalty_(penalty), store_(store), writer_(writer), claims_(claims), site_(site) {}
 
 void Router::handle(const Request& request, Respond respond) {
@@ -173,11 +173,11 @@ std::optional<Reply> Router::refuseSecret(const FormFields& form, const Request&
     return reply;
 }
 
-// "ok" while the store takes writes. After a batch in which every write failed, a probe
-// write decides, so the answer turns back to "ok" once the disk has room again, even
-// when no caller is writing.
+// "ok" while the store takes writes. After a batch in which every write failed, or while the
+// store knows its database is out of reach, a probe write decides, so the answer turns back to
+// "ok" once the disk has room again or the database is back, even when no caller is writing.
 void Router::health(Respond& respond) {
-    if (!writer_.storeFailing()) return respond(textReply(200, "ok"));
+    if (!writer_.storeFailing() && store_.reachable()) return respond(textReply(200, "ok"));
     writer_.submit(ProbeStore{}, [respond = std::move(respond)](CommandResult result) {
         respond(result == CommandResult::done ? textReply(200, "ok")
                                               : textReply(503, "storage failing: writes are not being stored\n"));

@@ -9,7 +9,7 @@
 
 namespace banko::server {
 
-class ClaimLimiter;
+class ClaimLimit;
 class GameStore;
 class GroupCommitWriter;
 class SecretCheck;
@@ -23,7 +23,7 @@ public:
 
     // Reads go to store, writes to writer (which writes to the same store).
     Router(const SecretCheck& secret, WrongSecretPenalty& penalty, GameStore& store, GroupCommitWriter& writer,
-           ClaimLimiter& claims, const SiteFiles& site);
+           ClaimLimit& claims, const SiteFiles& site);
 
     // Thread-safe; reads answer before returning, writes answer after their commit. An event
     // stream is answered with a reply whose followGame is set, once the request is checked.
@@ -41,7 +41,7 @@ private:
     WrongSecretPenalty& penalty_;
     GameStore& store_;
     GroupCommitWriter& writer_;
-    ClaimLimiter& claims_;
+    ClaimLimit& claims_;
     const SiteFiles& site_;
 };
 

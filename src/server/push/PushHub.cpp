@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace banko::server {
 
@@ -79,6 +80,14 @@ void PushHub::changed(Revision revision, const std::vector<std::string>& gameNos
         any = true;
     }
     if (any) wake_.notify_one();
+}
+
+void PushHub::recheckAll() {
+    std::lock_guard lock(mutex_);
+    if (stopping_ || followed_.empty()) return;
+    // No revision is newer: each game is read, and its event goes out only if it is new.
+    for (const auto& [gameNo, game] : followed_) pending_[gameNo] = std::numeric_limits<Revision>::max();
+    wake_.notify_one();
 }
 
 std::size_t PushHub::shardOf(const net::io_context& context) const {

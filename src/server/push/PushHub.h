@@ -40,6 +40,10 @@ public:
 
     // Thread-safe and quick: these games changed in the commit that made revision.
     void changed(Revision revision, const std::vector<std::string>& gameNos);
+    // Thread-safe and quick: news of some commits may have been lost (a listener on another
+    // node's commits was away). Every followed game is read again, and what is newer than its
+    // followers have is published.
+    void recheckAll();
 
     // On the follower's own I/O thread, which runs context. The hub keeps follower weakly
     // under key until unfollow; a follower also sees every change published after follow

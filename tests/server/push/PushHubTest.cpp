@@ -167,6 +167,24 @@ TEST_F(PushHubTest, AFailedReadIsTriedAgain) {
     EXPECT_EQ(store.calls(), 2u);
 }
 
+// Commits the hub never heard of (made by another node while its news was lost) reach the
+// followers once the hub rechecks; what they already have is not sent again.
+TEST_F(PushHubTest, ARecheckPublishesWhatTheHubWasNeverTold) {
+    auto a = follow(0, "123456"), b = follow(1, "222222");
+    commit({WriteGame{"123456", "Spil", "1", "20:00:00", ""}, WriteGame{"222222", "Spil", "1", "20:00:00", ""}});
+    awaitEvents(*a, 1);
+    awaitEvents(*b, 1);
+    ASSERT_TRUE(memory.begin(0).ok());
+    ASSERT_TRUE(memory.apply(WriteGame{"123456", "Spil", "2", "20:00:01", ""}).ok());
+    ASSERT_TRUE(memory.commit().ok());  // the hub is not told
+    hub.recheckAll();
+    auto events = awaitEvents(*a, 2);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_NE(events[1].bytes->find("\"called\":[1,2]"), std::string::npos) << *events[1].bytes;
+    settle();
+    EXPECT_EQ(b->events().size(), 1u) << "222222 did not change: nothing new to send";
+}
+
 TEST_F(PushHubTest, EveryFollowerIsTickedOnItsLoop) {
     auto a = follow(0, "123456"), b = follow(1, "654321");
     for (auto deadline = std::chrono::steady_clock::now() + 10s;

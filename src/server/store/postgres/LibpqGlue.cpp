@@ -11,10 +11,20 @@ namespace banko::server::postgres::detail {
 
 namespace {
 
+// libpq's message on one line (it breaks long ones, and indents the rest with a tab), for logs
+// that keep one line per event.
 std::string trimmed(const char* text) {
     std::string_view t = text ? text : "";
     while (!t.empty() && (t.back() == '\n' || t.back() == ' ')) t.remove_suffix(1);
-    return std::string(t);
+    std::string out;
+    for (char c : t) {
+        if (c == '\n' || c == '\t') {
+            if (!out.empty() && out.back() != ' ') out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 // Class 08 (connection exception) and 57P0x (the server is shutting down or ended this session)

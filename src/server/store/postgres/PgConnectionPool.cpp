@@ -39,6 +39,15 @@ PgExpected<PgConnectionPool::Lease> PgConnectionPool::lease() {
     return Lease(this, std::make_unique<PgConnection>(std::move(opened).value()));
 }
 
+PgExpected<PgResult> PgConnectionPool::run(const PgStatement& statement, std::initializer_list<PgValue> values) {
+    for (int attempt = 0;; ++attempt) {
+        auto connection = lease();
+        if (!connection) return connection.error();
+        auto result = (*connection)->run(statement, values);
+        if (result || result.error().kind != PgErrorKind::connection || attempt == 1) return result;
+    }
+}
+
 void PgConnectionPool::giveBack(std::unique_ptr<PgConnection> connection) {
     if (connection->broken() || connection->inTransaction()) return;  // closed here, outside the lock
     std::lock_guard lock(mutex_);

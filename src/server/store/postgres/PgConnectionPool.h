@@ -5,6 +5,7 @@
 #include "server/store/postgres/PgError.h"
 
 #include <chrono>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -44,6 +45,10 @@ public:
 
     // An idle connection, or a new one; errors of kind connection when none can be had.
     PgExpected<Lease> lease();
+
+    // Runs one statement on a lent connection; when that connection turns out to have broken
+    // while idle (the database restarted), once more on a new one.
+    PgExpected<PgResult> run(const PgStatement& statement, std::initializer_list<PgValue> values);
 
     // The URL without its secrets, for messages.
     const std::string& name() const { return name_; }

@@ -243,9 +243,7 @@ void PostgresGameStore::rollback() {
 }
 
 Result<GameSnapshot> PostgresGameStore::game(const std::string& gameNo) {
-    auto connection = readers_.lease();
-    if (!connection) return failed(connection.error());
-    auto read = (*connection)->run(kReadGame, {gameNo});
+    auto read = readers_.run(kReadGame, {gameNo});
     if (!read) return failed(read.error());
     reachable_ = true;
     const PgResult& row = *read;
@@ -265,9 +263,7 @@ Result<GameSnapshot> PostgresGameStore::game(const std::string& gameNo) {
 }
 
 Result<std::vector<PlayerRecord>> PostgresGameStore::players(const std::string& gameNo) {
-    auto connection = readers_.lease();
-    if (!connection) return failed(connection.error());
-    auto read = (*connection)->run(kReadPlayers, {gameNo});
+    auto read = readers_.run(kReadPlayers, {gameNo});
     if (!read) return failed(read.error());
     reachable_ = true;
     std::vector<PlayerRecord> out;

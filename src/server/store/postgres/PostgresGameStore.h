@@ -50,7 +50,7 @@ private:
     Status finishCommit(const std::optional<std::string>& transactionId);
     // Asks the database what became of the transaction after its COMMIT went unanswered.
     Status settle(const std::string& transactionId);
-    // What a failed call on the write connection says about reachability, as the commit's failure.
+    // What a failed call says about reachability, as the call's failure.
     Status failed(const PgError& error);
 
     PgConnectionPool writers_;  // one connection in use at a time: the writer's

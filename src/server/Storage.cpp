@@ -1,0 +1,52 @@
+// The storage --db chooses: SQLite in a file of this machine, or PostgreSQL shared by several nodes.
+#include "server/Storage.h"
+
+#include "server/guard/ClaimLimiter.h"
+#include "server/store/postgres/ConnectionUrl.h"
+#include "server/store/postgres/PostgresChangeFeed.h"
+#include "server/store/postgres/PostgresClaimLimit.h"
+#include "server/store/postgres/PostgresGameStore.h"
+#include "server/store/sqlite/SqliteGameStore.h"
+
+#include <filesystem>
+#include <iostream>
+
+namespace banko::server {
+namespace {
+
+Result<Storage> openSqlite(const Options& options) {
+    std::error_code ec;
+    auto dbDir = std::filesystem::path(options.dbPath).parent_path();
+    if (!dbDir.empty() && !std::filesystem::exists(dbDir)) {
+        std::filesystem::create_directories(dbDir);
+        std::filesystem::permissions(dbDir, std::filesystem::perms::owner_all, ec);
+    }
+    auto store = SqliteGameStore::open(options.dbPath, options.sync);
+    if (!store.ok()) return store.status();
+    return Storage{std::move(*store), std::make_unique<ClaimLimiter>(kClaimsPerWindow, kClaimWindow), nullptr};
+}
+
+Result<Storage> openPostgres(const Options& options, boost::asio::any_io_executor feedExecutor) {
+    const std::string& url = options.dbPath;
+    const std::string shown = postgres::redactedUrl(url);
+    if (shown != url)
+        std::cerr << "banko-server: warning: the database URL holds a password, which other users of this machine can "
+                     "read in the process list; give it in a password file instead (PGPASSFILE)" << std::endl;
+    auto store = postgres::PostgresGameStore::open(url);
+    if (!store.ok()) return store.status();
+    std::cout << "banko-server: games in " << shown << std::endl;
+    auto* shared = store->get();
+    auto feed = std::make_unique<postgres::PostgresChangeFeed>(
+        std::move(feedExecutor), url, [shared](bool reachable) { shared->noteReachable(reachable); });
+    auto claims = std::make_unique<postgres::PostgresClaimLimit>(url, kClaimsPerWindow, kClaimWindow);
+    return Storage{std::move(*store), std::move(claims), std::move(feed)};
+}
+
+}  // namespace
+
+Result<Storage> openStorage(const Options& options, boost::asio::any_io_executor feedExecutor) {
+    if (postgres::isPostgresUrl(options.dbPath)) return openPostgres(options, std::move(feedExecutor));
+    return openSqlite(options);
+}
+
+}  // namespace banko::server

@@ -1,0 +1,63 @@
+// Every node's commits as the database announces them, heard on a connection of this node's own.
+#include "server/store/postgres/PostgresChangeFeed.h"
+
+#include "server/store/postgres/ConnectionUrl.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace banko::server::postgres {
+namespace {
+
+// The channel stamp_changes() notifies.
+constexpr const char* kChannel = "banko_games";
+
+}  // namespace
+
+std::optional<std::pair<Revision, std::vector<std::string>>> parseChangeNotice(std::string_view payload) {
+    const auto colon = payload.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    Revision revision = 0;
+    auto [end, error] = std::from_chars(payload.data(), payload.data() + colon, revision);
+    if (error != std::errc() || end != payload.data() + colon || revision <= 0) return std::nullopt;
+    std::vector<std::string> games;
+    std::string_view rest = payload.substr(colon + 1);
+    while (!rest.empty()) {
+        const auto comma = rest.find(',');
+        games.emplace_back(rest.substr(0, comma));
+        if (games.back().empty()) return std::nullopt;
+        rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+    }
+    if (games.empty()) return std::nullopt;
+    return std::pair{revision, std::move(games)};
+}
+
+PostgresChangeFeed::PostgresChangeFeed(boost::asio::any_io_executor executor, std::string url,
+                                       std::function<void(bool)> onReachable)
+    : executor_(std::move(executor)), url_(std::move(url)), onReachable_(std::move(onReachable)) {}
+
+PostgresChangeFeed::~PostgresChangeFeed() = default;
+
+void PostgresChangeFeed::start(Handlers handlers) {
+    ListenerHandlers listener;
+    listener.onNotification = [changed = handlers.changed](const PgNotification& notification) {
+        if (auto notice = parseChangeNotice(notification.payload)) changed(notice->first, notice->second);
+    };
+    listener.onListening = [this, missedSome = handlers.missedSome](bool reconnected) {
+        if (reconnected) std::fprintf(stderr, "banko-server: hearing the database's changes again\n");
+        onReachable_(true);
+        // Also on the first time: a stream may have opened before the LISTEN was in place.
+        missedSome();
+    };
+    listener.onLost = [this](const PgError& error) {
+        onReachable_(false);
+        if (auto held = lostLines_.pass())
+            std::fprintf(stderr, "banko-server: not hearing the database's changes, trying again: %s (%zu more not shown)\n",
+                         error.message.c_str(), *held);
+    };
+    listener_ = std::make_unique<NotificationListener>(executor_, url_, std::vector<std::string>{kChannel},
+                                                       std::move(listener));
+    listener_->start();
+}
+
+}  // namespace banko::server::postgres
