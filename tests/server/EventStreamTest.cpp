@@ -13,7 +13,7 @@ namespace {
 using nlohmann::json;
 using namespace std::chrono_literals;
 
-class EventStream : public ServerFixture {
+class EventStream : public StoreServerFixture {
 protected:
     std::unique_ptr<EventStreamClient> follow(const std::string& gameNo, StreamOptions options = {}) {
         return std::make_unique<EventStreamClient>(server->port(), gameNo, options);
@@ -48,7 +48,7 @@ StreamOptions from(const std::string& address) {
     return options;
 }
 
-TEST_F(EventStream, TheFirstEventIsTheStateAndEveryChangeFollows) {
+TEST_P(EventStream, TheFirstEventIsTheStateAndEveryChangeFollows) {
     ASSERT_EQ(write("Spil i gang", "17", "123456", "20:01:05", "Velkommen").body, "1");
     auto stream = follow("123456");
     EXPECT_EQ(stream->status(), 200);
@@ -90,7 +90,7 @@ TEST_F(EventStream, TheFirstEventIsTheStateAndEveryChangeFollows) {
 }
 
 // Players may open the page before the caller starts: the stream stays open and the game comes.
-TEST_F(EventStream, AStreamForAGameNotStartedYetWaitsForIt) {
+TEST_P(EventStream, AStreamForAGameNotStartedYetWaitsForIt) {
     auto stream = follow("654321");
     EXPECT_EQ(stream->status(), 200);
     auto waiting = stream->next();
@@ -104,7 +104,7 @@ TEST_F(EventStream, AStreamForAGameNotStartedYetWaitsForIt) {
 
 // A reconnect names the last id it saw; it gets the current state at once, with a later id,
 // even when the server was restarted in between.
-TEST_F(EventStream, AReconnectWithLastEventIdGetsTheCurrentStateAtOnce) {
+TEST_P(EventStream, AReconnectWithLastEventIdGetsTheCurrentStateAtOnce) {
     write("Spil i gang", "5", "123456", "20:00:00", "");
     std::string lastSeen;
     {
@@ -123,7 +123,7 @@ TEST_F(EventStream, AReconnectWithLastEventIdGetsTheCurrentStateAtOnce) {
 
 // One follower stops reading while the caller posts large messages: its socket fills, it is
 // dropped, and the other follower gets every event all the while.
-TEST_F(EventStream, AFollowerThatStopsReadingIsDroppedWhileAnotherGetsEveryEvent) {
+TEST_P(EventStream, AFollowerThatStopsReadingIsDroppedWhileAnotherGetsEveryEvent) {
     write("Spil i gang", "1", "123456", "20:00:00", "");
     StreamOptions tinyBuffer;
     tinyBuffer.receiveBuffer = 1024;
@@ -149,7 +149,7 @@ TEST_F(EventStream, AFollowerThatStopsReadingIsDroppedWhileAnotherGetsEveryEvent
     EXPECT_EQ(json::parse(last->data)["lastNumber"], "41");
 }
 
-TEST_F(EventStream, StreamsOverThePerAddressCapAre429AndOtherClientsStillGetIn) {
+TEST_P(EventStream, StreamsOverThePerAddressCapAre429AndOtherClientsStillGetIn) {
     startServer({"--max-streams-per-address", "16"});
     std::vector<std::unique_ptr<EventStreamClient>> open;
     for (int i = 0; i < 16; ++i) {
@@ -172,7 +172,7 @@ TEST_F(EventStream, StreamsOverThePerAddressCapAre429AndOtherClientsStillGetIn) 
 }
 
 // Behind a trusted proxy the cap counts the players' addresses, not the proxy's.
-TEST_F(EventStream, BehindATrustedProxyTheCapIsPerPlayerAddress) {
+TEST_P(EventStream, BehindATrustedProxyTheCapIsPerPlayerAddress) {
     startServer({"--trust-proxy", "--max-streams-per-address", "2"});
     auto player = [&](const std::string& address) { return follow("123456", withHeader("X-Real-IP", address)); };
     auto a1 = player("10.0.0.1"), a2 = player("10.0.0.1");
@@ -183,7 +183,7 @@ TEST_F(EventStream, BehindATrustedProxyTheCapIsPerPlayerAddress) {
 }
 
 // The total cap sits below the open-file limit, leaving connections for the callers' posts.
-TEST_F(EventStream, TheTotalStreamCapLeavesRoomForRequests) {
+TEST_P(EventStream, TheTotalStreamCapLeavesRoomForRequests) {
     ProcessLimits limits;
     limits.openFiles = {{128, 128}};
     startServer({}, {}, limits);
@@ -202,7 +202,8 @@ TEST_F(EventStream, TheTotalStreamCapLeavesRoomForRequests) {
 
 // A stream outlives the idle time of kept-alive connections, with a heartbeat comment at
 // least every 15 s.
-TEST_F(EventStream, AQuietStreamStaysOpenWithHeartbeats) {
+TEST_P(EventStream, AQuietStreamStaysOpenWithHeartbeats) {
+    if (repeatsAStoreIndependentTest()) GTEST_SKIP() << "the store takes no part: runs on SQLite";
     auto stream = follow("123456");
     ASSERT_TRUE(stream->next().has_value());
     EXPECT_FALSE(stream->next(15s).has_value());
@@ -212,7 +213,7 @@ TEST_F(EventStream, AQuietStreamStaysOpenWithHeartbeats) {
     expectState(*stream, "123456");
 }
 
-TEST_F(EventStream, SigtermEndsTheStreamsAndStopsCleanly) {
+TEST_P(EventStream, SigtermEndsTheStreamsAndStopsCleanly) {
     auto one = follow("123456"), two = follow("654321");
     ASSERT_TRUE(one->next().has_value());
     ASSERT_TRUE(two->next().has_value());
@@ -224,7 +225,7 @@ TEST_F(EventStream, SigtermEndsTheStreamsAndStopsCleanly) {
 }
 
 // Over TLS the stream reads (to see the client leave) while it writes; both go on one connection.
-TEST_F(EventStream, AStreamServedOverTlsCarriesTheChanges) {
+TEST_P(EventStream, AStreamServedOverTlsCarriesTheChanges) {
     auto [cert, key] = makeCertificate();
     ASSERT_FALSE(HasFailure());
     startServer({"--tls-cert", cert, "--tls-key", key});
@@ -246,10 +247,12 @@ TEST_F(EventStream, AStreamServedOverTlsCarriesTheChanges) {
     EXPECT_NE(received.find("\"lastNumber\":\"33\""), std::string::npos) << received;
 }
 
-TEST_F(EventStream, AStreamAsksForAGameNumberAndAGet) {
+TEST_P(EventStream, AStreamAsksForAGameNumberAndAGet) {
     EXPECT_EQ(follow("12345")->status(), 400);
     EXPECT_EQ(client->post("/api/games/123456/events", "").status, 405);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, EventStream, ::testing::ValuesIn(storesUnderTest()), storeName);
 
 }  // namespace
 }  // namespace banko::server::test

@@ -20,14 +20,14 @@ bool ipv6LoopbackAvailable() {
     return !ec;
 }
 
-class PlayersApi : public ServerFixture {
+class PlayersApi : public StoreServerFixture {
 protected:
     HttpResult claim(const std::string& gameNo, const std::string& body) {
         return client->request("POST", "/api/games/" + gameNo + "/claims", body, {{"Content-Type", "application/json"}});
     }
 };
 
-TEST_F(PlayersApi, GameStateIsJsonOr404) {
+TEST_P(PlayersApi, GameStateIsJsonOr404) {
     auto missing = client->get("/api/games/123456");
     EXPECT_EQ(missing.status, 404);
     EXPECT_EQ(client->get("/api/games/12345").status, 400);
@@ -41,7 +41,7 @@ TEST_F(PlayersApi, GameStateIsJsonOr404) {
     EXPECT_EQ(r.body, R"({"gameNo":"123456","status":"Spil i gang","lastNumber":"42","time":"20:01:05","message":"Hej","called":[12,42]})");
 }
 
-TEST_F(PlayersApi, AClaimBecomesAShoutRecordWithTheTrimmedName) {
+TEST_P(PlayersApi, AClaimBecomesAShoutRecordWithTheTrimmedName) {
     write("Spil i gang", "12", "123456", "20:01:00", "");
     auto r = claim("123456", R"({"name":"  Anna Hansen  "})");
     EXPECT_EQ(r.status, 201) << r.body;
@@ -51,12 +51,12 @@ TEST_F(PlayersApi, AClaimBecomesAShoutRecordWithTheTrimmedName) {
     EXPECT_EQ(records[0]["Info2"], "Anna Hansen");
 }
 
-TEST_F(PlayersApi, AClaimForAGameWithoutRecordIs404) {
+TEST_P(PlayersApi, AClaimForAGameWithoutRecordIs404) {
     EXPECT_EQ(claim("123456", R"({"name":"Anna"})").status, 404);
     EXPECT_EQ(players("123456"), "[]");
 }
 
-TEST_F(PlayersApi, BadNamesAndBadJsonAre400AndStoreNothing) {
+TEST_P(PlayersApi, BadNamesAndBadJsonAre400AndStoreNothing) {
     write("Spil i gang", "12", "123456", "20:01:00", "");
     std::vector<std::string> bodies{
         "", "not json", "[]", R"("Anna")", R"({"name":"Anna")", R"({})", R"({"navn":"Anna"})", R"({"name":42})",
@@ -74,7 +74,7 @@ TEST_F(PlayersApi, BadNamesAndBadJsonAre400AndStoreNothing) {
     EXPECT_EQ(claim("123456", "{\"name\":\"" + std::string(40, 'x') + "\"}").status, 429);
 }
 
-TEST_F(PlayersApi, MoreThanFiveClaimsAMinuteFromOneAddressAre429) {
+TEST_P(PlayersApi, MoreThanFiveClaimsAMinuteFromOneAddressAre429) {
     write("Spil i gang", "12", "123456", "20:01:00", "");
     for (int i = 0; i < 5; ++i) EXPECT_EQ(claim("123456", R"({"name":"Anna"})").status, 201) << i;
     auto refused = claim("123456", R"({"name":"Anna"})");
@@ -84,7 +84,7 @@ TEST_F(PlayersApi, MoreThanFiveClaimsAMinuteFromOneAddressAre429) {
     EXPECT_EQ(json::parse(players("123456")).size(), 5u);
 }
 
-TEST_F(PlayersApi, BehindATrustedProxyTheLimitIsPerPlayerAddress) {
+TEST_P(PlayersApi, BehindATrustedProxyTheLimitIsPerPlayerAddress) {
     auto claimFrom = [&](const std::string& address) {
         return client->request("POST", "/api/games/123456/claims", R"({"name":"Anna"})", {{"X-Real-IP", address}});
     };
@@ -102,7 +102,7 @@ TEST_F(PlayersApi, BehindATrustedProxyTheLimitIsPerPlayerAddress) {
 
 // X-Real-IP counts only as an IP literal: any other text would give a client as many keys
 // as it likes. Such a request counts as the proxy's own.
-TEST_F(PlayersApi, BehindATrustedProxyOnlyAnAddressNamesTheClient) {
+TEST_P(PlayersApi, BehindATrustedProxyOnlyAnAddressNamesTheClient) {
     startServer({"--trust-proxy"});
     write("Spil i gang", "12", "123456", "20:01:00", "");
     const std::vector<std::string> notAddresses{"player-1", "10.0.0.1, 10.0.0.2", "", "10.0.0.256", "::1::2"};
@@ -115,7 +115,7 @@ TEST_F(PlayersApi, BehindATrustedProxyOnlyAnAddressNamesTheClient) {
 }
 
 // One IPv6 network (/64) is one client for the limit: its addresses are the client's to pick.
-TEST_F(PlayersApi, IPv6ClientsAreLimitedPerSlash64) {
+TEST_P(PlayersApi, IPv6ClientsAreLimitedPerSlash64) {
     startServer({"--trust-proxy"});
     write("Spil i gang", "12", "123456", "20:01:00", "");
     auto claimFrom = [&](const std::string& address) {
@@ -129,26 +129,30 @@ TEST_F(PlayersApi, IPv6ClientsAreLimitedPerSlash64) {
 
 // --trust-proxy on an IPv6 listener, or an IPv4-mapped one: the proxy on ::1 or
 // ::ffff:127.0.0.1 is on this machine too, and the log shows the player, not the proxy.
-TEST_F(PlayersApi, TrustProxyWorksOnIPv6AndMappedListeners) {
+TEST_P(PlayersApi, TrustProxyWorksOnIPv6AndMappedListeners) {
     if (!ipv6LoopbackAvailable()) GTEST_SKIP() << "no IPv6 loopback on this machine";
+    // Players of their own for each listener: a limit kept in a shared database outlives the server.
     for (std::string listen : {"[::1]:0", "[::ffff:127.0.0.1]:0"}) {
+        const std::string players = "10.0." + std::to_string(listen.size()) + ".";
         std::string log = dir.file("access-" + std::to_string(listen.size()) + ".log");
         startServer({"--trust-proxy", "--listen", listen, "--access-log", log});
         write("Spil i gang", "12", "123456", "20:01:00", "");
         auto claimFrom = [&](const std::string& address) {
             return client->request("POST", "/api/games/123456/claims", R"({"name":"Anna"})", {{"X-Real-IP", address}}).status;
         };
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(claimFrom("10.0.0.1"), 201) << listen;
-        EXPECT_EQ(claimFrom("10.0.0.1"), 429) << listen;
-        EXPECT_EQ(claimFrom("10.0.0.2"), 201) << listen;
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(claimFrom(players + "1"), 201) << listen;
+        EXPECT_EQ(claimFrom(players + "1"), 429) << listen;
+        EXPECT_EQ(claimFrom(players + "2"), 201) << listen;
         server->stop(SIGTERM);
         std::ifstream in(log);
         std::string text{std::istreambuf_iterator<char>(in), {}};
-        EXPECT_NE(text.find(" 10.0.0.2 \"POST /api/games/123456/claims\" 201"), std::string::npos) << text;
+        EXPECT_NE(text.find(" " + players + "2 \"POST /api/games/123456/claims\" 201"), std::string::npos) << text;
         EXPECT_EQ(text.find("::1 \"POST /api/games"), std::string::npos) << text;
         EXPECT_EQ(text.find("127.0.0.1 \"POST /api/games"), std::string::npos) << text;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, PlayersApi, ::testing::ValuesIn(storesUnderTest()), storeName);
 
 }  // namespace
 }  // namespace banko::server::test

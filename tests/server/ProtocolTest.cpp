@@ -15,9 +15,9 @@ namespace {
 
 using nlohmann::json;
 
-class Protocol : public ServerFixture {};
+class Protocol : public StoreServerFixture {};
 
-TEST_F(Protocol, WritesKeepTheRecordAndAppendTheCalledNumbers) {
+TEST_P(Protocol, WritesKeepTheRecordAndAppendTheCalledNumbers) {
     EXPECT_EQ(write("Spil i gang", "17", "123456", "20:01:05", "Velkommen").body, "1");
     auto second = write("Spil i gang", "42", "123456", "20:01:21", "Held og lykke");
     EXPECT_EQ(second.status, 200);
@@ -26,7 +26,7 @@ TEST_F(Protocol, WritesKeepTheRecordAndAppendTheCalledNumbers) {
         "time":"20:01:21","message":"Held og lykke","called":[17,42]})"));
 }
 
-TEST_F(Protocol, UpdateChangesTheRecordButNotTheTimeOrTheCalledList) {
+TEST_P(Protocol, UpdateChangesTheRecordButNotTheTimeOrTheCalledList) {
     write("Spil i gang", "17", "123456", "20:01:05", "");
     EXPECT_EQ(update("Pause", "17", "123456", "Kaffe nu").body, "1");
     // An update repeats the last number every second; it never counts as a new call.
@@ -35,14 +35,14 @@ TEST_F(Protocol, UpdateChangesTheRecordButNotTheTimeOrTheCalledList) {
         "time":"20:01:05","message":"Kaffe nu","called":[17]})"));
 }
 
-TEST_F(Protocol, UpdateForAGameWithoutRecordCreatesIt) {
+TEST_P(Protocol, UpdateForAGameWithoutRecordCreatesIt) {
     // The caller sends "" as the last number after launch, before its first draw.
     EXPECT_EQ(update("Klar", "", "654321", "").body, "1");
     EXPECT_EQ(*game("654321"), json::parse(R"({"gameNo":"654321","status":"Klar","lastNumber":"",
         "time":"","message":"","called":[]})"));
 }
 
-TEST_F(Protocol, WriteOfDoubleZeroStartsTheCalledListAfresh) {
+TEST_P(Protocol, WriteOfDoubleZeroStartsTheCalledListAfresh) {
     for (const char* n : {"5", "6", "7"}) write("Spil i gang", n, "123456", "20:00:00", "");
     EXPECT_EQ(write("Nyt spil", "00", "123456", "Nyt spil", "").body, "1");
     auto g = *game("123456");
@@ -53,7 +53,7 @@ TEST_F(Protocol, WriteOfDoubleZeroStartsTheCalledListAfresh) {
     EXPECT_EQ(game("123456")->at("called"), json::parse("[88]"));
 }
 
-TEST_F(Protocol, WriteWithEmptyLastNumberIsStoredWithoutACall) {
+TEST_P(Protocol, WriteWithEmptyLastNumberIsStoredWithoutACall) {
     write("Spil i gang", "3", "123456", "20:00:00", "");
     EXPECT_EQ(write("Klar", "", "123456", "20:00:09", "").body, "1");
     auto g = *game("123456");
@@ -61,7 +61,7 @@ TEST_F(Protocol, WriteWithEmptyLastNumberIsStoredWithoutACall) {
     EXPECT_EQ(g["called"], json::parse("[3]"));
 }
 
-TEST_F(Protocol, DeleteRemovesRecordAndListAndAnswersOneEvenWhenNothingIsThere) {
+TEST_P(Protocol, DeleteRemovesRecordAndListAndAnswersOneEvenWhenNothingIsThere) {
     write("Spil i gang", "9", "123456", "20:00:00", "");
     write("Spil i gang", "9", "222222", "20:00:00", "");
     EXPECT_EQ(post("BankoDelete.php", deleteBody("123456")).body, "1");
@@ -75,14 +75,14 @@ TEST_F(Protocol, DeleteRemovesRecordAndListAndAnswersOneEvenWhenNothingIsThere) 
     EXPECT_EQ(game("123456")->at("called"), json::parse("[1]"));
 }
 
-TEST_F(Protocol, AGameRecreatedByAnUpdateAfterDeletionHasNoCalledNumbers) {
+TEST_P(Protocol, AGameRecreatedByAnUpdateAfterDeletionHasNoCalledNumbers) {
     write("Spil i gang", "9", "123456", "20:00:00", "");
     ASSERT_EQ(post("BankoDelete.php", deleteBody("123456")).body, "1");
     ASSERT_EQ(update("Klar", "9", "123456", "").body, "1");
     EXPECT_EQ(game("123456")->at("called"), json::array());
 }
 
-TEST_F(Protocol, BankoGetListsOnlyThatGamesPlayerRecords) {
+TEST_P(Protocol, BankoGetListsOnlyThatGamesPlayerRecords) {
     write("Spil i gang", "1", "123456", "20:00:00", "");
     write("Spil i gang", "1", "222222", "20:00:00", "");
     EXPECT_EQ(players("123456"), "[]");
@@ -119,7 +119,7 @@ TEST_F(Protocol, BankoGetListsOnlyThatGamesPlayerRecords) {
     EXPECT_EQ(post("BankoDeleteInfo.php", deleteBody("123456")).body, "1");
 }
 
-TEST_F(Protocol, TextsAreKeptAsTheUtf8TheyArriveIn) {
+TEST_P(Protocol, TextsAreKeptAsTheUtf8TheyArriveIn) {
     // Unescaped, as the caller sends them: blanks, Danish letters, punctuation.
     const std::string status = "Spil i gang \xE2\x80\x93 r\xC3\xA6kke 1";
     const std::string message = "K\xC3\xA6re g\xC3\xA6ster: s\xC3\xB8""d kaffe i pausen! (\xF0\x9F\x8E\xB1) \"ok\"";
@@ -139,7 +139,7 @@ TEST_F(Protocol, TextsAreKeptAsTheUtf8TheyArriveIn) {
     EXPECT_EQ(game("123456")->at("message"), longMessage);
 }
 
-TEST_F(Protocol, AWrongOrMissingSecretIsRefusedAndNothingIsStored) {
+TEST_P(Protocol, AWrongOrMissingSecretIsRefusedAndNothingIsStored) {
     write("Start", "5", "123456", "20:00:00", "kept");
     client->post("/api/games/123456/claims", R"({"name":"Anna"})");
     const json before = *game("123456");
@@ -173,7 +173,7 @@ TEST_F(Protocol, AWrongOrMissingSecretIsRefusedAndNothingIsStored) {
 // Guessing the secret: an address gets five wrong tries at once, however many connections
 // it opens; then its posts are refused unchecked, so not even the right secret gets through,
 // until the penalty has run down at one try a second. Other addresses are untouched.
-TEST_F(Protocol, RepeatedWrongSecretsSlowDownThatAddressOnly) {
+TEST_P(Protocol, RepeatedWrongSecretsSlowDownThatAddressOnly) {
     const Route guesser{"127.0.0.1", "127.0.0.5"};
     std::vector<std::thread> guesses;
     std::atomic<int> forbidden{0}, tooMany{0}, other{0};
@@ -204,7 +204,7 @@ TEST_F(Protocol, RepeatedWrongSecretsSlowDownThatAddressOnly) {
     EXPECT_EQ(later.body, "1") << "the penalty runs down";
 }
 
-TEST_F(Protocol, BadFieldsAreRefusedAndNothingIsStored) {
+TEST_P(Protocol, BadFieldsAreRefusedAndNothingIsStored) {
     write("Start", "5", "123456", "20:00:00", "kept");
     const json before = *game("123456");
     const std::vector<std::pair<const char*, std::string>> cases{
@@ -247,7 +247,8 @@ TEST_F(Protocol, BadFieldsAreRefusedAndNothingIsStored) {
     }
 }
 
-TEST_F(Protocol, BadRequestsGetAClearClientErrorAndTheServerCarriesOn) {
+TEST_P(Protocol, BadRequestsGetAClearClientErrorAndTheServerCarriesOn) {
+    if (repeatsAStoreIndependentTest()) GTEST_SKIP() << "the store takes no part: runs on SQLite";
     struct Case {
         const char* method;
         std::string target;
@@ -290,7 +291,8 @@ TEST_F(Protocol, BadRequestsGetAClearClientErrorAndTheServerCarriesOn) {
 
 // A chunked request whose trailer holds one field longer than 64 KiB, plain or over TLS,
 // is refused; it must not take the server down.
-TEST_F(Protocol, AnOversizedTrailerIs400AndTheServerAnswersTheNextRequest) {
+TEST_P(Protocol, AnOversizedTrailerIs400AndTheServerAnswersTheNextRequest) {
+    if (repeatsAStoreIndependentTest()) GTEST_SKIP() << "the store takes no part: runs on SQLite";
     const std::string request = "POST /healthz HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n0\r\nX: " +
                                 std::string(70000, 'a') + "\r\n\r\n";
     auto plain = rawExchange(server->port(), request);
@@ -309,7 +311,8 @@ TEST_F(Protocol, AnOversizedTrailerIs400AndTheServerAnswersTheNextRequest) {
 // A chunk header is read whole before it is parsed, so one whose extension never ends
 // would grow the read buffer without bound. 300 MB of it must leave the server's memory
 // small and end in a 400.
-TEST_F(Protocol, AnEndlessChunkExtensionIsRefusedWithoutFillingMemory) {
+TEST_P(Protocol, AnEndlessChunkExtensionIsRefusedWithoutFillingMemory) {
+    if (repeatsAStoreIndependentTest()) GTEST_SKIP() << "the store takes no part: runs on SQLite";
     namespace net = boost::asio;
     net::io_context ioc;
     net::ip::tcp::socket socket(ioc);
@@ -338,7 +341,8 @@ TEST_F(Protocol, AnEndlessChunkExtensionIsRefusedWithoutFillingMemory) {
 
 // A Transfer-Encoding other than a lone "chunked" cannot be framed safely: the request is
 // refused and the connection closed, so the bytes after it never pass for a second request.
-TEST_F(Protocol, TransferEncodingsOtherThanChunkedAreRefusedAndTheConnectionCloses) {
+TEST_P(Protocol, TransferEncodingsOtherThanChunkedAreRefusedAndTheConnectionCloses) {
+    if (repeatsAStoreIndependentTest()) GTEST_SKIP() << "the store takes no part: runs on SQLite";
     struct Case {
         const char* name;
         std::string headers;
@@ -375,7 +379,8 @@ TEST_F(Protocol, TransferEncodingsOtherThanChunkedAreRefusedAndTheConnectionClos
     EXPECT_NE(good.received.find("\r\n\r\nok"), std::string::npos) << "the second request is answered too: " << good.received;
 }
 
-TEST_F(Protocol, AStalledClientIsDroppedWithoutHoldingUpOthers) {
+TEST_P(Protocol, AStalledClientIsDroppedWithoutHoldingUpOthers) {
+    if (repeatsAStoreIndependentTest()) GTEST_SKIP() << "the store takes no part: runs on SQLite";
     std::vector<std::thread> stallers;
     std::vector<RawResult> results(3);
     for (int i = 0; i < 3; ++i) {
@@ -397,7 +402,7 @@ TEST_F(Protocol, AStalledClientIsDroppedWithoutHoldingUpOthers) {
     }
 }
 
-TEST_F(Protocol, ManyClientsAtOnceAreAllAnsweredAndStored) {
+TEST_P(Protocol, ManyClientsAtOnceAreAllAnsweredAndStored) {
     constexpr int clients = 16, writes = 40;
     std::vector<std::thread> threads;
     std::atomic<int> ones{0};
@@ -416,6 +421,8 @@ TEST_F(Protocol, ManyClientsAtOnceAreAllAnsweredAndStored) {
     for (int i = 1; i <= writes; ++i) expected.push_back(i);
     for (int c = 0; c < clients; ++c) EXPECT_EQ(game(std::to_string(300000 + c))->at("called"), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, Protocol, ::testing::ValuesIn(storesUnderTest()), storeName);
 
 }  // namespace
 }  // namespace banko::server::test

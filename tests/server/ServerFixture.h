@@ -3,6 +3,7 @@
 
 #include "server/HttpClient.h"
 #include "server/ServerProcess.h"
+#include "server/support/PostgresEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -32,16 +33,37 @@ inline std::string deleteBody(const std::string& gameNo, const std::string& secr
     return "secretWord=" + secret + "&item3=" + gameNo;
 }
 
+enum class StoreKind { sqlite, postgres };
+
+// The stores a test binary runs its store-parameterised server tests against: each binary links
+// one source file that says (StoresSqlite.cpp, StoresPostgres.cpp).
+std::vector<StoreKind> storesUnderTest();
+
+inline std::string storeName(const ::testing::TestParamInfo<StoreKind>& info) {
+    return info.param == StoreKind::postgres ? "postgres" : "sqlite";
+}
+
 class ServerFixture : public ::testing::Test {
 protected:
     void SetUp() override { startServer(); }
+
+    // Where the server keeps its games; a fixture run against several stores says.
+    virtual StoreKind storeKind() const { return StoreKind::sqlite; }
+
+    // --db for the fixture's server: a file in the fixture's folder, or a database of the
+    // test's own on the binary's PostgreSQL cluster; the same one across restarts.
+    std::string database() {
+        if (storeKind() == StoreKind::sqlite) return dir.file("banko.sqlite");
+        if (!postgres) postgres.emplace(PostgresEnvironment::cluster());
+        return postgres->url();
+    }
 
     // (Re)starts the server on the fixture's database with extra arguments, environment and
     // process limits; the client talks to the address it listens on.
     void startServer(std::vector<std::string> args = {}, std::vector<std::string> env = {}, ProcessLimits limits = {}) {
         client.reset();
         server.reset();
-        args.insert(args.begin(), {"--db", dir.file("banko.sqlite")});
+        args.insert(args.begin(), {"--db", database()});
         server = std::make_unique<ServerProcess>(args, env, limits);
         client = std::make_unique<HttpClient>(server->port(), "", Route{server->host(), ""});
     }
@@ -75,8 +97,18 @@ protected:
     }
 
     TempDir dir;
+    std::optional<TestDatabase> postgres;
     std::unique_ptr<ServerProcess> server;
     std::unique_ptr<HttpClient> client;
+};
+
+// A server test that runs once for each store the binary tests:
+//   INSTANTIATE_TEST_SUITE_P(Stores, Fixture, ::testing::ValuesIn(storesUnderTest()), storeName);
+class StoreServerFixture : public ServerFixture, public ::testing::WithParamInterface<StoreKind> {
+protected:
+    StoreKind storeKind() const override { return GetParam(); }
+    // For a test of what the store takes no part in (HTTP parsing, TLS): it runs on SQLite only.
+    bool repeatsAStoreIndependentTest() const { return storeKind() != StoreKind::sqlite; }
 };
 
 }  // namespace banko::server::test
