@@ -1,0 +1,154 @@
+// What a store shared by several nodes must show on a real cluster: a COMMIT whose answer is lost
+// is looked up before it counts, every node hears every commit, claims are limited across nodes.
+#include "TestQueries.h"
+#include "server/store/postgres/PostgresChangeFeed.h"
+#include "server/store/postgres/PostgresClaimLimit.h"
+#include "server/store/postgres/PostgresGameStore.h"
+#include "server/support/CommitCuttingProxy.h"
+#include "server/support/PostgresEnvironment.h"
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace banko::server::postgres {
+namespace {
+
+namespace asio = boost::asio;
+
+class PostgresNodesTest : public test::PostgresTest {
+protected:
+    std::unique_ptr<PostgresGameStore> openStore(const std::string& url) {
+        auto store = PostgresGameStore::open(url);
+        EXPECT_TRUE(store.ok()) << (store.ok() ? "" : store.status().message());
+        return store.ok() ? std::move(*store) : nullptr;
+    }
+    // The store's URL through a proxy on the cluster's TCP port.
+    std::string urlThrough(const test::CommitCuttingProxy& proxy) {
+        return "postgresql://banko_test:" + cluster().password() + "@127.0.0.1:" + std::to_string(proxy.port()) + "/" +
+               database().name();
+    }
+    // One write in a transaction of its own.
+    Result<CommittedBatch> write(GameStore& store, const std::string& gameNo, int number) {
+        if (Status begun = store.begin(1000); !begun.ok()) return begun;
+        if (Status applied = store.apply(WriteGame{gameNo, "Spil", std::to_string(number), "20:00:00", ""}); !applied.ok())
+            return applied;
+        auto committed = store.commit();
+        if (!committed.ok()) store.rollback();
+        return committed;
+    }
+    // How often number stands in the game's called list, as the database holds it.
+    std::int64_t timesCalled(int number) {
+        PgConnection c = connect();
+        return test::queryInteger(c, "SELECT count(*) FROM called WHERE number = " + std::to_string(number)).value_or(-1);
+    }
+};
+
+// The connection breaks during COMMIT. Committed, it counts as done once looked up; rolled back,
+// it fails and may be tried again; when the database cannot be asked, its outcome is unknown,
+// which the writer never answers "1" and never retries.
+TEST_F(PostgresNodesTest, ACommitWhoseAnswerIsLostIsLookedUpBeforeItCounts) {
+    test::CommitCuttingProxy proxy(cluster().port());
+    auto store = openStore(urlThrough(proxy));
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(write(*store, "123456", 1).ok());
+
+    struct Case {
+        const char* what;
+        test::CommitCut cut;
+        bool unreachableAfter;
+        bool done, unknown, stored;
+    };
+    const Case cases[] = {
+        {"committed, answer lost", test::CommitCut::afterServer, false, true, false, true},
+        {"never reached the server", test::CommitCut::beforeServer, false, false, false, false},
+        {"committed, and the database out of reach", test::CommitCut::afterServer, true, false, true, true},
+    };
+    int number = 10;
+    for (const Case& c : cases) {
+        ++number;
+        proxy.cutAtNextCommit(c.cut);
+        proxy.refuseConnections(c.unreachableAfter);
+        auto committed = write(*store, "123456", number);
+        proxy.refuseConnections(false);
+        EXPECT_TRUE(proxy.cut()) << c.what;
+        EXPECT_EQ(committed.ok(), c.done) << c.what << ": " << (committed.ok() ? "" : committed.status().message());
+        EXPECT_EQ(!committed.ok() && committed.status().outcomeUnknown(), c.unknown) << c.what;
+        EXPECT_EQ(timesCalled(number), c.stored ? 1 : 0) << c.what;
+        // Right after a failed connect the store refuses for a moment rather than try again at once.
+        auto after = write(*store, "222222", number);
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+             !after.ok() && std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            after = write(*store, "222222", number);
+        }
+        EXPECT_TRUE(after.ok()) << c.what << ": the store carries on: " << (after.ok() ? "" : after.status().message());
+    }
+}
+
+// A feed on one node hears the commits of another, with the revision the committing store
+// gave them; after the database restarts it listens again and asks for a recheck.
+TEST_F(PostgresNodesTest, EveryNodeHearsEveryCommitAndListensAgainAfterARestart) {
+    auto writer = openStore(database().url());
+    auto reader = openStore(database().url());
+    ASSERT_TRUE(writer && reader);
+    asio::io_context io;
+    auto work = asio::make_work_guard(io);
+    std::vector<std::pair<Revision, std::vector<std::string>>> heard;
+    int rechecks = 0;
+    PostgresChangeFeed feed(io.get_executor(), database().url(), [&](bool up) { reader->noteReachable(up); });
+    feed.start({[&](Revision r, const std::vector<std::string>& games) { heard.emplace_back(r, games); },
+                [&] { ++rechecks; }});
+    auto runUntil = [&](auto done) {
+        for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30); !done();) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            io.run_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    };
+    ASSERT_TRUE(runUntil([&] { return rechecks == 1; })) << "a recheck once listening";
+
+    auto first = write(*writer, "123456", 5);
+    ASSERT_TRUE(first.ok());
+    ASSERT_TRUE(runUntil([&] { return heard.size() == 1; }));
+    EXPECT_EQ(heard[0], (std::pair<Revision, std::vector<std::string>>{first->revision, {"123456"}}));
+
+    ASSERT_TRUE(writer->begin(2000).ok());
+    ASSERT_TRUE(writer->apply(UpdateGame{"333333", "Klar", "", ""}).ok());
+    ASSERT_TRUE(writer->apply(DeleteGame{"123456"}).ok());
+    ASSERT_TRUE(writer->apply(UpdateGame{"444444", "Klar", "", ""}).ok());
+    auto second = writer->commit();
+    ASSERT_TRUE(second.ok());
+    ASSERT_TRUE(runUntil([&] { return heard.size() == 2; }));
+    EXPECT_EQ(heard[1].first, second->revision);
+    EXPECT_EQ(heard[1].second, (std::vector<std::string>{"123456", "333333", "444444"})) << "one notice per commit";
+
+    cluster().restart();
+    ASSERT_TRUE(runUntil([&] { return !reader->reachable(); })) << "the lost connection is noticed";
+    ASSERT_TRUE(runUntil([&] { return rechecks == 2 && reader->reachable(); })) << "listening again, with a recheck";
+    auto third = write(*writer, "555555", 7);
+    if (!third.ok()) third = write(*writer, "555555", 7);  // its connection broke with the restart
+    ASSERT_TRUE(third.ok()) << third.status().message();
+    ASSERT_TRUE(runUntil([&] { return heard.size() == 3; }));
+    EXPECT_EQ(heard[2].first, third->revision);
+}
+
+// Two nodes share one allowance per key; while the database is out of reach each counts alone.
+TEST_F(PostgresNodesTest, ClaimsAreLimitedAcrossNodes) {
+    ASSERT_NE(openStore(database().url()), nullptr);  // the schema
+    PostgresClaimLimit nodeA(database().url(), 5, std::chrono::minutes(1));
+    PostgresClaimLimit nodeB(database().url(), 5, std::chrono::minutes(1));
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE((i % 2 ? nodeA : nodeB).allow("10.0.0.1")) << i;
+    EXPECT_FALSE(nodeA.allow("10.0.0.1"));
+    EXPECT_FALSE(nodeB.allow("10.0.0.1"));
+    EXPECT_TRUE(nodeB.allow("10.0.0.2")) << "another key has its own allowance";
+
+    cluster().stop();
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(nodeA.allow("10.0.0.3")) << i;
+    EXPECT_FALSE(nodeA.allow("10.0.0.3")) << "counted by the node alone, but still limited";
+    cluster().start();
+}
+
+}  // namespace
+}  // namespace banko::server::postgres
