@@ -1,12 +1,15 @@
-// A follower of a game's event stream for the server tests: plain HTTP on 127.0.0.x, with timeouts.
+// A follower of a game's event stream for the server tests: plain HTTP on 127.0.0.x (straight or
+// through a proxy, which sends the stream in chunks), with timeouts.
 #include "server/EventStreamClient.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace banko::server::test {
 namespace {
@@ -63,6 +66,37 @@ EventStreamClient::EventStreamClient(unsigned short port, const std::string& gam
             headers_[lowerCase(line.substr(0, colon))] = line.substr(line.find_first_not_of(' ', colon + 1));
         at = lineEnd;
     }
+    if (auto coding = headers_.find("transfer-encoding"); coding != headers_.end() && lowerCase(coding->second) == "chunked") {
+        chunked_ = true;
+        raw_ = std::exchange(buffer_, {});
+        unchunk();
+    }
+}
+
+void EventStreamClient::unchunk() {
+    for (;;) {
+        if (chunkEnds_) {
+            if (raw_.size() < 2) return;
+            raw_.erase(0, 2);
+            chunkEnds_ = false;
+        }
+        if (chunkLeft_ == 0) {
+            auto lineEnd = raw_.find("\r\n");
+            if (lineEnd == std::string::npos) return;
+            chunkLeft_ = std::stoul(raw_.substr(0, lineEnd), nullptr, 16);
+            raw_.erase(0, lineEnd + 2);
+            if (chunkLeft_ == 0) {  // the last chunk: the stream is over
+                ended_ = true;
+                return;
+            }
+        }
+        std::size_t take = std::min(chunkLeft_, raw_.size());
+        if (take == 0) return;
+        buffer_.append(raw_, 0, take);
+        raw_.erase(0, take);
+        chunkLeft_ -= take;
+        chunkEnds_ = chunkLeft_ == 0;
+    }
 }
 
 EventStreamClient::~EventStreamClient() {
@@ -80,7 +114,8 @@ bool EventStreamClient::receive(Clock::time_point deadline) {
         ended_ = true;
         return false;
     }
-    buffer_.append(chunk, static_cast<std::size_t>(n));
+    (chunked_ ? raw_ : buffer_).append(chunk, static_cast<std::size_t>(n));
+    if (chunked_) unchunk();
     return true;
 }
 

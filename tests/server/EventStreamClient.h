@@ -1,4 +1,5 @@
-// A follower of a game's event stream for the server tests: plain HTTP on 127.0.0.x, with timeouts.
+// A follower of a game's event stream for the server tests: plain HTTP on 127.0.0.x (straight or
+// through a proxy, which sends the stream in chunks), with timeouts.
 #pragma once
 
 #include <chrono>
@@ -46,9 +47,15 @@ public:
 private:
     // Reads what arrives before deadline into buffer_; false when nothing more will come.
     bool receive(std::chrono::steady_clock::time_point deadline);
+    // A chunked body (as through a proxy): moves the data of whole chunk parts from raw_ to buffer_.
+    void unchunk();
 
     int fd_ = -1;
     std::string buffer_;
+    bool chunked_ = false;
+    std::string raw_;            // chunked: what arrived and is not yet unchunked
+    std::size_t chunkLeft_ = 0;  // chunked: data bytes of the current chunk still to come
+    bool chunkEnds_ = false;     // chunked: the CRLF after a chunk's data is next
     bool ended_ = false;
     int status_ = 0;
     std::map<std::string, std::string> headers_;
