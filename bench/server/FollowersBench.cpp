@@ -9,6 +9,8 @@
 //
 //   followers_bench --port P [--followers N] [--processes K] [--sources S] [--draws D] [--game G]
 //   followers_bench --port P --followers N --hold     (keeps the followers and a draw a second until killed)
+//   followers_bench --ports P1,P2,P3 --post-port P1 ...  (several nodes: followers spread over them in
+//                   turn, the caller's posts to one; the delay is also given for the other nodes' followers)
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -45,7 +47,8 @@ using Clock = std::chrono::steady_clock;
 
 struct Settings {
     std::string host = "127.0.0.1";
-    unsigned short port = 0;
+    std::vector<unsigned short> ports;  // where the followers go, in turn
+    unsigned short postPort = 0;        // where the caller posts
     std::string game = "123456";
     std::string secret = "83kwzt5hn6";
     int followers = 1000;
@@ -103,7 +106,7 @@ private:
     bool post(const std::string& endpoint, const std::string& body) {
         for (int attempt = 0; attempt < 2; ++attempt) {
             try {
-                if (!socket_.is_open()) socket_.connect({net::ip::make_address(s_.host), s_.port});
+                if (!socket_.is_open()) socket_.connect({net::ip::make_address(s_.host), s_.postPort});
                 std::string request = "POST /Kuglesalen/Spille/" + endpoint + " HTTP/1.1\r\nHost: " + s_.host +
                                       "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
                                       std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -137,6 +140,7 @@ private:
 struct Stream {
     int fd = -1;
     bool connected = false, headerDone = false, open = false, done = false;
+    bool elsewhere = false;  // on another node than the one the caller posts to
     std::string request;
     std::string carry;  // an event cut off at the end of a read
     std::int64_t* receipts = nullptr;
@@ -204,7 +208,6 @@ bool readStream(Stream& st, const Settings& s, std::vector<char>& chunk, std::in
 
     sockaddr_in server{};
     server.sin_family = AF_INET;
-    server.sin_port = htons(s.port);
     ::inet_pton(AF_INET, s.host.c_str(), &server.sin_addr);
     std::int64_t opened = 0, ended = 0;
     int next = 0;
@@ -219,6 +222,9 @@ bool readStream(Stream& st, const Settings& s, std::vector<char>& chunk, std::in
         while (next < count && next - settled() < 256) {
             Stream& st = streams[static_cast<std::size_t>(next)];
             st.receipts = &receipts[static_cast<std::size_t>(next) * draws];
+            const unsigned short port = s.ports[static_cast<std::size_t>(first + next) % s.ports.size()];
+            st.elsewhere = port != s.postPort;
+            server.sin_port = htons(port);
             st.request = "GET /api/games/" + s.game + "/events HTTP/1.1\r\nHost: " + s.host + "\r\n\r\n";
             st.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
             sockaddr_in from{};
@@ -290,7 +296,7 @@ bool readStream(Stream& st, const Settings& s, std::vector<char>& chunk, std::in
     std::memcpy(answered.data(), &firstByte, 1);
     readAll(fromParent, reinterpret_cast<char*>(answered.data()) + 1, answered.size() * sizeof(std::int64_t) - 1);
     std::int32_t receivedAll = 0;
-    std::vector<std::uint32_t> micros;
+    std::array<std::vector<std::uint32_t>, 2> micros;  // followers on the posting node, and elsewhere
     for (std::size_t f = 0; f < static_cast<std::size_t>(count); ++f) {
         bool all = true;
         for (std::size_t d = 0; d < draws; ++d) {
@@ -299,14 +305,17 @@ bool readStream(Stream& st, const Settings& s, std::vector<char>& chunk, std::in
                 all = false;
                 continue;
             }
-            micros.push_back(static_cast<std::uint32_t>(std::max<std::int64_t>(0, got - answered[d]) / 1000));
+            micros[streams[f].elsewhere].push_back(
+                static_cast<std::uint32_t>(std::max<std::int64_t>(0, got - answered[d]) / 1000));
         }
         receivedAll += all;
     }
-    std::uint32_t total = static_cast<std::uint32_t>(micros.size());
     writeAll(toParent, &receivedAll, sizeof receivedAll);
-    writeAll(toParent, &total, sizeof total);
-    writeAll(toParent, micros.data(), micros.size() * sizeof(std::uint32_t));
+    for (const auto& part : micros) {
+        std::uint32_t total = static_cast<std::uint32_t>(part.size());
+        writeAll(toParent, &total, sizeof total);
+        writeAll(toParent, part.data(), part.size() * sizeof(std::uint32_t));
+    }
     std::_Exit(0);  // the followers' sockets close with the process
 }
 
@@ -328,7 +337,15 @@ Settings parse(int argc, char** argv) {
         if (i + 1 >= argc) die("missing value for " + name);
         std::string value = argv[++i];
         if (name == "--host") s.host = value;
-        else if (name == "--port") s.port = static_cast<unsigned short>(std::stoi(value));
+        else if (name == "--port") s.ports = {static_cast<unsigned short>(std::stoi(value))};
+        else if (name == "--ports") {
+            s.ports.clear();
+            for (std::size_t at = 0; at < value.size();) {
+                std::size_t comma = std::min(value.find(',', at), value.size());
+                s.ports.push_back(static_cast<unsigned short>(std::stoi(value.substr(at, comma - at))));
+                at = comma + 1;
+            }
+        } else if (name == "--post-port") s.postPort = static_cast<unsigned short>(std::stoi(value));
         else if (name == "--game") s.game = value;
         else if (name == "--secret") s.secret = value;
         else if (name == "--followers") s.followers = std::stoi(value);
@@ -338,7 +355,8 @@ Settings parse(int argc, char** argv) {
         else if (name == "--interval-ms") s.intervalMs = std::stoi(value);
         else die("unknown option " + name);
     }
-    if (s.port == 0) die("--port is required");
+    if (s.ports.empty() || std::find(s.ports.begin(), s.ports.end(), 0) != s.ports.end()) die("--port or --ports is required");
+    if (s.postPort == 0) s.postPort = s.ports.front();
     if (s.draws < 1 || s.draws > 90) die("--draws must be 1 to 90");
     s.processes = std::clamp(s.processes, 1, std::max(1, s.followers));
     s.sources = std::max(1, s.sources);
@@ -404,19 +422,26 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::seconds(3));  // the last draw's way to every follower
 
     std::int32_t receivedAll = 0;
-    std::vector<std::uint32_t> micros;
+    std::vector<std::uint32_t> micros, elsewhere;
     for (auto& w : workers) {
         writeAll(w.toWorker, answered.data(), answered.size() * sizeof(std::int64_t));
         std::int32_t all = 0;
-        std::uint32_t n = 0;
         readAll(w.fromWorker, &all, sizeof all);
-        readAll(w.fromWorker, &n, sizeof n);
-        std::vector<std::uint32_t> part(n);
-        readAll(w.fromWorker, part.data(), n * sizeof(std::uint32_t));
         receivedAll += all;
-        micros.insert(micros.end(), part.begin(), part.end());
+        for (auto* into : {&micros, &elsewhere}) {
+            std::uint32_t n = 0;
+            readAll(w.fromWorker, &n, sizeof n);
+            std::vector<std::uint32_t> part(n);
+            readAll(w.fromWorker, part.data(), n * sizeof(std::uint32_t));
+            into->insert(into->end(), part.begin(), part.end());
+        }
         ::waitpid(w.pid, nullptr, 0);
     }
+    std::sort(elsewhere.begin(), elsewhere.end());
+    if (s.ports.size() > 1)
+        std::printf("other_nodes deliveries=%zu p50_ms=%.1f p99_ms=%.1f\n", elsewhere.size(), percentile(elsewhere, 0.50),
+                    percentile(elsewhere, 0.99));
+    micros.insert(micros.end(), elsewhere.begin(), elsewhere.end());
     std::sort(micros.begin(), micros.end());
     std::printf("draws=%d failed_posts=%d deliveries=%zu\n", s.draws, failedPosts, micros.size());
     std::printf("followers=%d received_all=%d p50_ms=%.1f p99_ms=%.1f\n", opened, receivedAll, percentile(micros, 0.50),

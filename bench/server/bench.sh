@@ -9,7 +9,8 @@
 #   BANKO_BUILD_DIR=build-x DURATION=10 CONNECTIONS=64 SYNC=full FOLLOWERS=1000 bench/server/bench.sh
 set -euo pipefail
 
-top=$(cd "$(dirname "$0")/../.." && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/../.." && pwd)
 build=${BANKO_BUILD_DIR:-$top/build}
 case "$build" in /*) ;; *) build=$top/$build ;; esac
 server_bin=${BANKO_SERVER_BIN:-$build/bin/banko-server}
@@ -82,55 +83,20 @@ nginx_pid=$!
 for _ in $(seq 100); do curl -sf "http://127.0.0.1:$nginx_port/static.html" >/dev/null && break; sleep 0.05; done
 curl -sf "http://127.0.0.1:$nginx_port/static.html" >/dev/null || { echo "nginx does not serve the page" >&2; cat "$work/nginx/error.log" >&2; exit 1; }
 
-# --- request scripts ---
-cat >"$work/update.lua" <<'LUA'
--- The caller's once-a-second update, spread over 100 games, unescaped as the caller sends it.
-local n = 0
-request = function()
-  n = n + 1
-  local game = string.format("%06d", 100000 + n % 100)
-  local body = "secretWord=83kwzt5hn6&item1=Spil i gang&item2=" .. (n % 90 + 1) ..
-               "&item3=" .. game .. "&item4=Velkommen til banko"
-  return wrk.format("POST", "/Kuglesalen/Spille/BankoUpdate.php", nil, body)
-end
-LUA
-cat >"$work/poll.lua" <<'LUA'
--- The caller's once-a-second poll for player records.
-local n = 0
-request = function()
-  n = n + 1
-  return wrk.format("POST", "/Kuglesalen/Spille/BankoGet.php", nil, "item1=" .. string.format("%06d", 100000 + n % 100))
-end
-LUA
+# --- request scripts: update.lua and poll.lua beside this script ---
 # A few player records, so the polls answer with real JSON.
 curl -sf -d "secretWord=83kwzt5hn6&item1=Klar&item2=&item3=100001&item4=" "$server/Kuglesalen/Spille/BankoUpdate.php" >/dev/null
 for name in Anna Bo; do
   curl -sf -H 'Content-Type: application/json' -d "{\"name\":\"$name\"}" "$server/api/games/100001/claims" >/dev/null
 done
 
-# run NAME URL [SCRIPT] -> prints one line and sets rps_NAME
-to_ms() { # wrk latency text (e.g. 812.00us, 2.31ms, 1.02s) -> milliseconds
-  awk -v v="$1" 'BEGIN { n = v + 0; if (v ~ /us$/) n /= 1000; else if (v ~ /ms$/) n = n; else if (v ~ /s$/) n *= 1000; printf "%.2f", n }'
-}
-declare -A rps p99
-run() {
-  local name=$1 url=$2 script=${3:-}
-  local args=(-t "$threads" -c "$connections" -d "${duration}s" --timeout 5s --latency)
-  [ -n "$script" ] && args+=(-s "$script")
-  wrk "${args[@]}" -d 2s "$url" >/dev/null  # warm-up
-  local out
-  out=$(wrk "${args[@]}" "$url")
-  rps[$name]=$(awk '/^Requests\/sec:/ { printf "%.0f", $2 }' <<<"$out")
-  p99[$name]=$(to_ms "$(awk '$1 == "99%" { print $2 }' <<<"$out")")
-  local errors
-  errors=$(grep -E 'Non-2xx|Socket errors' <<<"$out" || true)
-  printf '%-22s %10s req/s   p99 %8s ms   %s\n' "$name" "${rps[$name]}" "${p99[$name]}" "$errors"
-}
+# shellcheck source=bench/server/wrk-run.sh
+. "$here/wrk-run.sh"
 
 echo "banko-server benchmark: $connections connections, $threads wrk threads, ${duration}s per run, $cores cores, --sync $sync"
 run nginx-static "http://127.0.0.1:$nginx_port/static.html"
-run update-posts "$server/Kuglesalen/Spille/BankoUpdate.php" "$work/update.lua"
-run polls "$server/Kuglesalen/Spille/BankoGet.php" "$work/poll.lua"
+run update-posts "$server/Kuglesalen/Spille/BankoUpdate.php" "$here/update.lua"
+run polls "$server/Kuglesalen/Spille/BankoGet.php" "$here/poll.lua"
 if [ "$followers" -gt 0 ]; then
   # The followers come from 127.0.1.x, at most 1,000 from one address (the server's default cap).
   "$followers_bin" --port "$server_port" --game 999999 --followers "$followers" --processes 2 \
@@ -138,7 +104,7 @@ if [ "$followers" -gt 0 ]; then
   followers_pid=$!
   for _ in $(seq 600); do grep -q '^opened' "$work/followers.out" && break; sleep 0.1; done
   echo "followers: $(grep '^opened' "$work/followers.out" || echo 'did not open')"
-  run update-posts+followers "$server/Kuglesalen/Spille/BankoUpdate.php" "$work/update.lua"
+  run update-posts+followers "$server/Kuglesalen/Spille/BankoUpdate.php" "$here/update.lua"
   kill "$followers_pid" 2>/dev/null && wait "$followers_pid" 2>/dev/null || true
   followers_pid=""
 fi
