@@ -35,10 +35,10 @@ bool endsSession(std::string_view sqlState) {
 
 }  // namespace
 
-ConnectParams::ConnectParams(const std::string& url) {
+ConnectParams::ConnectParams(const std::string& url, const std::string& connectTimeout) {
     keywords = {"connect_timeout", "keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count",
-                "fallback_application_name", "dbname", "client_encoding", nullptr};
-    values = {"10", "1", "10", "5", "3", "banko-server", url.c_str(), "UTF8", nullptr};
+                "tcp_user_timeout", "fallback_application_name", "dbname", "client_encoding", nullptr};
+    values = {connectTimeout.c_str(), "1", "10", "5", "3", "20000", "banko-server", url.c_str(), "UTF8", nullptr};
 }
 
 PgError connectionError(pg_conn* connection, const std::string& url) {

@@ -13,11 +13,14 @@ struct pg_result;
 namespace banko::server::postgres::detail {
 
 // Keyword and value lists for PQconnectdbParams / PQconnectStartParams (with expand_dbname = 1),
-// each ending in nullptr. Before the URL: defaults it may override (a 10 s connect timeout for
-// blocking connects, TCP keepalives that notice a silent peer within about 25 s); after it:
-// what it may not (UTF-8 text). The pointers point into `url` and static text.
+// each ending in nullptr. Before the URL: defaults it may override (a connect timeout for
+// blocking connects, TCP keepalives that notice a silent peer within about 25 s, and a limit of
+// 20 s on data left unacknowledged, so that a statement sent to a vanished server fails instead
+// of waiting for TCP's retries); after it: what it may not (UTF-8 text). The pointers point into
+// `url`, `connectTimeout` and static text.
 struct ConnectParams {
-    explicit ConnectParams(const std::string& url);
+    // connectTimeout: whole seconds, as text.
+    explicit ConnectParams(const std::string& url, const std::string& connectTimeout = "10");
     std::vector<const char*> keywords;
     std::vector<const char*> values;
 };

@@ -28,10 +28,11 @@ PgExpected<PgResult> PgConnection::outcome(pg_result* raw) {
     return error;
 }
 
-PgExpected<PgConnection> PgConnection::open(const std::string& url) {
+PgExpected<PgConnection> PgConnection::open(const std::string& url, int connectTimeoutSeconds) {
     if (!isPostgresUrl(url))
         return PgError{PgErrorKind::badInput, "", "not a postgresql:// URL: " + redactedUrl(url)};
-    detail::ConnectParams params(url);
+    const std::string timeout = std::to_string(connectTimeoutSeconds);
+    detail::ConnectParams params(url, timeout);
     PgConnection connection(PQconnectdbParams(params.keywords.data(), params.values.data(), 1));
     if (!connection.connection_ || PQstatus(connection.connection_.get()) != CONNECTION_OK)
         return detail::connectionError(connection.connection_.get(), url);

@@ -22,9 +22,9 @@ namespace banko::server::postgres {
 class PgConnection {
 public:
     // Connects with a postgresql:// or postgres:// URL (anything else is refused as badInput).
-    // Waits at most the URL's connect_timeout, 10 s unless it says otherwise. Text travels as
-    // UTF-8 whatever the URL asks. Error messages show the URL through redactedUrl().
-    static PgExpected<PgConnection> open(const std::string& url);
+    // Waits at most the URL's connect_timeout, connectTimeoutSeconds unless it says otherwise.
+    // Text travels as UTF-8 whatever the URL asks. Error messages show the URL through redactedUrl().
+    static PgExpected<PgConnection> open(const std::string& url, int connectTimeoutSeconds = 10);
 
     ~PgConnection();
     PgConnection(PgConnection&&) noexcept;

@@ -4,6 +4,12 @@
 #include "server/store/postgres/ConnectionUrl.h"
 
 namespace banko::server::postgres {
+namespace {
+
+// A database that answers at all answers a connect within milliseconds.
+constexpr int kConnectTimeoutSeconds = 3;
+
+}  // namespace
 
 PgConnectionPool::Lease::~Lease() {
     if (pool_ && connection_) pool_->giveBack(std::move(connection_));
@@ -22,14 +28,17 @@ PgExpected<PgConnectionPool::Lease> PgConnectionPool::lease() {
             idle_.pop_back();
             return Lease(this, std::move(connection));
         }
-        if (!failure_.empty() && std::chrono::steady_clock::now() - failedAt_ < retryPause_)
+        const bool failedLately = !failure_.empty() && std::chrono::steady_clock::now() - failedAt_ < retryPause_;
+        if (failedLately || (connecting_ && !failure_.empty()))
             return PgError{PgErrorKind::connection, "", failure_};
+        connecting_ = true;
     }
-    auto opened = PgConnection::open(url_);
+    auto opened = PgConnection::open(url_, kConnectTimeoutSeconds);
     if (opened && !sessionSetup_.empty()) {
         if (auto set = opened->execute(sessionSetup_); !set) opened = set.error();
     }
     std::lock_guard lock(mutex_);
+    connecting_ = false;
     if (!opened) {
         failure_ = opened.error().message;
         failedAt_ = std::chrono::steady_clock::now();

@@ -15,9 +15,11 @@ namespace banko::server::postgres {
 
 // Thread-safe. Each lease holds a connection of its own for as long as it lives; a connection
 // that broke, or was left inside a transaction, is closed rather than lent again. While the
-// database cannot be reached, a lease made within `retryPause` of a failed attempt fails at once
-// instead of waiting for a connect of its own: the callers (I/O threads, the writer) answer 503
-// quickly and the database is not hammered.
+// database cannot be reached, a lease fails at once instead of waiting for a connect of its own
+// when it comes within `retryPause` of a failed attempt, or while another thread is connecting:
+// the callers (I/O threads, the writer) answer 503 quickly, at most one of them waits for a
+// server that does not answer (up to the connect timeout, 3 s unless the URL says otherwise),
+// and the database is not hammered.
 class PgConnectionPool {
 public:
     class Lease {
@@ -64,6 +66,7 @@ private:
     std::vector<std::unique_ptr<PgConnection>> idle_;
     std::chrono::steady_clock::time_point failedAt_{};
     std::string failure_;
+    bool connecting_ = false;
 };
 
 }  // namespace banko::server::postgres
