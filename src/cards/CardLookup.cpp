@@ -15,9 +15,16 @@ std::unique_ptr<CardLookup> CardLookup::create(const CardKey& key)
 std::optional<Card> CardLookup::find(std::string_view serial, std::string_view code) const
 {
     const std::optional<Serial> parsed = parseSerial(serial);
-    if (!parsed || !codes_->matches(*parsed, code))
+    if (!parsed)
         return std::nullopt;
-    return generator_->card(*parsed);
+    return find(*parsed, code);
+}
+
+std::optional<Card> CardLookup::find(const Serial& serial, std::string_view code) const
+{
+    if (!codes_->matches(serial, code))
+        return std::nullopt;
+    return generator_->card(serial);
 }
 
 }  // namespace banko::cards

@@ -21,6 +21,8 @@ public:
     // malformed or out of range and a wrong code give the same nothing, so an answer never tells
     // which serials exist. Not for concurrent use from several threads.
     std::optional<Card> find(std::string_view serial, std::string_view code) const;
+    // The same for a serial already parsed.
+    std::optional<Card> find(const Serial& serial, std::string_view code) const;
 
 private:
     CardLookup(std::unique_ptr<StripGenerator> generator, std::unique_ptr<CheckCodes> codes)
