@@ -28,6 +28,21 @@ export function launchBrowser() {
   return chromium.launch({ executablePath: env.chromium, headless: true, args });
 }
 
+// A fresh browser context (its own storage) with the page at `address` open; errors on the page
+// fail the test `t` when it ends.
+export async function openPage(t, browser, address, { locale = 'da-DK', viewport = phone } = {}) {
+  const context = await browser.newContext({ locale, viewport });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  t.after(async () => {
+    await context.close();
+    if (errors.length) throw new Error(`errors on the page: ${errors.join('; ')}`);
+  });
+  await page.goto(address);
+  return page;
+}
+
 // The cards of the given strips under a test key, as banko-cards --list writes them.
 export function listCards(key, strips, firstStrip) {
   const out = execFileSync(env.cardsCommand, ['--list', '--strips', String(strips), '--first-strip', String(firstStrip)],

@@ -3,7 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { env, phone, bigScreen, launchBrowser, listCards, screenshot, eventually, shownGame } from './browser.js';
+import { env, bigScreen, launchBrowser, listCards, openPage as openBrowserPage, screenshot, eventually, shownGame } from './browser.js';
 import { startStandIn } from './stand-in-server.js';
 
 const cardKey = 'browser-test-key-0123456789';
@@ -22,19 +22,7 @@ after(async () => {
   await stand?.close();
 });
 
-// A fresh browser context (its own storage) with the page open; errors on the page fail the test.
-async function openPage(t, address, { locale = 'da-DK', viewport = phone } = {}) {
-  const context = await browser.newContext({ locale, viewport });
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  t.after(async () => {
-    await context.close();
-    assert.deepEqual(errors, [], 'errors on the page');
-  });
-  await page.goto(stand.url + address);
-  return page;
-}
+const openPage = (t, address, options) => openBrowserPage(t, browser, stand.url + address, options);
 
 const card = (serial) => cards.find((c) => c.serial === serial);
 const playing = 'Spillet er i gang (Vi spiller en række).';

@@ -3,7 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { env, bigScreen, launchBrowser, screenshot, eventually, shownGame, readQrCodes } from './browser.js';
+import { env, bigScreen, launchBrowser, openPage, screenshot, eventually, shownGame, readQrCodes } from './browser.js';
 import { startStandIn } from './stand-in-server.js';
 
 let browser;
@@ -19,18 +19,7 @@ after(async () => {
   await stand?.close();
 });
 
-async function openScreen(t, address) {
-  const context = await browser.newContext({ locale: 'da-DK', viewport: bigScreen });
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  t.after(async () => {
-    await context.close();
-    assert.deepEqual(errors, [], 'errors on the page');
-  });
-  await page.goto(stand.url + address);
-  return page;
-}
+const openScreen = (t, address) => openPage(t, browser, stand.url + address, { viewport: bigScreen });
 
 test('shows the number, the board, the latest numbers and the message, and a QR code of the players\' page', async (t) => {
   const gameNo = '200001';
