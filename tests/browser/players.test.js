@@ -124,8 +124,18 @@ test('waits for a game that has not started, and for a new one after a deletion'
     assert.deepEqual(shown.board, []);
   });
 
+  // Reconnecting to the deleted game (the stream answers 404, and so does the game) keeps it "over".
+  stand.cutStreams();
+  const asked = stand.requests.length;
+  stand.restoreStreams();
+  await eventually(async () => {
+    assert.ok(stand.requests.slice(asked).includes(`GET /api/games/${gameNo}`));
+    assert.notEqual((await shownGame(page)).banner, 'Forbindelsen er tabt. Prøver igen …');
+  });
+  assert.equal((await shownGame(page)).banner, 'Spillet er slut. Siden venter på et nyt spil.');
+
   stand.setGame(gameNo, { status: 'Nyt spil klar til start', lastNumber: '00', called: [] });
-  await eventually(async () => assert.equal((await shownGame(page)).banner, null));
+  await eventually(async () => assert.equal((await shownGame(page)).banner, null), 30000);
 });
 
 test('takes the game number from the entry form', async (t) => {

@@ -15,6 +15,7 @@ export async function startStandIn({ siteDir, cards, qrCommand }) {
   const streams = new Set();      // open event streams: { gameNo, response }
   let eventId = 0;
   const stand = {
+    requests: [],                 // every request's method and path, in order
     claims: [],                   // bodies of the claims received, parsed
     cardLookups: [],              // serials asked for
     cardStatus: null,             // when set, every card lookup gets this status
@@ -46,6 +47,7 @@ export async function startStandIn({ siteDir, cards, qrCommand }) {
   const server = http.createServer(async (request, response) => {
     const url = new URL(request.url, 'http://stand-in');
     const route = url.pathname;
+    stand.requests.push(`${request.method} ${route}`);
     let match;
     if (request.method === 'GET' && pages[route]) return serveFile(response, pages[route]);
     if (request.method === 'GET' && (match = /^\/assets\/([a-z-]+\.(?:js|css))$/.exec(route))) {

@@ -1,8 +1,9 @@
-// The banner that tells the player when the page is not live: connecting, connection lost, the
-// game not started yet, or the game over. The page's data-connection attribute lets the styles
-// dim what may be out of date.
+// The banner that tells when a page is not live: connecting, connection lost, the game not
+// started yet, or the game over. The body's data-connection attribute lets the styles dim what
+// may be out of date.
 
-export function showConnection(text, state, gameNo) {
+// Returns the handlers for followGame's onConnection and for the page's own onState and onGone.
+export function createConnectionBanner(text, gameNo) {
   const banner = document.querySelector('[data-role="connection"]');
   const words = {
     connecting: text.connecting,
@@ -10,7 +11,26 @@ export function showConnection(text, state, gameNo) {
     waiting: text.waitingForGame(gameNo),
     gone: text.gameGone,
   };
-  document.body.dataset.connection = state;
-  banner.textContent = words[state] ?? '';
-  banner.hidden = state === 'live';
+  let gone = false;  // the game was deleted and no new state has come since
+
+  function show(state) {
+    document.body.dataset.connection = state;
+    banner.textContent = words[state] ?? '';
+    banner.hidden = state === 'live';
+  }
+
+  return {
+    onState() {
+      gone = false;
+      show('live');
+    },
+    onGone() {
+      gone = true;
+      show('gone');
+    },
+    // A deleted game stays "over" while the stream reconnects, until a new game's state comes.
+    onConnection(state) {
+      show(gone && (state === 'live' || state === 'waiting') ? 'gone' : state);
+    },
+  };
 }

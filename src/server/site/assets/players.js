@@ -7,7 +7,7 @@ import { createGameView, calledNumbers } from './game-view.js';
 import { CardStore, completeRows, lookUpCard, normalizeCode, normalizeSerial } from './cards.js';
 import { createCardView } from './card-view.js';
 import { wireClaimDialog } from './claim.js';
-import { showConnection } from './connection.js';
+import { createConnectionBanner } from './connection.js';
 
 applyTexts();
 const gameNo = gameNumberFromAddress();
@@ -53,20 +53,21 @@ function startGame(gameNo) {
   });
   document.querySelector('[data-role="banko-button"]').addEventListener('click', () => claim.open());
 
+  const banner = createConnectionBanner(text, gameNo);
   followGame(gameNo, {
     onState(state) {
-      showConnection(text, 'live', gameNo);
+      banner.onState();
       view.show(state);
       isCalled = new Set(calledNumbers(state));
       cardView.mark(isCalled);
     },
     onGone() {
+      banner.onGone();
       view.clear();
       isCalled = new Set();
       cardView.mark(isCalled);
-      showConnection(text, 'gone', gameNo);
     },
-    onConnection: (state) => showConnection(text, state, gameNo),
+    onConnection: banner.onConnection,
   });
 }
 

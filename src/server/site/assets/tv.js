@@ -4,7 +4,7 @@ import { text, applyTexts } from './texts.js';
 import { gameNumberFromAddress, wireGameNumberForm } from './game-number.js';
 import { followGame } from './game-follow.js';
 import { createGameView } from './game-view.js';
-import { showConnection } from './connection.js';
+import { createConnectionBanner } from './connection.js';
 
 applyTexts();
 const gameNo = gameNumberFromAddress();
@@ -26,15 +26,16 @@ if (gameNo === null) {
 
   const view = createGameView(screen, text);
   view.clear();
+  const banner = createConnectionBanner(text, gameNo);
   followGame(gameNo, {
     onState(state) {
-      showConnection(text, 'live', gameNo);
+      banner.onState();
       view.show(state);
     },
     onGone() {
+      banner.onGone();
       view.clear();
-      showConnection(text, 'gone', gameNo);
     },
-    onConnection: (state) => showConnection(text, state, gameNo),
+    onConnection: banner.onConnection,
   });
 }
