@@ -7,7 +7,7 @@
 
 namespace banko::cards {
 
-// {"serial":"0001-1","code":"K7Q2","rows":[[5 numbers],[5 numbers],[5 numbers]]}, without a line end.
+// {"serial":"0001-1","code":"K7MX","rows":[[5 numbers],[5 numbers],[5 numbers]]}, without a line end.
 // REQUIRES: a valid card; `code` is a check code (no character that JSON would escape).
 std::string cardListLine(const Card& card, const std::string& code);
 

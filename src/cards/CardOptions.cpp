@@ -104,7 +104,7 @@ std::string cardUsage()
            + kKeyEnvironmentVariable
            + ")\n"
              "  --list              instead of the PDF, write one JSON line per card to standard output:\n"
-             "                      {\"serial\":\"0001-1\",\"code\":\"K7Q2\",\"rows\":[[5 numbers],[...],[...]]}\n"
+             "                      {\"serial\":\"0001-1\",\"code\":\"K7MX\",\"rows\":[[5 numbers],[...],[...]]}\n"
              "  --new-key FILE      make a new random key file (readable only by you) and stop\n"
              "  -h, --help          this text\n"
              "\n"

@@ -38,8 +38,8 @@ TEST(CardLookupTest, RowsListTheNumbersRowByRowAndTheListLineCarriesThem)
     // The card pinned by the generator's tests: 11 42 51 71 80 / 23 36 43 72 88 / 5 19 60 74 90.
     const CardRows expected{{{11, 42, 51, 71, 80}, {23, 36, 43, 72, 88}, {5, 19, 60, 74, 90}}};
     EXPECT_EQ(rowsOf(card), expected);
-    EXPECT_EQ(cardListLine(card, "K7Q2"),
-              R"({"serial":"0042-3","code":"K7Q2","rows":[[11,42,51,71,80],[23,36,43,72,88],[5,19,60,74,90]]})");
+    EXPECT_EQ(cardListLine(card, "K7MX"),
+              R"({"serial":"0042-3","code":"K7MX","rows":[[11,42,51,71,80],[23,36,43,72,88],[5,19,60,74,90]]})");
 }
 
 struct RowsCase {
