@@ -36,7 +36,7 @@ std::string CheckCodes::codeFor(const Serial& serial) const
     message[at++] = static_cast<unsigned char>(serial.card);
     std::string code;
     // A block holds 32 bytes and each is skipped with probability 16/256, so a second block is
-    // needed about once in 10^28 serials; the block byte keeps even that case deterministic.
+    // needed for fewer than one serial in 10^30; the block byte keeps even that case deterministic.
     for (unsigned block = 0; code.size() < kCheckCodeLength; ++block) {
         message[at] = static_cast<unsigned char>(block);
         std::array<unsigned char, 32> bytes{};
