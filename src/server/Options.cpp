@@ -79,6 +79,7 @@ std::string usage() {
            "  --max-streams-per-address N\n"
            "                         open event streams from one address (IPv6: one /64; behind\n"
            "                         --trust-proxy the player's) at most (default 1000)\n"
+           + playersUsage() +
            "  --version              the version and build\n"
            "  --help                 this text\n";
 }
@@ -130,6 +131,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             auto number = count(value);
             if (!number) return failure("--max-streams-per-address wants a number from 1 to 10000000");
             o.maxStreamsPerAddress = *number;
+        } else if (isPlayersOption(name)) {
+            if (auto refusal = takePlayersOption(name, value, o.players); !refusal.empty()) return failure(refusal);
         } else if (name == "--sync") {
             if (value != "normal" && value != "full") return failure("--sync wants normal or full");
             o.sync = value == "full" ? SyncMode::full : SyncMode::normal;
@@ -152,6 +155,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         return {std::nullopt, 2,
                 "banko-server: refusing to serve " + o.host +
                     " with the callers' built-in secret, which is public; set BANKO_SECRET or --secret-file\n"};
+    if (auto refusal = loadCardKey(o.players); !refusal.empty()) return failure(refusal);
     if (o.dbPath.empty()) o.dbPath = defaultDbPath();
     if (o.siteDir.empty()) o.siteDir = programData(programDir(), "site").string();
     return {o, 0, {}};

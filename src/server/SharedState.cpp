@@ -1,10 +1,12 @@
-// What all sessions share: the store, the writer, the push hub, the router, the log and the session list.
+// What all sessions share: the store, the writer, the push hub, the limits, the router, the log and the session list.
 #include "server/SharedState.h"
 
-#include "server/guard/ClaimLimiter.h"
+#include "server/game/HallCards.h"
+#include "server/guard/RateLimiter.h"
 #include "server/guard/SecretCheck.h"
 #include "server/guard/WrongSecretPenalty.h"
 #include "server/http/AccessLog.h"
+#include "server/http/PlayersApi.h"
 #include "server/http/Router.h"
 #include "server/http/SiteFiles.h"
 #include "server/push/PushHub.h"
@@ -12,8 +14,19 @@
 #include "server/store/GroupCommitWriter.h"
 
 #include <chrono>
+#include <stdexcept>
 
 namespace banko::server {
+namespace {
+
+std::unique_ptr<HallCards> hallCards(const PlayersOptions& options) {
+    if (!options.cardKey) return nullptr;
+    auto cards = HallCards::create(*options.cardKey);
+    if (!cards) throw std::runtime_error("cannot check cards: OpenSSL offers no HMAC-SHA256");
+    return cards;
+}
+
+}  // namespace
 
 SharedState::SharedState(const Options& options, const ConnectionLimits::Caps& caps, std::unique_ptr<GameStore> store,
                          std::vector<boost::asio::io_context*> contexts)
@@ -22,14 +35,20 @@ SharedState::SharedState(const Options& options, const ConnectionLimits::Caps& c
       // After each commit the hub hears which games changed, and publishes them.
       writer_(std::make_unique<GroupCommitWriter>(
           *store_, [hub = hub_.get()](Revision revision, const std::vector<std::string>& games) { hub->changed(revision, games); })),
-      claims_(std::make_unique<ClaimLimiter>(5, std::chrono::minutes(1))),
+      // Five shouts a minute under one name; ten tries a minute at one card's code, which
+      // leaves a typing player room and a guesser 160,000 codes to go through.
+      claimLimit_(std::make_unique<RateLimiter>(5, std::chrono::minutes(1))),
+      lookupLimit_(std::make_unique<RateLimiter>(10, std::chrono::minutes(1))),
+      cards_(hallCards(options.players)),
+      players_(std::make_unique<PlayersApi>(PlayersApi::Setup{*writer_, *claimLimit_, *lookupLimit_, cards_.get(),
+                                                              options.players.language, options.players.publicUrl})),
       site_(std::make_unique<SiteFiles>(options.siteDir)),
       secret_(std::make_unique<SecretCheck>(options.secret)),
       // Five wrong secrets come free (a caller being set up); after that one try a second.
       penalty_(std::make_unique<WrongSecretPenalty>(5, std::chrono::seconds(1))),
       accessLog_(options.accessLog.empty() ? nullptr : std::make_unique<AccessLog>(options.accessLog)),
       connections_(std::make_unique<ConnectionLimits>(caps)),
-      router_(std::make_unique<Router>(*secret_, *penalty_, *store_, *writer_, *claims_, *site_)),
+      router_(std::make_unique<Router>(*secret_, *penalty_, *store_, *writer_, *players_, *site_)),
       trustProxy_(options.trustProxy) {}
 
 // Members go in reverse order: the writer finishes its queue and the hub its thread before

@@ -1,4 +1,4 @@
-// What all sessions share: the store, the writer, the push hub, the router, the log and the session list.
+// What all sessions share: the store, the writer, the push hub, the limits, the router, the log and the session list.
 #pragma once
 
 #include "server/Options.h"
@@ -15,9 +15,11 @@
 namespace banko::server {
 
 class AccessLog;
-class ClaimLimiter;
 class GameStore;
 class GroupCommitWriter;
+class HallCards;
+class KeyedLimit;
+class PlayersApi;
 class PushHub;
 class Router;
 class SecretCheck;
@@ -36,7 +38,8 @@ public:
 class SharedState {
 public:
     // Takes over the opened store; contexts are the I/O threads' loops, where the followers of
-    // games live. Throws std::runtime_error when the access log cannot be opened.
+    // games live. Throws std::runtime_error when the access log cannot be opened or the card
+    // key cannot be used.
     SharedState(const Options& options, const ConnectionLimits::Caps& caps, std::unique_ptr<GameStore> store,
                 std::vector<boost::asio::io_context*> contexts);
     ~SharedState();
@@ -62,7 +65,11 @@ private:
     std::unique_ptr<GameStore> store_;
     std::unique_ptr<PushHub> hub_;
     std::unique_ptr<GroupCommitWriter> writer_;
-    std::unique_ptr<ClaimLimiter> claims_;
+    // Claims per client address and name, card lookups per client address and serial.
+    std::unique_ptr<KeyedLimit> claimLimit_;
+    std::unique_ptr<KeyedLimit> lookupLimit_;
+    std::unique_ptr<HallCards> cards_;  // null: the hall has no card key
+    std::unique_ptr<PlayersApi> players_;
     std::unique_ptr<SiteFiles> site_;
     std::unique_ptr<SecretCheck> secret_;
     std::unique_ptr<WrongSecretPenalty> penalty_;

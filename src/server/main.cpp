@@ -77,6 +77,11 @@ int main(int argc, char** argv) {
 
     try {
         const Options& options = *parsed.options;
+        if (!options.players.cardKeyWarning.empty())
+            std::cerr << "banko-server: warning: " << options.players.cardKeyWarning << std::endl;
+        std::cout << (options.players.cardKey ? "banko-server: card key loaded: players can add their cards"
+                                              : "banko-server: no card key: players cannot add cards")
+                  << std::endl;
         const ConnectionLimits::Caps caps = connectionCaps(options);
         std::error_code ec;
         auto dbDir = std::filesystem::path(options.dbPath).parent_path();

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include <nlohmann/json.hpp>
+
 #include "cards/CardRows.h"
 
 namespace banko::server {
@@ -41,18 +43,25 @@ std::optional<HallLanguage> hallLanguageFromCode(std::string_view code)
     return std::nullopt;
 }
 
-ClaimVerdict judgeClaimedCard(const cards::CardLookup& lookup, HallLanguage language, const cards::Serial& serial,
-                              std::string_view code, std::span<const int> called)
+ClaimVerdict judgeClaimedCard(const ClaimedCard& card, HallLanguage language, std::span<const int> called)
 {
     ClaimVerdict verdict;
-    verdict.card = cards::formatSerial(serial);
+    verdict.card = cards::formatSerial(card.serial);
     std::size_t word = kWrongCode;
-    if (const auto card = lookup.find(serial, code)) {
-        verdict.rows = cards::completeRows(cards::rowsOf(*card), called);
+    if (card.rows) {
+        verdict.rows = cards::completeRows(*card.rows, called);
         word = static_cast<std::size_t>(*verdict.rows);
     }
     verdict.text = verdict.card + std::string(kSeparator) + std::string(wordsFor(language)[word]);
     return verdict;
+}
+
+std::optional<ClaimVerdict> judgeClaim(const std::optional<ClaimedCard>& card, HallLanguage language,
+                                       std::span<const int> called)
+{
+    if (!card)
+        return std::nullopt;
+    return judgeClaimedCard(*card, language, called);
 }
 
 std::string claimRecordText(std::string_view name, const std::optional<ClaimVerdict>& verdict)
@@ -63,13 +72,14 @@ std::string claimRecordText(std::string_view name, const std::optional<ClaimVerd
     return text;
 }
 
-nlohmann::json verdictJson(const std::optional<ClaimVerdict>& verdict)
+std::string claimAnswerJson(const std::optional<ClaimVerdict>& verdict)
 {
-    if (!verdict)
-        return nullptr;
-    return {{"card", verdict->card},
-            {"rows", verdict->rows ? nlohmann::json(*verdict->rows) : nlohmann::json(nullptr)},
-            {"text", verdict->text}};
+    nlohmann::ordered_json answer = {{"verdict", nullptr}};
+    if (verdict)
+        answer["verdict"] = {{"card", verdict->card},
+                             {"rows", verdict->rows ? nlohmann::ordered_json(*verdict->rows) : nlohmann::ordered_json(nullptr)},
+                             {"text", verdict->text}};
+    return answer.dump();
 }
 
 }  // namespace banko::server

@@ -2,9 +2,12 @@
 // languages, a wrong code, and a claim without a card.
 #include "server/game/ClaimVerdict.h"
 
-#include <gtest/gtest.h>
+#include "server/game/HallCards.h"
+#include "server/game/ListedCards.h"
 
-#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
 #include <map>
 #include <vector>
 
@@ -13,47 +16,28 @@
 namespace banko::server {
 namespace {
 
-// The key the fixture was listed with: banko-cards --list --first-strip 12.
-const cards::CardKey kFixtureKey{"verdict-test-key-0123456789"};
-
-struct ListedCard {
-    std::string serial;
-    std::string code;
-    cards::CardRows rows;
-};
-
-std::map<std::string, ListedCard> listedCards()
-{
-    std::map<std::string, ListedCard> cards;
-    std::ifstream in(BANKO_VERDICT_FIXTURE);
-    for (std::string line; std::getline(in, line);) {
-        const auto json = nlohmann::json::parse(line);
-        ListedCard card{json.at("serial"), json.at("code"), {}};
-        for (int row = 0; row < cards::kRows; ++row)
-            for (int i = 0; i < cards::kNumbersPerRow; ++i)
-                card.rows[row][i] = json.at("rows").at(row).at(i);
-        cards.emplace(card.serial, card);
-    }
-    return cards;
-}
+using test::ListedCard;
+using test::listedCards;
 
 class ClaimVerdictTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        lookup_ = cards::CardLookup::create(kFixtureKey);
-        ASSERT_NE(lookup_, nullptr);
-        cards_ = listedCards();
+        hallCards_ = HallCards::create(cards::CardKey{test::kListedCardsKey});
+        ASSERT_NE(hallCards_, nullptr);
+        cards_ = listedCards(BANKO_VERDICT_FIXTURE);
         ASSERT_EQ(cards_.size(), 6u);
     }
 
     ClaimVerdict judge(const std::string& serial, const std::string& code, const std::vector<int>& called,
                        HallLanguage language = HallLanguage::danish)
     {
-        return judgeClaimedCard(*lookup_, language, *cards::parseSerial(serial), code, called);
+        // Checked as the claim comes in, judged where it is stored.
+        const cards::Serial parsed = *cards::parseSerial(serial);
+        return judgeClaimedCard(ClaimedCard{parsed, hallCards_->rows(parsed, code)}, language, called);
     }
 
-    std::unique_ptr<cards::CardLookup> lookup_;
+    std::unique_ptr<HallCards> hallCards_;
     std::map<std::string, ListedCard> cards_;
 };
 
@@ -61,9 +45,10 @@ protected:
 TEST_F(ClaimVerdictTest, FixtureCardsAreTheKeysCards)
 {
     for (const auto& [serial, card] : cards_) {
-        const auto found = lookup_->find(serial, card.code);
-        ASSERT_TRUE(found) << serial;
-        EXPECT_EQ(cards::rowsOf(*found), card.rows) << serial;
+        const auto rows = hallCards_->rows(*cards::parseSerial(serial), card.code);
+        ASSERT_TRUE(rows) << serial;
+        EXPECT_EQ(*rows, card.rows) << serial;
+        EXPECT_FALSE(hallCards_->rows(*cards::parseSerial(serial), "3333")) << serial;
     }
 }
 
@@ -141,16 +126,15 @@ TEST_F(ClaimVerdictTest, RecordTextAndJsonWithAndWithoutACard)
     const ListedCard& card = cards_.at("0012-3");
     const ClaimVerdict oneRow = judge(card.serial, card.code, join({card.rows[1]}));
     EXPECT_EQ(claimRecordText("Anna", oneRow), "Anna · 0012-3 · 1 række");
-    EXPECT_EQ(verdictJson(oneRow), nlohmann::json::parse(R"({"card":"0012-3","rows":1,"text":"0012-3 · 1 række"})"));
+    EXPECT_EQ(claimAnswerJson(oneRow), R"({"verdict":{"card":"0012-3","rows":1,"text":"0012-3 · 1 række"}})");
 
     const ClaimVerdict wrong = judge(card.serial, "XXXX", {});
     EXPECT_EQ(claimRecordText("Bo", wrong), "Bo · 0012-3 · forkert kode, tjek pladen");
-    EXPECT_EQ(verdictJson(wrong),
-              nlohmann::json::parse(R"({"card":"0012-3","rows":null,"text":"0012-3 · forkert kode, tjek pladen"})"));
+    EXPECT_EQ(claimAnswerJson(wrong), R"({"verdict":{"card":"0012-3","rows":null,"text":"0012-3 · forkert kode, tjek pladen"}})");
 
     EXPECT_EQ(claimRecordText("Anna", std::nullopt), "Anna");
-    EXPECT_TRUE(verdictJson(std::nullopt).is_null());
-    EXPECT_EQ(nlohmann::json({{"verdict", verdictJson(std::nullopt)}}).dump(), R"({"verdict":null})");
+    EXPECT_EQ(judgeClaim(std::nullopt, HallLanguage::danish, join({card.rows[1]})), std::nullopt);
+    EXPECT_EQ(claimAnswerJson(std::nullopt), R"({"verdict":null})");
 }
 
 TEST(HallLanguageTest, ThreeCodesAndNothingElse)
