@@ -7,7 +7,7 @@ import path from 'node:path';
 export const env = {
   siteDir: process.env.BANKO_SITE_DIR,
   cardsCommand: process.env.BANKO_CARDS_COMMAND,
-  qrCommand: process.env.BANKO_QR_COMMAND,
+  serverCommand: process.env.BANKO_SERVER_COMMAND,
   zbarimg: process.env.BANKO_ZBARIMG,
   chromium: process.env.BANKO_CHROMIUM || '/usr/bin/chromium',
   artifactDir: process.env.BANKO_ARTIFACT_DIR,

@@ -1,31 +1,40 @@
-// The players' page in chromium against the stand-in: following the game live, the player's cards,
-// the BANKO claim, the languages and the contrast.
+// The players' page in chromium against the real banko-server, fed with the caller's posts:
+// following the game live, the player's cards, the BANKO claim with its verdict, the languages
+// and the contrast.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { env, bigScreen, launchBrowser, listCards, openPage as openBrowserPage, screenshot, eventually, shownGame } from './browser.js';
-import { startStandIn } from './stand-in-server.js';
+import { startGameServer, callerFor } from './game-server.js';
 
 const cardKey = 'browser-test-key-0123456789';
 let browser;
-let stand;
+let server;
 let cards;
 
 before(async () => {
   cards = listCards(cardKey, 1, 12);
-  stand = await startStandIn({ siteDir: env.siteDir, cards, qrCommand: env.qrCommand });
+  server = await startGameServer({ extraEnv: { BANKO_CARD_KEY: cardKey } });
   browser = await launchBrowser();
 });
 
 after(async () => {
   await browser?.close();
-  await stand?.close();
+  await server?.close();
 });
 
-const openPage = (t, address, options) => openBrowserPage(t, browser, stand.url + address, options);
+const openPage = (t, address, options) => openBrowserPage(t, browser, server.url + address, options);
 
 const card = (serial) => cards.find((c) => c.serial === serial);
 const playing = 'Spillet er i gang (Vi spiller en række).';
+
+// A game already under way with these numbers called.
+async function gameWith(gameNo, called, message = '') {
+  const caller = callerFor(server, gameNo);
+  await caller.newGame();
+  for (const number of called) await caller.draw(number, playing, message);
+  return caller;
+}
 
 async function addCard(page, serial, code) {
   await page.fill('[name="serial"]', serial);
@@ -44,23 +53,26 @@ function shownCards(page) {
   })));
 }
 
-test('follows draws, a new game and a message as they happen', async (t) => {
+const newGameShown = {
+  last: '–', announced: '', latest: [], count: '0 af 90 numre', board: [], ringed: [],
+  status: 'Nyt spil klar til start', message: null, banner: null,
+};
+
+test('follows draws, a message and a new game as the caller posts them', async (t) => {
   const gameNo = '100001';
-  stand.setGame(gameNo, { status: 'Nyt spil klar til start', lastNumber: '00', called: [] });
+  const caller = callerFor(server, gameNo);
+  await caller.newGame();
   const page = await openPage(t, `/?game=${gameNo}`);
-  await eventually(async () => assert.deepEqual(await shownGame(page), {
-    last: '–', announced: '', latest: [], count: '0 af 90 numre', board: [], ringed: [],
-    status: 'Nyt spil klar til start', message: null, banner: null,
-  }));
+  await eventually(async () => assert.deepEqual(await shownGame(page), newGameShown));
   assert.equal(await page.title(), 'Banko · Spil 100001');
 
   const draws = [17, 4, 90, 33, 61, 8];
-  for (let i = 0; i < draws.length; ++i) {
-    stand.setGame(gameNo, { status: playing, lastNumber: String(draws[i]), called: draws.slice(0, i + 1) });
+  for (const number of draws) {
+    await caller.draw(number, playing);
     await eventually(async () => {
       const shown = await shownGame(page);
-      assert.equal(shown.last, String(draws[i]));
-      assert.equal(shown.announced, `Nummer ${draws[i]}`);
+      assert.equal(shown.last, String(number));
+      assert.equal(shown.announced, `Nummer ${number}`);
     });
   }
   const shown = await shownGame(page);
@@ -71,52 +83,54 @@ test('follows draws, a new game and a message as they happen', async (t) => {
   assert.equal(shown.status, playing);
   assert.equal(await page.textContent('[data-role="called-list"]'), 'Råbt op i rækkefølge: 17, 4, 90, 33, 61, 8');
 
-  stand.setGame(gameNo, { status: playing, lastNumber: '8', called: draws, message: 'Kaffen er klar i baren' });
+  // The caller's update every second carries the message.
+  await caller.update(playing, 8, 'Kaffen er klar i baren');
   await eventually(async () => assert.equal((await shownGame(page)).message, 'Kaffen er klar i baren'));
   assert.equal((await shownGame(page)).announced, 'Nummer 8', 'the same number is not announced again');
 
-  stand.setGame(gameNo, { status: 'Nyt spil klar til start', lastNumber: '00', called: [] });
-  await eventually(async () => assert.deepEqual(await shownGame(page), {
-    last: '–', announced: '', latest: [], count: '0 af 90 numre', board: [], ringed: [],
-    status: 'Nyt spil klar til start', message: null, banner: null,
-  }));
+  // A new game: the caller deletes the game's records and writes "00".
+  await caller.deleteGame();
+  await caller.deletePlayers();
+  await caller.newGame();
+  await eventually(async () => assert.deepEqual(await shownGame(page), newGameShown));
 });
 
-test('shows the lost connection while the stream is down and catches up after', async (t) => {
+test('shows the lost connection while the server is down and catches up after', async (t) => {
   const gameNo = '100002';
-  stand.setGame(gameNo, { status: playing, lastNumber: '5', called: [5] });
+  const caller = await gameWith(gameNo, [5]);
   const page = await openPage(t, `/?game=${gameNo}`);
   await eventually(async () => assert.equal((await shownGame(page)).last, '5'));
 
-  stand.cutStreams();
+  await server.stop();
   await eventually(async () => assert.equal((await shownGame(page)).banner, 'Forbindelsen er tabt. Prøver igen …'));
   assert.equal(await page.getAttribute('body', 'data-connection'), 'lost');
-  stand.setGame(gameNo, { status: playing, lastNumber: '6', called: [5, 6] });
   await screenshot(page, 'players-connection-lost-390x844');
 
-  stand.restoreStreams();
+  await server.restart();
+  await caller.draw(6, playing);
   await eventually(async () => {
     const shown = await shownGame(page);
     assert.equal(shown.banner, null);
     assert.equal(shown.last, '6');
     assert.deepEqual(shown.board, [5, 6]);
-  });
+  }, 30000);
 });
 
 test('waits for a game that has not started, and for a new one after a deletion', async (t) => {
   const gameNo = '100003';
+  const caller = callerFor(server, gameNo);
   const page = await openPage(t, `/?game=${gameNo}`);
   await eventually(async () => assert.equal((await shownGame(page)).banner,
                                             'Spil 100003 er ikke startet endnu. Siden venter på det.'));
 
-  stand.setGame(gameNo, { status: playing, lastNumber: '12', called: [12] });
+  await caller.draw(12, playing);
   await eventually(async () => {
     const shown = await shownGame(page);
     assert.equal(shown.banner, null);
     assert.equal(shown.last, '12');
-  }, 30000);
+  });
 
-  stand.deleteGame(gameNo);
+  await caller.deleteGame();
   await eventually(async () => {
     const shown = await shownGame(page);
     assert.equal(shown.banner, 'Spillet er slut. Siden venter på et nyt spil.');
@@ -124,18 +138,15 @@ test('waits for a game that has not started, and for a new one after a deletion'
     assert.deepEqual(shown.board, []);
   });
 
-  // Reconnecting to the deleted game (the stream answers 404, and so does the game) keeps it "over".
-  stand.cutStreams();
-  const asked = stand.requests.length;
-  stand.restoreStreams();
-  await eventually(async () => {
-    assert.ok(stand.requests.slice(asked).includes(`GET /api/games/${gameNo}`));
-    assert.notEqual((await shownGame(page)).banner, 'Forbindelsen er tabt. Prøver igen …');
-  });
+  // After a restart the stream comes back to a game without record ("waiting"): it stays over.
+  await server.stop();
+  await eventually(async () => assert.equal(await page.getAttribute('body', 'data-connection'), 'lost'));
+  await server.restart();
+  await eventually(async () => assert.equal(await page.getAttribute('body', 'data-connection'), 'gone'), 30000);
   assert.equal((await shownGame(page)).banner, 'Spillet er slut. Siden venter på et nyt spil.');
 
-  stand.setGame(gameNo, { status: 'Nyt spil klar til start', lastNumber: '00', called: [] });
-  await eventually(async () => assert.equal((await shownGame(page)).banner, null), 30000);
+  await caller.newGame();
+  await eventually(async () => assert.deepEqual(await shownGame(page), newGameShown));
 });
 
 test('takes the game number from the entry form', async (t) => {
@@ -153,18 +164,16 @@ test('cards are added by serial and code, marked live, kept, and removed', async
   const gameNo = '100005';
   const third = card('0012-3');
   const fifth = card('0012-5');
-  stand.setGame(gameNo, { status: playing, lastNumber: '00', called: [] });
+  const caller = await gameWith(gameNo, []);
   const page = await openPage(t, `/?game=${gameNo}`);
   const error = () => page.textContent('[data-role="add-error"]');
   assert.equal(await page.isVisible('[data-role="no-cards"]'), true);
 
   // Refused before asking the server: no serial, a look-alike in the code.
-  const asked = stand.cardLookups.length;
   await addCard(page, 'abc', third.code);
   assert.equal(await error(), 'Pladenummeret står øverst på pladen, fx 0012-3.');
   await addCard(page, '0012-3', 'O0I1');
   assert.equal(await error(), 'Koden er 4 tegn fra rammen på pladen.');
-  assert.equal(stand.cardLookups.length, asked);
 
   // A wrong code is refused by the server, with the same words as an unknown serial.
   const wrongCode = third.code === 'XXXX' ? 'YYYY' : 'XXXX';
@@ -176,6 +185,7 @@ test('cards are added by serial and code, marked live, kept, and removed', async
 
   // Typed loosely: a short serial, a code in small letters.
   await addCard(page, '12-3', third.code.toLowerCase());
+  await eventually(async () => assert.deepEqual((await shownCards(page)).map((c) => c.serial), ['0012-3']));
   await addCard(page, '00125', fifth.code);
   await eventually(async () => assert.deepEqual((await shownCards(page)).map((c) => c.serial), ['0012-3', '0012-5']));
   assert.equal(await page.isVisible('[data-role="no-cards"]'), false);
@@ -185,23 +195,26 @@ test('cards are added by serial and code, marked live, kept, and removed', async
 
   const sorted = (numbers) => [...numbers].sort((a, b) => a - b);
   const steps = [
-    { called: [...third.rows[0], fifth.rows[1][0], fifth.rows[1][1]], rows: [true, false, false], badge: '1 række' },
-    { called: [...third.rows[0], ...third.rows[2], fifth.rows[1][0], fifth.rows[1][1]], rows: [true, false, true], badge: '2 rækker' },
-    { called: [...third.rows[0], ...third.rows[2], ...third.rows[1]], rows: [true, true, true], badge: 'Fuld plade!' },
+    { draws: [...third.rows[0], fifth.rows[1][0], fifth.rows[1][1]], rows: [true, false, false], badge: '1 række' },
+    { draws: third.rows[2], rows: [true, false, true], badge: '2 rækker' },
+    { draws: third.rows[1], rows: [true, true, true], badge: 'Fuld plade!' },
   ];
+  const called = [];
   for (const step of steps) {
-    stand.setGame(gameNo, { status: playing, lastNumber: String(step.called.at(-1)), called: step.called });
+    for (const number of step.draws.filter((n) => !called.includes(n))) {
+      called.push(number);
+      await caller.draw(number, playing);
+    }
     await eventually(async () => {
       const [shownThird, shownFifth] = await shownCards(page);
-      assert.deepEqual(shownThird.marked, sorted(third.rows.flat().filter((n) => step.called.includes(n))));
+      assert.deepEqual(shownThird.marked, sorted(third.rows.flat().filter((n) => called.includes(n))));
       assert.deepEqual(shownThird.completeRows, step.rows);
       assert.equal(shownThird.badge, step.badge);
-      assert.deepEqual(shownFifth.marked, sorted(fifth.rows.flat().filter((n) => step.called.includes(n))));
+      assert.deepEqual(shownFifth.marked, sorted(fifth.rows.flat().filter((n) => called.includes(n))));
       assert.equal(shownFifth.badge, null);
     });
     if (step.badge === '2 rækker') {
-      stand.setGame(gameNo, { status: playing, lastNumber: String(step.called.at(-1)), called: step.called,
-                              message: 'Husk kaffen i pausen' });
+      await caller.update(playing, called.at(-1), 'Husk kaffen i pausen');
       await eventually(async () => assert.equal((await shownGame(page)).message, 'Husk kaffen i pausen'));
       await page.evaluate(() => { document.activeElement?.blur(); window.scrollTo(0, 0); });
       await screenshot(page, 'players-390x844');
@@ -223,26 +236,33 @@ test('cards are added by serial and code, marked live, kept, and removed', async
   await page.reload();
   await eventually(async () => assert.deepEqual((await shownCards(page)).map((c) => c.serial), ['0012-3']));
 
-  // The server's refusals in plain words.
-  for (const [status, words] of [[501, 'Denne hal tjekker ikke plader på telefonen.'],
-                                 [429, 'For mange forsøg. Vent et minut, og prøv igen.']]) {
-    stand.cardStatus = status;
-    await addCard(page, '0012-1', card('0012-1').code);
-    await eventually(async () => assert.equal(await error(), words));
-  }
-  stand.cardStatus = null;
+  // Guessing one card's code: after ten tries from this address the server says wait.
+  const sixth = card('0012-6');
+  for (let i = 0; i < 10; ++i) await fetch(`${server.url}/api/cards/0012-6?code=${i % 2 ? 'XXXX' : 'YYYY'}`);
+  await addCard(page, '0012-6', sixth.code);
+  await eventually(async () => assert.equal(await error(), 'For mange forsøg. Vent et minut, og prøv igen.'));
 });
 
-test('BANKO sends the name and the chosen card and shows the verdict', async (t) => {
+test('a hall without a card key says so when a card is added', async (t) => {
+  const keyless = await startGameServer();
+  t.after(() => keyless.close());
+  await callerFor(keyless, '100010').newGame();
+  const page = await openBrowserPage(t, browser, `${keyless.url}/?game=100010`);
+  await addCard(page, '0012-1', card('0012-1').code);
+  await eventually(async () => assert.equal(await page.textContent('[data-role="add-error"]'),
+                                            'Denne hal tjekker ikke plader på telefonen.'));
+  assert.deepEqual(await shownCards(page), []);
+});
+
+test('BANKO sends the name and the chosen card, and the verdict reaches the page and the caller', async (t) => {
   const gameNo = '100006';
   const first = card('0012-1');
-  stand.setGame(gameNo, { status: playing, lastNumber: String(first.rows[0][4]), called: first.rows[0] });
+  const caller = await gameWith(gameNo, first.rows[0]);
   const page = await openPage(t, `/?game=${gameNo}`);
   await addCard(page, first.serial, first.code);
   await eventually(async () => assert.equal((await shownCards(page))[0]?.badge, '1 række'));
 
   const claimError = () => page.textContent('[data-role="claim-error"]');
-  const claimsBefore = stand.claims.length;
   await page.click('[data-role="banko-button"]');
   assert.equal(await page.isVisible('dialog[open]'), true);
   const choices = await page.$$eval('[name="card"]', (inputs) => inputs.map((i) => [i.parentElement.textContent, i.checked]));
@@ -252,56 +272,70 @@ test('BANKO sends the name and the chosen card and shows the verdict', async (t)
   await page.fill('[name="name"]', 'Anna & Bo');
   await page.click('[data-role="send"]');
   assert.equal(await claimError(), 'Skriv dit navn: højst 40 tegn og ingen & = % +.');
-  assert.equal(stand.claims.length, claimsBefore, 'nothing was sent');
+  assert.deepEqual(await caller.playerRecords(), [], 'nothing was sent');
 
-  stand.claimAnswer = { status: 201, body: { gameNo, name: 'Anna', verdict: { card: '0012-1', rows: 1, text: '0012-1 · 1 række' } } };
   await page.fill('[name="name"]', '  Anna ');
   await page.click('[data-role="send"]');
   await eventually(async () => assert.equal(await page.textContent('[data-role="verdict"]'), '0012-1 · 1 række'));
   assert.equal(await page.textContent('[data-role="claim-sent"]'), 'Dit BANKO er sendt til opråberen.');
-  assert.deepEqual(stand.claims.at(-1), {
-    gameNo, contentType: 'application/json', body: { name: 'Anna', card: '0012-1', code: first.code },
-  });
+  const records = await caller.playerRecords();
+  assert.deepEqual(records.map((r) => [r.Info1, r.Info2]), [['!!BANKO!!', 'Anna · 0012-1 · 1 række']]);
   await screenshot(page, 'players-claim-390x844');
   await page.click('[data-role="claim-result"] button');
   assert.equal(await page.isVisible('dialog[open]'), false);
 
   // The name is remembered; without a card only the name goes.
-  stand.claimAnswer = { status: 201, body: { gameNo, name: 'Anna', verdict: null } };
   await page.click('[data-role="banko-button"]');
   assert.equal(await page.inputValue('[name="name"]'), 'Anna');
   await page.check('[name="card"][value=""]');
   await page.click('[data-role="send"]');
   await eventually(async () => assert.equal(await page.isVisible('[data-role="claim-result"]'), true));
   assert.equal(await page.isVisible('[data-role="verdict"]'), false);
-  assert.deepEqual(stand.claims.at(-1).body, { name: 'Anna' });
+  assert.equal((await caller.playerRecords()).at(-1).Info2, 'Anna');
   await page.click('[data-role="claim-result"] button');
 
-  // A wrong code still reaches the caller; its verdict says so.
-  stand.claimAnswer = { status: 201, body: { verdict: { card: '0012-1', rows: null, text: '0012-1 · forkert kode, tjek pladen' } } };
+  // A card kept with a code that is not its own (a slip kept in the browser): the shout still
+  // reaches the caller, whose verdict says to check the paper card.
+  await page.evaluate((code) => {
+    const kept = JSON.parse(localStorage.getItem('banko.cards.v1'));
+    kept[0].code = code;
+    localStorage.setItem('banko.cards.v1', JSON.stringify(kept));
+  }, first.code === 'XXXX' ? 'YYYY' : 'XXXX');
+  await page.reload();
+  await eventually(async () => assert.equal((await shownCards(page))[0]?.badge, '1 række'));
   await page.click('[data-role="banko-button"]');
   await page.click('[data-role="send"]');
   await eventually(async () => assert.equal(await page.textContent('[data-role="verdict"]'), '0012-1 · forkert kode, tjek pladen'));
   assert.equal(await page.getAttribute('[data-role="verdict"]', 'data-rows'), 'wrong-code');
+  assert.equal((await caller.playerRecords()).at(-1).Info2, 'Anna · 0012-1 · forkert kode, tjek pladen');
   await page.click('[data-role="claim-result"] button');
 
-  for (const [status, words] of [
-    [429, 'Du har råbt BANKO mange gange på kort tid. Vent et minut, og prøv igen.'],
-    [404, 'Spillet findes ikke mere. Tjek spilnummeret.'],
-    [503, 'BANKO blev ikke sendt. Prøv igen.'],
-  ]) {
-    stand.claimAnswer = { status, body: { error: 'steered by the test' } };
-    await page.click('[data-role="banko-button"]');
-    await page.click('[data-role="send"]');
-    await eventually(async () => assert.equal(await claimError(), words));
-    assert.equal(await page.isVisible('[data-role="claim-result"]'), false);
-    await page.click('[data-role="cancel"]');
+  // Five shouts a minute under one name: the sixth is held back.
+  for (let i = 0; i < 5; ++i) {
+    const reply = await fetch(`${server.url}/api/games/${gameNo}/claims`, {
+      method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ name: 'Bo' }),
+    });
+    assert.equal(reply.status, 201);
   }
+  await page.click('[data-role="banko-button"]');
+  await page.fill('[name="name"]', 'Bo');
+  await page.click('[data-role="send"]');
+  await eventually(async () => assert.equal(await claimError(), 'Du har råbt BANKO mange gange på kort tid. Vent et minut, og prøv igen.'));
+  assert.equal(await page.isVisible('[data-role="claim-result"]'), false);
+  await page.click('[data-role="cancel"]');
+
+  // The game deleted meanwhile: the claim has nowhere to go.
+  await caller.deleteGame();
+  await page.click('[data-role="banko-button"]');
+  await page.fill('[name="name"]', 'Cy');
+  await page.click('[data-role="send"]');
+  await eventually(async () => assert.equal(await claimError(), 'Spillet findes ikke mere. Tjek spilnummeret.'));
+  await page.click('[data-role="cancel"]');
 });
 
 test('speaks Danish, Norwegian or English after the browser\'s languages', async (t) => {
   const gameNo = '100007';
-  stand.setGame(gameNo, { status: playing, lastNumber: '7', called: [7] });
+  await gameWith(gameNo, [7]);
   const cases = [
     { locale: 'nb-NO', lang: 'nb', heading: 'Mine plater', count: '1 av 90 tall', announced: 'Tall 7' },
     { locale: 'nn-NO', lang: 'nb', heading: 'Mine plater', count: '1 av 90 tall', announced: 'Tall 7' },
@@ -322,8 +356,7 @@ test('speaks Danish, Norwegian or English after the browser\'s languages', async
 test('text stands out from its background and the new number is announced', async (t) => {
   const gameNo = '100008';
   const first = card('0012-1');
-  const called = [...first.rows[0], first.rows[1][0]];
-  stand.setGame(gameNo, { status: playing, lastNumber: String(called.at(-1)), called, message: 'Pause om lidt' });
+  await gameWith(gameNo, [...first.rows[0], first.rows[1][0]], 'Pause om lidt');
   const page = await openPage(t, `/?game=${gameNo}`);
   await addCard(page, first.serial, first.code);
   await eventually(async () => assert.equal((await shownCards(page))[0]?.badge, '1 række'));
@@ -359,7 +392,7 @@ test('text stands out from its background and the new number is announced', asyn
 
 test('fits a big screen too', async (t) => {
   const gameNo = '100009';
-  stand.setGame(gameNo, { status: playing, lastNumber: '42', called: [3, 17, 42], message: '' });
+  await gameWith(gameNo, [3, 17, 42]);
   const page = await openPage(t, `/?game=${gameNo}`, { viewport: bigScreen });
   await eventually(async () => assert.equal((await shownGame(page)).last, '42'));
   const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);

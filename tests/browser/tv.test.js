@@ -1,35 +1,34 @@
-// The big screen in chromium against the stand-in: the game for the hall and the QR code that a
-// phone reads to open the players' page.
+// The big screen in chromium against the real banko-server, fed with the caller's posts: the game
+// for the hall and the QR code that a phone reads to open the players' page.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { env, bigScreen, launchBrowser, openPage, screenshot, eventually, shownGame, readQrCodes } from './browser.js';
-import { startStandIn } from './stand-in-server.js';
+import { bigScreen, launchBrowser, openPage, screenshot, eventually, shownGame, readQrCodes } from './browser.js';
+import { startGameServer, callerFor } from './game-server.js';
 
 let browser;
-let stand;
+let server;
 
 before(async () => {
-  stand = await startStandIn({ siteDir: env.siteDir, cards: [], qrCommand: env.qrCommand });
+  server = await startGameServer();
   browser = await launchBrowser();
 });
 
 after(async () => {
   await browser?.close();
-  await stand?.close();
+  await server?.close();
 });
 
-const openScreen = (t, address) => openPage(t, browser, stand.url + address, { viewport: bigScreen });
+const openScreen = (t, address) => openPage(t, browser, server.url + address, { viewport: bigScreen });
+const playing = 'Spillet er i gang (Vi spiller to rækker).';
 
 test('shows the number, the board, the latest numbers and the message, and a QR code of the players\' page', async (t) => {
   const gameNo = '200001';
   const called = [17, 4, 90, 33, 61, 8, 52, 29];
-  stand.setGame(gameNo, { status: 'Spillet er i gang (Vi spiller to rækker).', lastNumber: '00', called: [] });
+  const caller = callerFor(server, gameNo);
+  await caller.newGame();
   const page = await openScreen(t, `/tv?game=${gameNo}`);
-  for (let i = 0; i < called.length; ++i) {
-    stand.setGame(gameNo, { status: 'Spillet er i gang (Vi spiller to rækker).', lastNumber: String(called[i]),
-                            called: called.slice(0, i + 1), message: i >= 6 ? 'Pause efter næste række' : '' });
-  }
+  for (let i = 0; i < called.length; ++i) await caller.draw(called[i], playing, i >= 6 ? 'Pause efter næste række' : '');
   await eventually(async () => {
     const shown = await shownGame(page);
     assert.equal(shown.last, '29');
@@ -42,7 +41,7 @@ test('shows the number, the board, the latest numbers and the message, and a QR 
   });
   assert.equal(await page.title(), 'Banko – storskærm · Spil 200001');
 
-  const players = `${stand.url}/?game=${gameNo}`;
+  const players = `${server.url}/?game=${gameNo}`;
   await page.waitForFunction(() => document.querySelector('[data-role="qr"]').naturalWidth > 0);
   assert.equal(await page.textContent('[data-role="players-address"]'), players.replace('http://', ''));
   assert.equal(await page.getAttribute('[data-role="qr"]', 'alt'), 'QR-kode til spillernes side');
@@ -57,18 +56,19 @@ test('shows the number, the board, the latest numbers and the message, and a QR 
 
 test('shows the lost connection and comes back by itself', async (t) => {
   const gameNo = '200002';
-  stand.setGame(gameNo, { status: 'Spillet er i gang', lastNumber: '9', called: [9] });
+  const caller = callerFor(server, gameNo);
+  await caller.draw(9, 'Spillet er i gang');
   const page = await openScreen(t, `/tv?game=${gameNo}`);
   await eventually(async () => assert.equal((await shownGame(page)).last, '9'));
-  stand.cutStreams();
+  await server.stop();
   await eventually(async () => assert.equal((await shownGame(page)).banner, 'Forbindelsen er tabt. Prøver igen …'));
-  stand.setGame(gameNo, { status: 'Spillet er i gang', lastNumber: '10', called: [9, 10] });
-  stand.restoreStreams();
+  await server.restart();
+  await caller.draw(10, 'Spillet er i gang');
   await eventually(async () => {
     const shown = await shownGame(page);
     assert.equal(shown.banner, null);
     assert.equal(shown.last, '10');
-  });
+  }, 30000);
 });
 
 test('asks for the game number when the address has none', async (t) => {

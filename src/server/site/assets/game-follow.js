@@ -1,15 +1,16 @@
 // Follows one game over the server's event stream, and keeps following through lost connections.
 //
 // Each default event carries the game's state (as GET /api/games/{gameNo} gives it); an event named
-// "gone" says the game was deleted. The browser retries a dropped stream by itself, but gives up
-// for good when the server answers with an error (no such game yet, too many streams): then this
-// opens a new stream after a pause that grows to 15 seconds, and asks whether the game exists
-// so that the page can tell "not started" from "connection lost".
+// "gone" says the game was deleted, one named "waiting" that it has no record yet (the stream
+// stays open and the state follows when the caller starts). The browser retries a dropped stream
+// by itself, but gives up for good when the server answers with an error (too many streams, the
+// server stopping): then this opens a new stream after a pause that grows to 15 seconds, and asks
+// whether the game exists so that the page can tell "not started" from "connection lost".
 
 const firstPause = 1000;
 const longestPause = 15000;
 
-// handlers: onState(state), onGone(), onConnection('connecting' | 'live' | 'lost' | 'waiting').
+// handlers: onState(state), onGone(), onConnection('connecting' | 'lost' | 'waiting').
 // Returns a function that stops following.
 export function followGame(gameNo, handlers) {
   const streamAddress = `/api/games/${gameNo}/events`;
@@ -21,9 +22,10 @@ export function followGame(gameNo, handlers) {
   function open() {
     timer = null;
     source = new EventSource(streamAddress);
+    // The page is live with the first event, which the server sends at once: the state, or
+    // "waiting" for a game not started.
     source.addEventListener('open', () => {
       pause = firstPause;
-      handlers.onConnection('live');
     });
     source.addEventListener('message', (event) => {
       let state;
@@ -35,6 +37,7 @@ export function followGame(gameNo, handlers) {
       if (state && typeof state === 'object') handlers.onState(state);
     });
     source.addEventListener('gone', () => handlers.onGone());
+    source.addEventListener('waiting', () => handlers.onConnection('waiting'));
     source.addEventListener('error', () => {
       if (source.readyState !== EventSource.CLOSED) {
         handlers.onConnection('lost');  // the browser is already trying again
