@@ -4,7 +4,8 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
-export const env = {
+// The settings ctest hands the tests; reading one that is missing fails with its name.
+const settings = {
   siteDir: process.env.BANKO_SITE_DIR,
   cardsCommand: process.env.BANKO_CARDS_COMMAND,
   serverCommand: process.env.BANKO_SERVER_COMMAND,
@@ -12,9 +13,12 @@ export const env = {
   chromium: process.env.BANKO_CHROMIUM || '/usr/bin/chromium',
   artifactDir: process.env.BANKO_ARTIFACT_DIR,
 };
-for (const [name, value] of Object.entries(env)) {
-  if (!value) throw new Error(`the browser tests need ${name} (run them through ctest)`);
-}
+export const env = new Proxy(settings, {
+  get(target, name) {
+    if (!target[name]) throw new Error(`the browser tests need ${String(name)} (run them through ctest)`);
+    return target[name];
+  },
+});
 
 export const phone = { width: 390, height: 844 };
 export const bigScreen = { width: 1920, height: 1080 };
