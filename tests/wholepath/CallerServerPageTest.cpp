@@ -12,13 +12,9 @@
 #include <vector>
 
 #include "caller/qt/CallerApp.h"
+#include "gui/GuiTestSupport.h"
 #include "platform/fake/Fakes.h"
 #include "platform/qt/JsonSettingsStore.h"
-#include "platform/qt/QtDevice.h"
-#include "platform/qt/QtHttpClient.h"
-#include "platform/qt/QtMainQueue.h"
-#include "platform/qt/QtRandom.h"
-#include "platform/qt/StdoutLog.h"
 #include "server/HttpClient.h"
 #include "server/ServerProcess.h"
 
@@ -84,37 +80,16 @@ TEST_F(WholePath, AClaimFromThePageStopsTheCallerWithItsVerdict) {
     ASSERT_TRUE(defaults.writeText("deGameNO", kGameNo));
     ASSERT_TRUE(defaults.writeIntsTogether({{"arrUsedNumbers", {}}, {"arrAllNumbers", row}}));
 
-    // The device: the test decides when the caller's second ticks; the rest is real.
-    FakeClock clock;
+    // The device: the test decides when the caller's seconds tick; the network is real.
+    test::DeviceOnTestClock machine;
     FakeTimer timer;
-    QtRandom random;
-    FakeSpeech speech;
-    FakeSystemSound sound;
-    StdoutLog log;
-    QtHttpClient http;
-    QtMainQueue mainQueue;
-    FakeBrowser browser;
-    FakeIdleTimer idleTimer;
-    QtDevice device{DeviceInfo{Rect{0, 0, 375, 667}, "1.0.0", "7", {}}};
-    CallerApp caller(Services{.clock = &clock,
-                              .random = &random,
-                              .defaults = &defaults,
-                              .synth = &speech,
-                              .sound = &sound,
-                              .log = &log,
-                              .http = &http,
-                              .mainQueue = &mainQueue,
-                              .timer = &timer,
-                              .browser = &browser,
-                              .idleTimer = &idleTimer,
-                              .device = &device},
-                     ServerConfig{base, base, "83kwzt5hn6"}, QSize(375, 667));
+    CallerApp caller(machine.services(defaults, timer), ServerConfig{base, base, "83kwzt5hn6"}, QSize(375, 667));
     caller.start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&caller.window()));
     ASSERT_EQ(timer.timers.size(), 1u);
     GameState& g = caller.controller().state();
     auto tick = [&](int seconds) {
-        clock.advance(seconds);
+        machine.clock.advance(seconds);
         timer.fireAll();
     };
     ASSERT_EQ(g.strGameNo, kGameNo);
@@ -157,8 +132,7 @@ TEST_F(WholePath, AClaimFromThePageStopsTheCallerWithItsVerdict) {
     // The info line shows it from the next second on.
     tick(1);
     EXPECT_EQ(asLabel(caller.controller().rootView().viewWithTag(1))->text, shout);
-    QDir().mkpath(BANKO_ARTIFACTS_DIR);
-    EXPECT_TRUE(caller.window().grab().save(BANKO_ARTIFACTS_DIR "/whole-path-caller-stopped.png"));
+    test::saveArtifact(caller.window(), "whole-path-caller-stopped.png");
 }
 
 }  // namespace
