@@ -4,6 +4,8 @@
 #include "server/ServerFixture.h"
 #include "server/game/ListedCards.h"
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <vector>
 
@@ -162,6 +164,21 @@ TEST_F(CardsAndClaims, WithoutACardKeyLookupsAre501AndClaimsGoThroughWithTheName
     EXPECT_EQ(answer.body, R"({"verdict":null})");
     EXPECT_EQ(lastRecordText("123456"), "Anna");
     EXPECT_NE(server->output().find("no card key"), std::string::npos);
+}
+
+// The key file is read like banko-cards reads it (a line end is no part of the key); one that
+// other users can read still works, with a warning.
+TEST_F(CardsAndClaims, TheKeyCanComeFromAFile) {
+    const std::string file = dir.file("hall.key");
+    std::ofstream(file) << kListedCardsKey << "\n";
+    for (auto mode : {std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::others_read}) {
+        std::filesystem::permissions(file, mode);
+        startServer({"--card-key-file", file});
+        EXPECT_EQ(lookUp("0012-3", cards.at("0012-3").code).status, 200);
+        const bool warned = server->output().find("can be read by other users") != std::string::npos;
+        EXPECT_EQ(warned, (mode & std::filesystem::perms::others_read) != std::filesystem::perms::none);
+    }
 }
 
 }  // namespace
