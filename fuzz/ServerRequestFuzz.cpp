@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,9 +15,11 @@
 
 #include "server/game/FormBody.h"
 #include "server/game/GameStateJson.h"
-#include "server/guard/ClaimLimiter.h"
+#include "server/guard/RateLimiter.h"
 #include "server/guard/SecretCheck.h"
 #include "server/guard/WrongSecretPenalty.h"
+#include "server/game/HallCards.h"
+#include "server/http/PlayersApi.h"
 #include "server/http/Router.h"
 #include "server/http/SiteFiles.h"
 #include "server/store/FaultInjectingStore.h"
@@ -67,10 +70,14 @@ struct Server {
     // only past 64 in the same run, so the time of day decides no answer. Small tables, since
     // every input builds them afresh.
     WrongSecretPenalty penalty{4096, std::chrono::seconds(1), 16};
-    ClaimLimiter claims{64, std::chrono::hours(1), 16};
+    RateLimiter claims{64, std::chrono::hours(1), 16};
+    RateLimiter lookups{64, std::chrono::hours(1), 16};
+    // A hall key, so that claims naming a card are judged too.
+    std::unique_ptr<HallCards> cards = HallCards::create(banko::cards::CardKey{"fuzzing-card-key-0123456789"});
     SiteFiles site{"/nonexistent"};
     GroupCommitWriter writer{store, {}, GroupCommitWriter::Drive::byCaller};
-    Router router{secret, penalty, store, writer, claims, site};
+    PlayersApi players{{writer, claims, lookups, cards.get(), HallLanguage::danish, ""}};
+    Router router{secret, penalty, store, writer, players, site};
     bool failing = false;
 };
 
@@ -109,7 +116,14 @@ void exchange(Server& server, const Endpoint& endpoint, const std::string& body)
         }
         if (path.ends_with("BankoDelete.php")) require(!snapshot->game.has_value());
     }
-    if (reply.status == 201) require(server.memory.game("123456")->game.has_value());
+    if (reply.status == 201) {
+        require(server.memory.game("123456")->game.has_value());
+        // A claim's verdict is the one its record carries.
+        auto players = server.memory.players("123456");
+        auto verdict = nlohmann::json::parse(reply.body)["verdict"];
+        require(players.ok() && !players->empty());
+        if (verdict.is_object()) require(players->back().info2.ends_with(" \u00b7 " + verdict["text"].get<std::string>()));
+    }
     if (path == "/api/games/123456" && reply.status == 200) require(reply.body == gameStateJson(*server.memory.game("123456")->game));
 }
 

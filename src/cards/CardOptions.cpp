@@ -24,6 +24,7 @@ ParsedOptions parseCardOptions(const std::vector<std::string>& args)
     ParsedOptions parsed;
     CardOptions& o = parsed.options;
     bool stripsGiven = false;
+    bool outputGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::string value;
@@ -39,6 +40,10 @@ ParsedOptions parseCardOptions(const std::vector<std::string>& args)
         }
         if (name == "--version") {
             o.version = true;
+            continue;
+        }
+        if (name == "--list" && !hasValue) {
+            o.list = true;
             continue;
         }
         const bool takesValue = name == "--strips" || name == "--first-strip" || name == "-o" || name == "--output"
@@ -67,6 +72,7 @@ ParsedOptions parseCardOptions(const std::vector<std::string>& args)
             return parsed;
         } else if (name == "-o" || name == "--output") {
             o.output = value;
+            outputGiven = true;
         } else if (name == "--hall") {
             o.hall = value;
         } else if (name == "--key-file") {
@@ -77,7 +83,9 @@ ParsedOptions parseCardOptions(const std::vector<std::string>& args)
     }
     if (o.help || o.version || !o.newKeyFile.empty())
         return parsed;
-    if (o.strips < 1)
+    if (o.list && outputGiven)
+        parsed.error = "--list writes to standard output and makes no PDF; leave out -o";
+    else if (o.strips < 1)
         parsed.error = "--strips must be at least 1";
     else if (o.firstStrip < kFirstStrip || o.firstStrip > kLastStrip)
         parsed.error = "--first-strip must be between " + std::to_string(kFirstStrip) + " and " + std::to_string(kLastStrip);
@@ -99,12 +107,15 @@ std::string cardUsage()
                        "  --key-file FILE     the hall's card key (else the environment's ")
            + kKeyEnvironmentVariable
            + ")\n"
+             "  --list              instead of the PDF, write one JSON line per card to standard output:\n"
+             "                      {\"serial\":\"0001-1\",\"code\":\"K7MX\",\"rows\":[[5 numbers],[...],[...]]}\n"
              "  --new-key FILE      make a new random key file (readable only by you) and stop\n"
              "  --version           the version and build\n"
              "  -h, --help          this text\n"
              "\n"
-             "A card's numbers follow from its serial and the key, so the key must be kept: without it\n"
-             "no card can be checked, and with it anyone can tell which serial holds which numbers.\n";
+             "A card's numbers and its check code (printed beside the serial) follow from its serial and the\n"
+             "key, so the key must be kept: without it no card can be checked, and with it anyone can tell\n"
+             "which serial holds which numbers.\n";
 }
 
 }  // namespace banko::cards

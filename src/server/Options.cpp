@@ -66,8 +66,9 @@ std::string usage() {
            "                         else the callers' built-in value, on a loopback address only)\n"
            "  --tls-cert FILE        PEM certificate chain; with --tls-key serves HTTPS\n"
            "  --tls-key FILE         PEM private key\n"
-           "  --site-dir DIR         folder with index.html and Kuglesalen.html (default: site/ next\n"
-           "                         to the program, else share/banko/site where it is installed)\n"
+           "  --site-dir DIR         folder with the pages (index.html, tv.html, Kuglesalen.html) and\n"
+           "                         their assets/ (default: site/ next to the program, else\n"
+           "                         share/banko/site where it is installed)\n"
            "  --access-log FILE      one line per request to FILE ('-' for standard error)\n"
            "  --sync normal|full     normal: an answered write survives a killed server;\n"
            "                         full: also a power loss, at a higher cost (default normal);\n"
@@ -82,6 +83,7 @@ std::string usage() {
            "  --max-streams-per-address N\n"
            "                         open event streams from one address (IPv6: one /64; behind\n"
            "                         --trust-proxy the player's) at most (default 1000)\n"
+           + playersUsage() +
            "  --version              the version and build\n"
            "  --help                 this text\n";
 }
@@ -133,6 +135,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             auto number = count(value);
             if (!number) return failure("--max-streams-per-address wants a number from 1 to 10000000");
             o.maxStreamsPerAddress = *number;
+        } else if (isPlayersOption(name)) {
+            if (auto refusal = takePlayersOption(name, value, o.players); !refusal.empty()) return failure(refusal);
         } else if (name == "--sync") {
             if (value != "normal" && value != "full") return failure("--sync wants normal or full");
             o.sync = value == "full" ? SyncMode::full : SyncMode::normal;
@@ -155,6 +159,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         return {std::nullopt, 2,
                 "banko-server: refusing to serve " + o.host +
                     " with the callers' built-in secret, which is public; set BANKO_SECRET or --secret-file\n"};
+    if (auto refusal = loadCardKey(o.players); !refusal.empty()) return failure(refusal);
     if (o.dbPath.empty()) o.dbPath = defaultDbPath();
     if (o.siteDir.empty()) o.siteDir = programData(programDir(), "site").string();
     return {o, 0, {}};

@@ -1,6 +1,7 @@
 // The server's settings, read from the command line and the environment.
 #pragma once
 
+#include "server/PlayersOptions.h"
 #include "server/store/GameStore.h"
 
 #include <optional>
@@ -30,6 +31,7 @@ struct Options {
     // Open event streams from one client address (behind --trust-proxy: the player's) at most.
     // A whole hall may follow from behind one NAT address.
     std::size_t maxStreamsPerAddress = 1000;
+    PlayersOptions players;
 };
 
 struct ParsedOptions {
@@ -38,7 +40,7 @@ struct ParsedOptions {
     std::string message;  // usage or the error, for the caller to print
 };
 
-// Reads argv and BANKO_SECRET / XDG_DATA_HOME / HOME from the environment. The callers'
+// Reads argv and BANKO_SECRET / BANKO_CARD_KEY / XDG_DATA_HOME / HOME from the environment. The callers'
 // built-in secret is public, so it is only accepted on a loopback listen address; anywhere
 // else the hall must set its own.
 ParsedOptions parseOptions(const std::vector<std::string>& args);

@@ -1,10 +1,11 @@
-// What all sessions share: the store, the writer, the push hub, the router, the log and the session list.
+// What all sessions share: the store, the writer, the push hub, the limits, the router, the log and the session list.
 #include "server/SharedState.h"
 
-#include "server/guard/ClaimLimit.h"
+#include "server/game/HallCards.h"
 #include "server/guard/SecretCheck.h"
 #include "server/guard/WrongSecretPenalty.h"
 #include "server/http/AccessLog.h"
+#include "server/http/PlayersApi.h"
 #include "server/http/Router.h"
 #include "server/http/SiteFiles.h"
 #include "server/push/PushHub.h"
@@ -12,24 +13,38 @@
 #include "server/store/GroupCommitWriter.h"
 
 #include <chrono>
+#include <stdexcept>
 
 namespace banko::server {
+namespace {
+
+std::unique_ptr<HallCards> hallCards(const PlayersOptions& options) {
+    if (!options.cardKey) return nullptr;
+    auto cards = HallCards::create(*options.cardKey);
+    if (!cards) throw std::runtime_error("cannot check cards: OpenSSL offers no HMAC-SHA256");
+    return cards;
+}
+
+}  // namespace
 
 SharedState::SharedState(const Options& options, const ConnectionLimits::Caps& caps, std::unique_ptr<GameStore> store,
-                         std::unique_ptr<ClaimLimit> claims, std::vector<boost::asio::io_context*> contexts)
+                         PlayerLimits limits, std::vector<boost::asio::io_context*> contexts)
     : store_(std::move(store)),
       hub_(std::make_unique<PushHub>(*store_, std::move(contexts))),
       // After each commit the hub hears which games changed, and publishes them.
       writer_(std::make_unique<GroupCommitWriter>(
           *store_, [hub = hub_.get()](Revision revision, const std::vector<std::string>& games) { hub->changed(revision, games); })),
-      claims_(std::move(claims)),
+      limits_(std::move(limits)),
+      cards_(hallCards(options.players)),
+      players_(std::make_unique<PlayersApi>(PlayersApi::Setup{*writer_, *limits_.claims, *limits_.lookups, cards_.get(),
+                                                              options.players.language, options.players.publicUrl})),
       site_(std::make_unique<SiteFiles>(options.siteDir)),
       secret_(std::make_unique<SecretCheck>(options.secret)),
       // Five wrong secrets come free (a caller being set up); after that one try a second.
       penalty_(std::make_unique<WrongSecretPenalty>(5, std::chrono::seconds(1))),
       accessLog_(options.accessLog.empty() ? nullptr : std::make_unique<AccessLog>(options.accessLog)),
       connections_(std::make_unique<ConnectionLimits>(caps)),
-      router_(std::make_unique<Router>(*secret_, *penalty_, *store_, *writer_, *claims_, *site_)),
+      router_(std::make_unique<Router>(*secret_, *penalty_, *store_, *writer_, *players_, *site_)),
       trustProxy_(options.trustProxy) {}
 
 // Members go in reverse order: the writer finishes its queue and the hub its thread before

@@ -1,8 +1,9 @@
-// What all sessions share: the store, the writer, the push hub, the router, the log and the session list.
+// What all sessions share: the store, the writer, the push hub, the limits, the router, the log and the session list.
 #pragma once
 
 #include "server/Options.h"
 #include "server/guard/ConnectionLimits.h"
+#include "server/guard/PlayerLimits.h"
 
 #include <boost/asio/io_context.hpp>
 
@@ -15,9 +16,10 @@
 namespace banko::server {
 
 class AccessLog;
-class ClaimLimit;
 class GameStore;
 class GroupCommitWriter;
+class HallCards;
+class PlayersApi;
 class PushHub;
 class Router;
 class SecretCheck;
@@ -35,11 +37,11 @@ public:
 
 class SharedState {
 public:
-    // Takes over the opened store and the claim limit that goes with it; contexts are the I/O
+    // Takes over the opened store and the player limits that go with it; contexts are the I/O
     // threads' loops, where the followers of games live. Throws std::runtime_error when the
-    // access log cannot be opened.
+    // access log cannot be opened or the card key cannot be used.
     SharedState(const Options& options, const ConnectionLimits::Caps& caps, std::unique_ptr<GameStore> store,
-                std::unique_ptr<ClaimLimit> claims, std::vector<boost::asio::io_context*> contexts);
+                PlayerLimits limits, std::vector<boost::asio::io_context*> contexts);
     ~SharedState();
 
     Router& router() { return *router_; }
@@ -63,7 +65,9 @@ private:
     std::unique_ptr<GameStore> store_;
     std::unique_ptr<PushHub> hub_;
     std::unique_ptr<GroupCommitWriter> writer_;
-    std::unique_ptr<ClaimLimit> claims_;
+    PlayerLimits limits_;
+    std::unique_ptr<HallCards> cards_;  // null: the hall has no card key
+    std::unique_ptr<PlayersApi> players_;
     std::unique_ptr<SiteFiles> site_;
     std::unique_ptr<SecretCheck> secret_;
     std::unique_ptr<WrongSecretPenalty> penalty_;

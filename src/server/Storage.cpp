@@ -1,10 +1,10 @@
 // The storage --db chooses: SQLite in a file of this machine, or PostgreSQL shared by several nodes.
 #include "server/Storage.h"
 
-#include "server/guard/ClaimLimiter.h"
+#include "server/guard/RateLimiter.h"
 #include "server/store/postgres/ConnectionUrl.h"
 #include "server/store/postgres/PostgresChangeFeed.h"
-#include "server/store/postgres/PostgresClaimLimit.h"
+#include "server/store/postgres/PostgresRateLimit.h"
 #include "server/store/postgres/PostgresGameStore.h"
 #include "server/store/sqlite/SqliteGameStore.h"
 
@@ -23,7 +23,10 @@ Result<Storage> openSqlite(const Options& options) {
     }
     auto store = SqliteGameStore::open(options.dbPath, options.sync);
     if (!store.ok()) return store.status();
-    return Storage{std::move(*store), std::make_unique<ClaimLimiter>(kClaimsPerWindow, kClaimWindow), nullptr};
+    return Storage{std::move(*store),
+                   {std::make_unique<RateLimiter>(kClaimsPerWindow, kPlayerLimitWindow),
+                    std::make_unique<RateLimiter>(kLookupsPerWindow, kPlayerLimitWindow)},
+                   nullptr};
 }
 
 Result<Storage> openPostgres(const Options& options, boost::asio::any_io_executor feedExecutor) {
@@ -38,8 +41,10 @@ Result<Storage> openPostgres(const Options& options, boost::asio::any_io_executo
     auto* shared = store->get();
     auto feed = std::make_unique<postgres::PostgresChangeFeed>(
         std::move(feedExecutor), url, [shared](bool reachable) { shared->noteReachable(reachable); });
-    auto claims = std::make_unique<postgres::PostgresClaimLimit>(url, kClaimsPerWindow, kClaimWindow);
-    return Storage{std::move(*store), std::move(claims), std::move(feed)};
+    PlayerLimits limits{
+        std::make_unique<postgres::PostgresRateLimit>(url, "claim", kClaimsPerWindow, kPlayerLimitWindow),
+        std::make_unique<postgres::PostgresRateLimit>(url, "lookup", kLookupsPerWindow, kPlayerLimitWindow)};
+    return Storage{std::move(*store), std::move(limits), std::move(feed)};
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "server/Options.h"
-#include "server/guard/ClaimLimit.h"
+#include "server/guard/PlayerLimits.h"
 #include "server/store/ChangeFeed.h"
 #include "server/store/GameStore.h"
 #include "server/store/StoreResult.h"
@@ -15,8 +15,9 @@ namespace banko::server {
 
 struct Storage {
     std::unique_ptr<GameStore> store;
-    // Where the claims are counted: in this process for SQLite, in the database for PostgreSQL.
-    std::unique_ptr<ClaimLimit> claims;
+    // Where claims and card lookups are counted: in this process for SQLite, in the database
+    // for PostgreSQL, so that a player gains nothing by reaching another node.
+    PlayerLimits limits;
     // PostgreSQL only (null for SQLite, whose one writer is this process): every node's commits.
     // It tells the store whether the database can be reached, so it must go before the store.
     std::unique_ptr<ChangeFeed> changes;

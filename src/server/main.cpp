@@ -77,6 +77,11 @@ int main(int argc, char** argv) {
 
     try {
         const Options& options = *parsed.options;
+        if (!options.players.cardKeyWarning.empty())
+            std::cerr << "banko-server: warning: " << options.players.cardKeyWarning << std::endl;
+        std::cout << (options.players.cardKey ? "banko-server: card key loaded: players can add their cards"
+                                              : "banko-server: no card key: players cannot add cards")
+                  << std::endl;
         const ConnectionLimits::Caps caps = connectionCaps(options);
         // One io_context per thread: a connection lives on one thread and needs no locks. The
         // loops outlive the state: handlers they still hold may keep it alive to the end.
@@ -87,7 +92,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         auto tls = makeTlsContext(options);
-        auto state = std::make_shared<SharedState>(options, caps, std::move(storage->store), std::move(storage->claims),
+        auto state = std::make_shared<SharedState>(options, caps, std::move(storage->store), std::move(storage->limits),
                                                    threads.contexts());
         // Other nodes' commits (PostgreSQL) reach this node's followers as its own do. The feed
         // lives on the first loop, which this thread runs.

@@ -31,6 +31,11 @@ TEST(CardOptionsTest, ValuesInBothFormsAndDefaults)
     EXPECT_EQ(parsed.error, "");
     EXPECT_TRUE(parsed.options.version);
     EXPECT_EQ(parseCardOptions({"--new-key", "k"}).options.newKeyFile, "k");
+    EXPECT_FALSE(parseCardOptions({}).options.list);
+    parsed = parseCardOptions({"--list", "--strips", "3"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_TRUE(parsed.options.list);
+    EXPECT_EQ(parsed.options.strips, 3);
 }
 
 struct RefusalCase {
@@ -57,6 +62,9 @@ TEST(CardOptionsTest, RefusesWhatCannotBePrinted)
         {{"--key-file"}, "--key-file needs a value"},
         {{"--key", "secret"}, "unknown option --key"},
         {{"extra"}, "unknown option extra"},
+        {{"--list", "-o", "cards.pdf"}, "leave out -o"},
+        {{"--list=yes"}, "unknown option --list=yes"},
+        {{"--list", "--strips", "0"}, "--strips must be at least 1"},
     };
     for (const auto& [args, inError] : cases) {
         const ParsedOptions parsed = parseCardOptions(args);
@@ -68,7 +76,7 @@ TEST(CardOptionsTest, RefusesWhatCannotBePrinted)
 TEST(CardOptionsTest, UsageNamesEveryOption)
 {
     const std::string usage = cardUsage();
-    for (const char* option : {"--strips", "--first-strip", "-o", "--hall", "--key-file", "BANKO_CARD_KEY", "--new-key", "--version", "--help"})
+    for (const char* option : {"--strips", "--first-strip", "-o", "--hall", "--key-file", "BANKO_CARD_KEY", "--list", "--new-key", "--version", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

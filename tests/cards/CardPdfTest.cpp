@@ -9,6 +9,9 @@
 #include <sstream>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "cards/CheckCode.h"
 #include "cards/ScratchDir.h"
 #include "cards/StripGenerator.h"
 
@@ -48,10 +51,13 @@ RunResult run(const std::string& commandLine)
     return result;
 }
 
-// banko-cards with the given key in its environment (none when empty) and arguments.
-RunResult runCards(const std::string& environmentKey, const std::vector<std::string>& args)
+// banko-cards with the given key in its environment (none when empty) and arguments, run in workDir
+// when one is given.
+RunResult runCards(const std::string& environmentKey, const std::vector<std::string>& args,
+                   const std::string& workDir = {})
 {
-    std::string line = "env -u BANKO_CARD_KEY QT_QPA_PLATFORM=offscreen";
+    std::string line = workDir.empty() ? "" : "cd " + quoted(workDir) + " && ";
+    line += "env -u BANKO_CARD_KEY QT_QPA_PLATFORM=offscreen";
     if (!environmentKey.empty())
         line += " BANKO_CARD_KEY=" + quoted(environmentKey);
     line += " " + quoted(BANKO_CARDS_COMMAND);
@@ -60,21 +66,22 @@ RunResult runCards(const std::string& environmentKey, const std::vector<std::str
     return run(line);
 }
 
-// A card as read from the page: its serial and its 15 numbers in reading order.
+// A card as read from the page: its serial, its check code and its 15 numbers in reading order.
 struct PrintedCard {
     std::string serial;
+    std::string code;
     std::vector<int> numbers;
     friend bool operator==(const PrintedCard&, const PrintedCard&) = default;
 };
 
 void PrintTo(const PrintedCard& card, std::ostream* out)
 {
-    *out << card.serial << ":";
+    *out << card.serial << " " << card.code << ":";
     for (int n : card.numbers)
         *out << " " << n;
 }
 
-// Text in content order lists each card as its serial followed by its numbers row by row; anything
+// Text in content order lists each card as its serial, its code and its numbers row by row; anything
 // else (the hall's name) is skipped.
 std::vector<PrintedCard> parseCards(const std::string& text)
 {
@@ -83,7 +90,8 @@ std::vector<PrintedCard> parseCards(const std::string& text)
     std::string word;
     while (in >> word) {
         if (parseSerial(word)) {
-            cards.push_back({word, {}});
+            cards.push_back({word, {}, {}});
+            in >> cards.back().code;
         } else if (!cards.empty() && cards.back().numbers.size() < 15
                    && word.find_first_not_of("0123456789") == std::string::npos) {
             cards.back().numbers.push_back(std::stoi(word));
@@ -95,10 +103,11 @@ std::vector<PrintedCard> parseCards(const std::string& text)
 std::vector<PrintedCard> generatedCards(const std::string& key, int firstStrip, int strips)
 {
     auto generator = StripGenerator::create(CardKey{key});
+    auto codes = CheckCodes::create(CardKey{key});
     std::vector<PrintedCard> cards;
     for (int number = firstStrip; number < firstStrip + strips; ++number)
         for (const Card& card : generator->strip(number)) {
-            PrintedCard printed{formatSerial(card.serial), {}};
+            PrintedCard printed{formatSerial(card.serial), codes->codeFor(card.serial), {}};
             for (const auto& row : card.cells)
                 for (int n : row)
                     if (n != 0)
@@ -228,6 +237,41 @@ TEST_F(CardPdfTest, KeyFileAndFirstStripChooseTheCards)
     const std::vector<PrintedCard> printed = parseCards(pdfText(pdf, 1, 1));
     EXPECT_EQ(printed, generatedCards(kKeyB, 9999, 1));
     EXPECT_NE(printed, generatedCards(kKeyA, 9999, 1));
+}
+
+// The list is what the hall's own tools and tests read: one JSON object a line, exactly the cards
+// and codes that the PDF of the same strips prints.
+TEST_F(CardPdfTest, ListWritesTheCardsOfThePdfAsJsonLines)
+{
+    const RunResult list = runCards(kKeyA, {"--list", "--strips", "2", "--first-strip", "4711"}, dir_.string());
+    ASSERT_EQ(list.exitCode, 0) << list.output;
+    std::vector<PrintedCard> listed;
+    std::istringstream lines(list.output);
+    for (std::string line; std::getline(lines, line);) {
+        const auto json = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_TRUE(json.is_object()) << line;
+        EXPECT_EQ(json.size(), 3u) << line;
+        PrintedCard card{json.at("serial").get<std::string>(), json.at("code").get<std::string>(), {}};
+        ASSERT_EQ(json.at("rows").size(), 3u) << line;
+        for (const auto& row : json.at("rows")) {
+            EXPECT_EQ(row.size(), 5u) << line;
+            for (const auto& number : row)
+                card.numbers.push_back(number.get<int>());
+        }
+        listed.push_back(card);
+    }
+    EXPECT_EQ(listed, generatedCards(kKeyA, 4711, 2));
+    EXPECT_TRUE(fs::is_empty(dir_)) << "--list wrote a file";
+
+    const fs::path pdf = dir_ / "cards.pdf";
+    const RunResult printed = runCards(kKeyA, {"--strips", "2", "--first-strip", "4711", "-o", pdf.string()});
+    ASSERT_EQ(printed.exitCode, 0) << printed.output;
+    EXPECT_EQ(parseCards(pdfText(pdf, 1, 1)), listed);
+
+    const RunResult refused = runCards(kKeyA, {"--list", "-o", pdf.string()});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.output.find("leave out -o"), std::string::npos) << refused.output;
+    EXPECT_NE(runCards("", {"--list"}).exitCode, 0) << "a list needs the key";
 }
 
 TEST_F(CardPdfTest, LargeRunsReportProgress)

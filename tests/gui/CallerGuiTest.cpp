@@ -18,11 +18,6 @@
 #include "caller/qt/CallerApp.h"
 #include "platform/fake/Fakes.h"
 #include "platform/qt/JsonSettingsStore.h"
-#include "platform/qt/QtDevice.h"
-#include "platform/qt/QtHttpClient.h"
-#include "platform/qt/QtMainQueue.h"
-#include "platform/qt/QtRandom.h"
-#include "platform/qt/StdoutLog.h"
 
 namespace banko {
 namespace {
@@ -40,35 +35,14 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs = replyWaitMs
 
 // The device of one machine: what survives a relaunch (the settings on disk, the server, the
 // clock) and what the test listens to (speech and the click).
-struct Machine {
+struct Machine : test::DeviceOnTestClock {
     StandInGameServer server;
-    FakeClock clock;  // the test decides when seconds pass
-    QtRandom random;
-    FakeSpeech speech;
-    FakeSystemSound sound;
-    StdoutLog log;
-    QtHttpClient http;
-    QtMainQueue mainQueue;
-    FakeBrowser browser;
-    FakeIdleTimer idleTimer;
-    QtDevice device{DeviceInfo{Rect{0, 0, 375, 667}, "1.0.0", "7", {}}};
 };
 
 // One run of the program: its own settings store read from disk, its own timer, its window.
 struct Launch {
     explicit Launch(Machine& m)
-        : app(Services{.clock = &m.clock,
-                       .random = &m.random,
-                       .defaults = &defaults,
-                       .synth = &m.speech,
-                       .sound = &m.sound,
-                       .log = &m.log,
-                       .http = &m.http,
-                       .mainQueue = &m.mainQueue,
-                       .timer = &timer,
-                       .browser = &m.browser,
-                       .idleTimer = &m.idleTimer,
-                       .device = &m.device},
+        : app(m.services(defaults, timer),
               ServerConfig{m.server.baseUrl().toStdString(), m.server.baseUrl().toStdString(), "83kwzt5hn6"},
               QSize(375, 667)) {
         app.start();

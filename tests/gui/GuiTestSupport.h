@@ -15,6 +15,11 @@
 
 #include "caller/qt/CallerApp.h"
 #include "platform/fake/Fakes.h"
+#include "platform/qt/QtDevice.h"
+#include "platform/qt/QtHttpClient.h"
+#include "platform/qt/QtMainQueue.h"
+#include "platform/qt/QtRandom.h"
+#include "platform/qt/StdoutLog.h"
 
 namespace banko::test {
 
@@ -28,6 +33,37 @@ inline void saveArtifact(QWidget& window, QString name) {
     }
     EXPECT_TRUE(window.grab().save(dir + "/" + name)) << "could not save " << name.toStdString();
 }
+
+// The device of one machine with the real network, main queue and random numbers, where the test
+// decides when seconds pass and listens to speech and the click.
+struct DeviceOnTestClock {
+    FakeClock clock;
+    QtRandom random;
+    FakeSpeech speech;
+    FakeSystemSound sound;
+    StdoutLog log;
+    QtHttpClient http;
+    QtMainQueue mainQueue;
+    FakeBrowser browser;
+    FakeIdleTimer idleTimer;
+    QtDevice device{DeviceInfo{Rect{0, 0, 375, 667}, "1.0.0", "7", {}}};
+
+    // The services of one launch, with its own settings store and timer.
+    Services services(SettingsStore& defaults, RepeatingTimer& timer) {
+        return Services{.clock = &clock,
+                        .random = &random,
+                        .defaults = &defaults,
+                        .synth = &speech,
+                        .sound = &sound,
+                        .log = &log,
+                        .http = &http,
+                        .mainQueue = &mainQueue,
+                        .timer = &timer,
+                        .browser = &browser,
+                        .idleTimer = &idleTimer,
+                        .device = &device};
+    }
+};
 
 // The fakes, set up for a screen and a language before the caller reads them.
 struct ConfiguredFakes {

@@ -166,19 +166,26 @@ if [[ -z $exposure ]] || ! awk -v e="$exposure" 'BEGIN { exit !(e <= 2.0) }'; th
   fail "the unit's exposure is ${exposure:-unknown}, not 2.0 or lower"
 fi
 expect_contains "the unit" "$(cat "$unit")" "EnvironmentFile=-/etc/default/banko-server" \
-  "LoadCredential=secret:/etc/banko/secret" "DynamicUser=yes" "StateDirectory=banko" "KillSignal=SIGTERM"
+  "LoadCredential=secret:/etc/banko/secret" "LoadCredential=banko-card-key" "DynamicUser=yes" "StateDirectory=banko" \
+  "KillSignal=SIGTERM" 'exec "/usr/bin/banko-server"'
+expect_contains "the settings file" "$(cat "$root/etc/default/banko-server")" BANKO_LISTEN= BANKO_SYNC= BANKO_LANG=da \
+  BANKO_OPTIONS=
 
 # Starts banko-server as the unit does, from the installed settings file, with the state and
-# credentials folders in the scratch folder and a free port; checks it serves the installed pages
-# and stops cleanly on SIGTERM. Arguments: unit file, settings file, installed prefix.
+# credentials folders in the scratch folder and a free port; checks it serves the installed pages,
+# checks cards when the hall's card key is among the credentials and says so when not, and stops
+# cleanly on SIGTERM. Arguments: unit file, settings file, installed prefix, "with-card-key" or not.
 serve_as_the_unit_does() {
-  local unit=$1 settings=$2 installed=$3 state credentials command log port
+  local unit=$1 settings=$2 installed=$3 card_key=${4:-} state credentials command log port lookup
   state=$(mktemp -d "$scratch/state.XXXX")
   credentials=$(mktemp -d "$scratch/credentials.XXXX")
   echo "a-test-secret" >"$credentials/secret"
+  [[ $card_key == with-card-key ]] && echo "a-test-card-key-0123456789" >"$credentials/banko-card-key"
+  # What systemd does to the command line: its specifiers, and "$$" for a "$" of the shell's own.
   command=$(sed -n 's/^ExecStart=//p' "$unit")
   command=${command//%S/$state}
   command=${command//%d/$credentials}
+  command=${command//\$\$/\$}
   log=$state/server.log
   (
     set -a
@@ -206,16 +213,23 @@ serve_as_the_unit_does() {
   cmp -s "$state/index.html" "$installed/share/banko/site/index.html" ||
     fail "banko-server from $unit did not serve the installed players' page"
   [[ -f $state/banko/banko.sqlite ]] || fail "banko-server from $unit keeps no database in its state folder"
+  lookup=$(curl -s -o /dev/null -w '%{http_code}' "http://127.0.0.1:$port/api/cards/0001-1?code=XXXX")
+  if [[ $card_key == with-card-key ]]; then
+    [[ $lookup == 404 ]] || fail "banko-server from $unit with the card key answered a lookup with $lookup"
+  else
+    [[ $lookup == 501 ]] || fail "banko-server from $unit without a card key answered a lookup with $lookup"
+  fi
   kill -TERM "$server_pid"
   wait "$server_pid" || fail "banko-server from $unit did not stop cleanly on SIGTERM"
   server_pid=
 }
 serve_as_the_unit_does "$scratch/unit/banko-server.service" "$root/etc/default/banko-server" "$root/usr"
+serve_as_the_unit_does "$scratch/unit/banko-server.service" "$root/etc/default/banko-server" "$root/usr" with-card-key
 
 echo "== cmake --install to another prefix"
 cmake --install "$release" --prefix "$prefix" >/dev/null
 prefix_unit=$prefix/lib/systemd/system/banko-server.service
-expect_contains "the unit under $prefix" "$(cat "$prefix_unit")" "ExecStart=$prefix/bin/banko-server " \
+expect_contains "the unit under $prefix" "$(cat "$prefix_unit")" "exec \"$prefix/bin/banko-server\"" \
   "EnvironmentFile=-$prefix/etc/default/banko-server" "LoadCredential=secret:$prefix/etc/banko/secret"
 systemd-analyze verify --man=no "$prefix_unit" || fail "systemd-analyze verify $prefix_unit"
 [[ -f $prefix/share/banko/Bankoplader.pdf ]] || fail "no card document under $prefix"

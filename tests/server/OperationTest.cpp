@@ -76,6 +76,39 @@ TEST_F(Operation, HealthAndTheShippedPages) {
     EXPECT_EQ(client->get("/healthz").body, "ok") << "the connection stays usable after HEAD";
 }
 
+// The players' pages and what they load, each as the type the browser needs (it runs a module
+// script only when it comes as JavaScript); the pages hold themselves to their own origin.
+TEST_F(Operation, ThePlayersPagesAndTheirAssets) {
+    struct Case {
+        std::string target;
+        std::string contentType;
+        std::string contains;
+    };
+    const std::vector<Case> cases{
+        {"/", "text/html; charset=utf-8", "/assets/players.js"},
+        {"/index.html", "text/html; charset=utf-8", "/assets/players.js"},
+        {"/?game=123456", "text/html; charset=utf-8", "/assets/players.js"},
+        {"/tv", "text/html; charset=utf-8", "/assets/tv.js"},
+        {"/tv?game=123456", "text/html; charset=utf-8", "/assets/tv.js"},
+        {"/assets/players.js", "text/javascript; charset=utf-8", "import"},
+        {"/assets/game-follow.js", "text/javascript; charset=utf-8", "EventSource"},
+        {"/assets/players.css", "text/css; charset=utf-8", "{"},
+    };
+    for (const auto& c : cases) {
+        auto r = client->get(c.target);
+        EXPECT_EQ(r.status, 200) << c.target;
+        EXPECT_EQ(r.headers["content-type"], c.contentType) << c.target;
+        EXPECT_NE(r.body.find(c.contains), std::string::npos) << c.target;
+        EXPECT_EQ(r.headers["x-content-type-options"], "nosniff") << c.target;
+    }
+    EXPECT_NE(client->get("/").headers["content-security-policy"].find("default-src 'self'"), std::string::npos);
+    for (std::string target : {"/assets/", "/assets/nothing.js", "/assets/Players.js", "/assets/players.JS",
+                               "/assets/../index.html", "/assets/%2e%2e/index.html", "/assets/players.js/",
+                               "/assets/.players.js", "/assets/players.js%00", "/assets/sub/players.js", "/tv.html",
+                               "/assets/players.txt"})
+        EXPECT_EQ(client->get(target).status, 404) << target;
+}
+
 TEST_F(Operation, SiteDirReplacesThePagesAndServesNothingElse) {
     std::filesystem::create_directories(dir.file("site"));
     makeFile("site/Kuglesalen.html", "<p>Our own hall</p>");
@@ -243,10 +276,15 @@ TEST_F(Operation, CommandLine) {
     while (std::size_t n = fread(chunk, 1, sizeof chunk, pipe)) text.append(chunk, n);
     EXPECT_EQ(pclose(pipe), 0);
     for (const char* option : {"--listen", "--db", "--threads", "--secret-file", "--tls-cert", "--tls-key", "--site-dir",
-                               "--access-log", "--version", "--max-connections", "--max-connections-per-address"})
+                               "--access-log", "--version", "--max-connections", "--max-connections-per-address",
+                               "--card-key-file", "BANKO_CARD_KEY", "--lang", "--public-url"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
-    for (std::string bad : {"--listen nohost", "--threads 0", "--bogus 1", "--tls-cert only.pem",
-                            "--secret-file /nonexistent/secret", "--max-connections 0", "--max-connections-per-address x"}) {
+    EXPECT_NE(refusalAtStart({}, {"BANKO_CARD_KEY=tooshort"}).find("too short"), std::string::npos);
+    const std::string shortKey = makeFile("short.key", "0123456789\n");
+    for (std::string bad : std::vector<std::string>{"--listen nohost", "--threads 0", "--bogus 1", "--tls-cert only.pem",
+                            "--secret-file /nonexistent/secret", "--max-connections 0", "--max-connections-per-address x",
+                            "--lang sv", "--lang DA", "--public-url ftp://hall.example", "--public-url https://hall.example/x",
+                            "--public-url https://", "--card-key-file /nonexistent/card.key", "--card-key-file " + shortKey}) {
         std::string command = "\"" + serverBinary() + "\" " + bad + " --db " + dir.file("x.sqlite") + " 2>/dev/null";
         int rc = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) != 0) << bad;

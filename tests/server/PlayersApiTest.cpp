@@ -1,5 +1,6 @@
-// The players' API: the game's state and the claims.
+// The players' API: the game's state, the claims and the big screen's QR code.
 #include "server/ServerFixture.h"
+#include "server/qr/QrCodeSvg.h"
 
 #include <boost/asio/ip/tcp.hpp>
 
@@ -71,17 +72,29 @@ TEST_P(PlayersApi, BadNamesAndBadJsonAre400AndStoreNothing) {
     EXPECT_EQ(players("123456"), "[]");
     // None of those counted against the limit: five good claims still pass.
     for (int i = 0; i < 5; ++i) EXPECT_EQ(claim("123456", R"({"name":"Anna"})").status, 201);
-    EXPECT_EQ(claim("123456", "{\"name\":\"" + std::string(40, 'x') + "\"}").status, 429);
+    EXPECT_EQ(claim("123456", R"({"name":"Anna"})").status, 429);
 }
 
-TEST_P(PlayersApi, MoreThanFiveClaimsAMinuteFromOneAddressAre429) {
+// A hall's players may all come from one NAT address: every one of them can shout, while one
+// name repeated from one address is held back. The limit is per address and name, not per game.
+TEST_P(PlayersApi, ClaimsAreLimitedPerAddressAndName) {
     write("Spil i gang", "12", "123456", "20:01:00", "");
+    write("Spil i gang", "12", "654321", "20:01:00", "");
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(claim("123456", R"({"name":"Spiller )" + std::to_string(i) + R"("})").status, 201) << i;
+    EXPECT_EQ(json::parse(players("123456")).size(), 300u);
+
     for (int i = 0; i < 5; ++i) EXPECT_EQ(claim("123456", R"({"name":"Anna"})").status, 201) << i;
     auto refused = claim("123456", R"({"name":"Anna"})");
     EXPECT_EQ(refused.status, 429);
     EXPECT_EQ(refused.headers["retry-after"], "60");
-    EXPECT_EQ(claim("654321", R"({"name":"Anna"})").status, 429) << "the limit is per address, not per game";
-    EXPECT_EQ(json::parse(players("123456")).size(), 5u);
+    EXPECT_EQ(claim("654321", R"({"name":"Anna"})").status, 429) << "the same name in another game";
+    EXPECT_EQ(claim("123456", R"({"name":"  Anna "})").status, 429) << "the name as stored, trimmed";
+    EXPECT_EQ(claim("123456", R"({"name":"Anne"})").status, 201);
+    HttpClient neighbour(server->port(), "", Route{"127.0.0.1", "127.0.0.2"});
+    EXPECT_EQ(neighbour.request("POST", "/api/games/123456/claims", R"({"name":"Anna"})").status, 201)
+        << "Anna at another address";
+    EXPECT_EQ(json::parse(players("123456")).size(), 307u);
 }
 
 TEST_P(PlayersApi, BehindATrustedProxyTheLimitIsPerPlayerAddress) {
@@ -150,6 +163,30 @@ TEST_P(PlayersApi, TrustProxyWorksOnIPv6AndMappedListeners) {
         EXPECT_EQ(text.find("::1 \"POST /api/games"), std::string::npos) << text;
         EXPECT_EQ(text.find("127.0.0.1 \"POST /api/games"), std::string::npos) << text;
     }
+}
+
+// The big screen's QR code holds the players' address for the game: the Host the screen used,
+// when it is a plain host and port, or the hall's configured address. Nothing else a client
+// sends can get into it.
+TEST_P(PlayersApi, TheQrCodeHoldsThePlayersAddress) {
+    if (repeatsAStoreIndependentTest()) GTEST_SKIP() << "the store takes no part: runs on SQLite";
+    auto qrFor = [&](const std::string& host) {
+        return client->request("GET", "/api/games/123456/qr.svg", "", {{"Host", host}});
+    };
+    auto shown = qrFor("192.168.1.20:8080");
+    EXPECT_EQ(shown.status, 200);
+    EXPECT_EQ(shown.headers["content-type"], "image/svg+xml");
+    EXPECT_EQ(shown.body, qrCodeSvg("http://192.168.1.20:8080/?game=123456").svg);
+    EXPECT_EQ(qrFor("banko.hall.example").body, qrCodeSvg("http://banko.hall.example/?game=123456").svg);
+    EXPECT_EQ(qrFor("[fd00::5]:8080").body, qrCodeSvg("http://[fd00::5]:8080/?game=123456").svg);
+    for (std::string host : {"", "evil.example/phish?", "a b", "x\"><script>", "[fd00::5", "[fd00::5]x", "host:",
+                             "host:123456", ":8080", "-host", "host:80:81", "h\xC3\xB8st"})
+        EXPECT_EQ(qrFor(host).status, 400) << host;
+    EXPECT_EQ(client->get("/api/games/12345/qr.svg").status, 400);
+
+    startServer({"--public-url", "https://banko.hall.example/"});
+    EXPECT_EQ(qrFor("127.0.0.1:8080").body, qrCodeSvg("https://banko.hall.example/?game=123456").svg);
+    EXPECT_EQ(qrFor("a b").status, 200) << "the configured address does not depend on the Host";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, PlayersApi, ::testing::ValuesIn(storesUnderTest()), storeName);

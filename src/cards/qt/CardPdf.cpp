@@ -2,6 +2,7 @@
 #include "cards/qt/CardPdf.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -18,7 +19,9 @@ constexpr qreal kMargin = 10;
 constexpr qreal kStripGap = 8;     // between the two strips of a page, with a dashed cut line
 constexpr qreal kCardGapX = 6;
 constexpr qreal kCardGapY = 4;
-constexpr qreal kHeader = 6.5;     // above the grid: hall name and serial
+constexpr qreal kHeader = 6.5;     // above the grid: hall name, serial and check code
+constexpr qreal kCodePadding = 0.9;  // inside the frame around the check code
+constexpr qreal kCodeGap = 1.8;      // between the serial and the framed code
 // Two bold digits take about 8.4 mm of a 10.2 mm cell: large, yet with enough space between cells
 // that text extraction still sees separate numbers.
 constexpr qreal kNumberHeight = 6.0;
@@ -33,7 +36,8 @@ constexpr qreal kCellHeight = (kCardHeight - kHeader) / kRows;
 
 class PageDrawer {
 public:
-    PageDrawer(QPainter& painter, QString hall) : painter_(painter), hall_(std::move(hall)) {}
+    PageDrawer(QPainter& painter, QString hall, const CheckCodes& codes)
+        : painter_(painter), hall_(std::move(hall)), codes_(codes) {}
 
     void drawStrip(const Strip& strip, int slot)
     {
@@ -55,9 +59,9 @@ private:
     static qreal mm(qreal value) { return value * kResolution / 25.4; }
     static QRectF mmRect(qreal x, qreal y, qreal w, qreal h) { return QRectF(mm(x), mm(y), mm(w), mm(h)); }
 
-    QFont font(qreal heightMm, bool bold) const
+    QFont font(qreal heightMm, bool bold, const QString& family = QStringLiteral("DejaVu Sans")) const
     {
-        QFont f(QStringLiteral("DejaVu Sans"));
+        QFont f(family);
         f.setPixelSize(qRound(mm(heightMm)));
         f.setBold(bold);
         return f;
@@ -88,8 +92,19 @@ private:
         const QRectF header = mmRect(x + 0.5, y, kCardWidth - 1, kHeader - 0.8);
         painter_.setFont(font(3.6, false));
         painter_.drawText(header, Qt::AlignLeft | Qt::AlignBottom, hall_);
+        // The check code sits framed at the right, the serial just left of it; the serial is drawn
+        // first so that extracted text reads serial, then code. Monospace keeps each character distinct.
+        const QFont codeFont = font(4.2, true, QStringLiteral("DejaVu Sans Mono"));
+        const QString code = QString::fromStdString(codes_.codeFor(card.serial));
+        const qreal codeWidth = QFontMetricsF(codeFont, painter_.device()).horizontalAdvance(code) + mm(2 * kCodePadding);
+        const QRectF codeBox(header.right() - codeWidth, header.top() + mm(0.3), codeWidth, header.height() - mm(0.3));
         painter_.setFont(font(4.2, true));
-        painter_.drawText(header, Qt::AlignRight | Qt::AlignBottom, QString::fromStdString(formatSerial(card.serial)));
+        painter_.drawText(header.adjusted(0, 0, -codeWidth - mm(kCodeGap), 0), Qt::AlignRight | Qt::AlignBottom,
+                          QString::fromStdString(formatSerial(card.serial)));
+        painter_.setPen(QPen(Qt::black, mm(0.25)));
+        painter_.drawRoundedRect(codeBox, mm(0.8), mm(0.8));
+        painter_.setFont(codeFont);
+        painter_.drawText(codeBox, Qt::AlignCenter, code);
         painter_.setFont(font(kNumberHeight, true));
         for (int row = 0; row < kRows; ++row)
             for (int c = 0; c < kColumns; ++c)
@@ -100,11 +115,12 @@ private:
 
     QPainter& painter_;
     QString hall_;
+    const CheckCodes& codes_;
 };
 
 }  // namespace
 
-QString writeCardPdf(const CardPdfRequest& request, const StripGenerator& generator,
+QString writeCardPdf(const CardPdfRequest& request, const StripGenerator& generator, const CheckCodes& codes,
                      const std::function<void(int)>& progress)
 {
     QPdfWriter writer(request.path);
@@ -118,7 +134,7 @@ QString writeCardPdf(const CardPdfRequest& request, const StripGenerator& genera
     if (!painter.begin(&writer))
         return QStringLiteral("cannot write %1").arg(request.path);
     painter.setRenderHint(QPainter::Antialiasing);
-    PageDrawer drawer(painter, request.hall);
+    PageDrawer drawer(painter, request.hall, codes);
     for (int done = 0; done < request.strips; ++done) {
         const int slot = done % 2;
         if (slot == 0 && done > 0)

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "cards/CheckCode.h"
 #include "cards/StripGenerator.h"
 
 namespace banko::cards {
@@ -17,10 +18,10 @@ struct CardPdfRequest {
 };
 
 // Writes the PDF; calls progress(strips done) after each strip. Returns the error, or an empty text.
-// Each card's text is drawn in reading order (hall, serial, then the numbers row by row, left to
-// right), so text extracted in content order (pdftotext -raw) lists each card whole.
+// Each card's text is drawn in reading order (hall, serial, check code, then the numbers row by row,
+// left to right), so text extracted in content order (pdftotext -raw) lists each card whole.
 // REQUIRES: a QGuiApplication exists (fonts); the strips are in range.
-QString writeCardPdf(const CardPdfRequest& request, const StripGenerator& generator,
+QString writeCardPdf(const CardPdfRequest& request, const StripGenerator& generator, const CheckCodes& codes,
                      const std::function<void(int)>& progress);
 
 }  // namespace banko::cards

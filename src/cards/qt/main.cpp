@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "cards/CardKey.h"
+#include "cards/CardListing.h"
 #include "cards/CardOptions.h"
+#include "cards/CheckCode.h"
 #include "cards/StripGenerator.h"
 #include "cards/qt/CardPdf.h"
 #include "program/ProgramVersion.h"
@@ -25,6 +27,17 @@ int fail(const std::string& message, int code)
 {
     std::fprintf(stderr, "banko-cards: %s\n", message.c_str());
     return code;
+}
+
+// The chosen strips' cards as JSON lines on standard output.
+int listCards(const CardOptions& options, const StripGenerator& generator, const CheckCodes& codes)
+{
+    for (int number = options.firstStrip; number < options.firstStrip + options.strips; ++number)
+        for (const Card& card : generator.strip(number))
+            std::printf("%s\n", cardListLine(card, codes.codeFor(card.serial)).c_str());
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return fail("cannot write the card list", 1);
+    return 0;
 }
 
 }  // namespace
@@ -57,8 +70,11 @@ int main(int argc, char* argv[])
     if (!key.warning.empty())
         std::fprintf(stderr, "banko-cards: warning: %s\n", key.warning.c_str());
     const auto generator = StripGenerator::create(*key.key);
-    if (!generator)
+    const auto codes = CheckCodes::create(*key.key);
+    if (!generator || !codes)
         return fail("OpenSSL cannot provide HMAC-SHA256", 1);
+    if (options.list)
+        return listCards(options, *generator, *codes);
 
     // Drawing a PDF needs fonts, not a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -83,7 +99,7 @@ int main(int argc, char* argv[])
     };
     const CardPdfRequest request{QString::fromStdString(options.output), QString::fromStdString(options.hall),
                                  options.firstStrip, options.strips};
-    if (QString error = writeCardPdf(request, *generator, progress); !error.isEmpty())
+    if (QString error = writeCardPdf(request, *generator, *codes, progress); !error.isEmpty())
         return fail(error.toStdString(), 1);
     std::fprintf(stderr, "banko-cards: wrote strips %s to %s (%d cards, %d pages) to %s\n",
                  formatSerial({options.firstStrip, 1}).substr(0, 4).c_str(),

@@ -1,7 +1,10 @@
 // The values the server keeps per game and the commands that change them.
 #pragma once
 
+#include "server/game/ClaimVerdict.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -48,9 +51,13 @@ struct DeletePlayers {
     std::string gameNo;
 };
 
-// A player's shout; stored only when the game has a record.
+// A player's shout; stored only when the game has a record. When it names a card, the store
+// counts the card's complete rows against the numbers called in the same transaction, so the
+// verdict in the record is about the state the claim was stored in.
 struct AddClaim {
     std::string gameNo, name;
+    std::optional<ClaimedCard> card{};
+    HallLanguage language = HallLanguage::danish;  // of the verdict's words
 };
 
 // A small real write that shows whether the store takes writes at all (for /healthz).
@@ -61,5 +68,12 @@ using Command = std::variant<WriteGame, UpdateGame, DeleteGame, DeletePlayers, A
 // What became of a command: stored, refused because its game has no record (a claim), or not
 // stored because the store failed.
 enum class CommandResult { done, noSuchGame, failed };
+
+// A command's result, with the verdict of a stored claim that named a card.
+struct CommandOutcome {
+    CommandResult result = CommandResult::failed;
+    std::optional<ClaimVerdict> verdict;
+    bool operator==(const CommandOutcome&) const = default;
+};
 
 }  // namespace banko::server

@@ -197,7 +197,12 @@ private:
 
         Request request;
         request.method = method_;
-        request.path = target_.substr(0, target_.find('?'));
+        const auto queryStart = target_.find('?');
+        request.path = target_.substr(0, queryStart);
+        if (queryStart != std::string::npos) request.query = target_.substr(queryStart + 1);
+        if (auto host = message.find(http::field::host); host != message.end())
+            request.host = std::string(host->value().data(), host->value().size());
+        request.tls = std::is_same_v<Stream, TlsStream>;
         request.body = std::move(message.body());
         // Behind a trusted proxy the client is whoever it names, but only as an IP literal:
         // any other text would give a client a fresh key for the limits at will.

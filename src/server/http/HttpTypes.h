@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,6 +15,9 @@ struct Request {
     std::string path;     // target without the query
     std::string body;
     std::string client;   // the client's address (from X-Real-IP behind a trusted proxy), for limits and the log
+    std::string query{};  // what follows the '?', without it
+    std::string host{};   // the Host header as the client sent it: unchecked
+    bool tls = false;     // came over HTTPS
 };
 
 struct Reply {
@@ -28,6 +32,9 @@ struct Reply {
     // follower of it instead of writing this reply.
     std::optional<std::string> followGame;
 };
+
+// Takes a request's reply; called exactly once per request, on any thread.
+using Respond = std::function<void(Reply)>;
 
 // A short text reply; every refusal carries a readable reason so a client never guesses.
 inline Reply textReply(int status, std::string body) {

@@ -3,10 +3,10 @@
 
 #include "server/game/GameStateJson.h"
 #include "server/game/Validation.h"
-#include "server/guard/ClaimLimit.h"
 #include "server/guard/ClientAddress.h"
 #include "server/guard/SecretCheck.h"
 #include "server/guard/WrongSecretPenalty.h"
+#include "server/http/PlayersApi.h"
 #include "server/http/SiteFiles.h"
 #include "server/store/GameStore.h"
 #include "server/store/GroupCommitWriter.h"
@@ -25,6 +25,7 @@ using json = nlohmann::ordered_json;
 
 constexpr std::string_view callerPrefix = "/Kuglesalen/Spille/";
 constexpr std::string_view apiPrefix = "/api/games/";
+constexpr std::string_view cardsPrefix = "/api/cards/";
 constexpr std::array callerEndpoints{"BankoWrite.php", "BankoUpdate.php", "BankoDelete.php", "BankoDeleteInfo.php",
                                      "BankoGet.php"};
 
@@ -51,8 +52,8 @@ constexpr std::chrono::seconds refusalHold{1};
 
 // The reply to a stored record post: the caller accepts exactly "1" and nothing else.
 GroupCommitWriter::Completion afterCommit(Router::Respond respond) {
-    return [respond = std::move(respond)](CommandResult result) {
-        respond(result == CommandResult::done ? textReply(200, "1") : writeFailed());
+    return [respond = std::move(respond)](const CommandOutcome& outcome) {
+        respond(outcome.result == CommandResult::done ? textReply(200, "1") : writeFailed());
     };
 }
 
@@ -65,8 +66,8 @@ const std::string* field(const FormFields& form, std::string_view name) {
 }  // namespace
 
 Router::Router(const SecretCheck& secret, WrongSecretPenalty& penalty, GameStore& store, GroupCommitWriter& writer,
-               ClaimLimit& claims, const SiteFiles& site)
-    : secret_(secret), penalty_(penalty), store_(store), writer_(writer), claims_(claims), site_(site) {}
+               PlayersApi& players, const SiteFiles& site)
+    : secret_(secret), penalty_(penalty), store_(store), writer_(writer), players_(players), site_(site) {}
 
 void Router::handle(const Request& request, Respond respond) {
     const std::string& path = request.path;
@@ -88,7 +89,11 @@ void Router::handle(const Request& request, Respond respond) {
         }
         if (rest.substr(slash) == "/claims") {
             if (request.method != "POST") return respond(methodNotAllowed("POST"));
-            return claim(gameNo, request, respond);
+            return players_.claim(gameNo, request, respond);
+        }
+        if (rest.substr(slash) == "/qr.svg") {
+            if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
+            return respond(players_.qrCode(gameNo, request));
         }
         if (rest.substr(slash) == "/events") {
             if (request.method != "GET") return respond(methodNotAllowed("GET"));
@@ -98,6 +103,10 @@ void Router::handle(const Request& request, Respond respond) {
             return respond(std::move(stream));
         }
         return respond(textReply(404, "not found\n"));
+    }
+    if (path.starts_with(cardsPrefix)) {
+        if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
+        return respond(players_.card(path.substr(cardsPrefix.size()), request));
     }
     if (path == "/healthz") {
         if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
@@ -178,9 +187,9 @@ std::optional<Reply> Router::refuseSecret(const FormFields& form, const Request&
 // "ok" once the disk has room again or the database is back, even when no caller is writing.
 void Router::health(Respond& respond) {
     if (!writer_.storeFailing() && store_.reachable()) return respond(textReply(200, "ok"));
-    writer_.submit(ProbeStore{}, [respond = std::move(respond)](CommandResult result) {
-        respond(result == CommandResult::done ? textReply(200, "ok")
-                                              : textReply(503, "storage failing: writes are not being stored\n"));
+    writer_.submit(ProbeStore{}, [respond = std::move(respond)](const CommandOutcome& outcome) {
+        respond(outcome.result == CommandResult::done ? textReply(200, "ok")
+                                                      : textReply(503, "storage failing: writes are not being stored\n"));
     });
 }
 
@@ -190,31 +199,6 @@ void Router::gameState(const std::string& gameNo, Respond& respond) {
     if (!snapshot.ok()) return respond(readFailed(snapshot.status()));
     if (!snapshot->game) return respond(jsonReply(404, R"({"error":"no such game"})"));
     respond(jsonReply(200, gameStateJson(*snapshot->game)));
-}
-
-void Router::claim(const std::string& gameNo, const Request& request, Respond& respond) {
-    if (!isGameNumber(gameNo)) return respond(jsonReply(400, R"({"error":"the game number must be six digits"})"));
-    json body = json::parse(request.body, nullptr, false);
-    if (body.is_discarded() || !body.is_object()) return respond(jsonReply(400, R"({"error":"the body must be a JSON object"})"));
-    auto it = body.find("name");
-    std::optional<std::string> name;
-    if (it != body.end() && it->is_string()) name = claimName(it->get_ref<const std::string&>());
-    if (!name)
-        return respond(jsonReply(
-            400, R"({"error":"name must be 1 to 40 printable characters, one of them visible, without & = % + or format characters"})"));
-
-    // Only well-formed claims count against the limit; a typo costs a player nothing.
-    if (!claims_.allow(limitKey(request.client))) {
-        Reply reply = jsonReply(429, R"({"error":"too many claims, wait a minute"})");
-        reply.headers.emplace_back("Retry-After", "60");
-        return respond(std::move(reply));
-    }
-    json answer = {{"gameNo", gameNo}, {"name", *name}};
-    writer_.submit(AddClaim{gameNo, *name}, [respond = std::move(respond), answer = dumpJson(answer)](CommandResult r) {
-        if (r == CommandResult::done) return respond(jsonReply(201, answer));
-        if (r == CommandResult::noSuchGame) return respond(jsonReply(404, R"({"error":"no such game"})"));
-        respond(writeFailed());
-    });
 }
 
 }  // namespace banko::server

@@ -4,14 +4,13 @@
 #include "server/game/FormBody.h"
 #include "server/http/HttpTypes.h"
 
-#include <functional>
 #include <optional>
 
 namespace banko::server {
 
-class ClaimLimit;
 class GameStore;
 class GroupCommitWriter;
+class PlayersApi;
 class SecretCheck;
 class SiteFiles;
 class WrongSecretPenalty;
@@ -19,11 +18,12 @@ class WrongSecretPenalty;
 class Router {
 public:
     // Called exactly once per request, on any thread (the writer's for stored commands).
-    using Respond = std::function<void(Reply)>;
+    using Respond = server::Respond;
 
-    // Reads go to store, writes to writer (which writes to the same store).
+    // Reads go to store, writes to writer (which writes to the same store); claims, card
+    // lookups and QR codes to players.
     Router(const SecretCheck& secret, WrongSecretPenalty& penalty, GameStore& store, GroupCommitWriter& writer,
-           ClaimLimit& claims, const SiteFiles& site);
+           PlayersApi& players, const SiteFiles& site);
 
     // Thread-safe; reads answer before returning, writes answer after their commit. An event
     // stream is answered with a reply whose followGame is set, once the request is checked.
@@ -32,7 +32,6 @@ public:
 private:
     void callerPost(const std::string& endpoint, const Request& request, Respond& respond);
     void gameState(const std::string& gameNo, Respond& respond);
-    void claim(const std::string& gameNo, const Request& request, Respond& respond);
     void health(Respond& respond);
     // Nothing when the form's secretWord is right; otherwise the refusal to send.
     std::optional<Reply> refuseSecret(const FormFields& form, const Request& request);
@@ -41,7 +40,7 @@ private:
     WrongSecretPenalty& penalty_;
     GameStore& store_;
     GroupCommitWriter& writer_;
-    ClaimLimit& claims_;
+    PlayersApi& players_;
     const SiteFiles& site_;
 };
 

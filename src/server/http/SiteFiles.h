@@ -1,4 +1,4 @@
-// Serves the hall's fixed pages from the site directory.
+// Serves the hall's fixed pages and the players' pages' scripts and styles from the site directory.
 #pragma once
 
 #include "server/http/HttpTypes.h"
@@ -8,14 +8,15 @@
 
 namespace banko::server {
 
-// Only the names listed in the .cpp are ever opened; a request path is matched against
-// them and never joined to the directory, so no request can reach another file.
+// The pages are a fixed list; an asset is "/assets/NAME" where NAME is lower-case letters, digits
+// and '-' with a .js, .css or .svg ending. A request path is matched against these and never
+// joined to the directory otherwise, so no request can reach another file.
 class SiteFiles {
 public:
     explicit SiteFiles(std::string directory);
 
-    // The page for path, nothing when path is not one of the site's pages. The file is read
-    // on every request, so a hall can swap a page without a restart.
+    // The file for path, nothing when path is not one of the site's. The file is read on every
+    // request, so a hall can swap a page without a restart.
     std::optional<Reply> page(const std::string& path) const;
 
 private:

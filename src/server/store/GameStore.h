@@ -32,7 +32,7 @@ struct GameSnapshot {
 
 // What one committed transaction did.
 struct CommittedBatch {
-    std::vector<CommandResult> results;     // one per command applied, in order: done or noSuchGame
+    std::vector<CommandOutcome> outcomes;   // one per command applied, in order: done or noSuchGame
     std::vector<std::string> changedGames;  // each game whose snapshot changed, once
     Revision revision = 0;                  // what the changed games now carry; with none, the revision as it stays
 };

@@ -33,7 +33,7 @@ void GroupCommitWriter::submit(Command command, Completion done) {
             return;
         }
     }
-    done(CommandResult::failed);
+    done(CommandOutcome{});
 }
 
 void GroupCommitWriter::stop() {
@@ -92,10 +92,10 @@ Result<CommittedBatch> GroupCommitWriter::commitTogether(std::span<const Job> jo
 void GroupCommitWriter::commitBatch(std::deque<Job>& batch) {
     const std::int64_t now = nowMs();
     std::vector<Job> jobs(std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
-    std::vector<CommandResult> results;
+    std::vector<CommandOutcome> outcomes;
     std::vector<CommittedBatch> commits;
     if (auto together = commitTogether(jobs, now); together.ok()) {
-        results = together->results;
+        outcomes = together->outcomes;
         commits.push_back(std::move(*together));
     } else if (together.status().outcomeUnknown()) {
         // It may have been applied: trying again could apply it twice. Its posts fail.
@@ -108,16 +108,17 @@ void GroupCommitWriter::commitBatch(std::deque<Job>& batch) {
             auto alone = commitTogether(std::span(jobs).subspan(i, 1), now);
             if (!alone.ok()) {
                 std::fprintf(stderr, "banko-server: write failed: %s\n", alone.status().message().c_str());
-                results.push_back(CommandResult::failed);
+                outcomes.emplace_back();
                 continue;
             }
-            results.push_back(alone->results.empty() ? CommandResult::failed : alone->results.front());
+            outcomes.push_back(alone->outcomes.empty() ? CommandOutcome{} : alone->outcomes.front());
             commits.push_back(std::move(*alone));
         }
     }
-    results.resize(jobs.size(), CommandResult::failed);  // a store that broke its contract fails safe
-    storeFailing_ = std::all_of(results.begin(), results.end(), [](CommandResult r) { return r == CommandResult::failed; });
-    for (std::size_t i = 0; i < jobs.size(); ++i) jobs[i].done(results[i]);
+    outcomes.resize(jobs.size());  // a store that broke its contract fails safe
+    storeFailing_ = std::all_of(outcomes.begin(), outcomes.end(),
+                                [](const CommandOutcome& o) { return o.result == CommandResult::failed; });
+    for (std::size_t i = 0; i < jobs.size(); ++i) jobs[i].done(outcomes[i]);
     if (!onChange_) return;
     for (const auto& commit : commits)
         if (!commit.changedGames.empty()) onChange_(commit.revision, commit.changedGames);

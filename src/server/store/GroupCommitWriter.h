@@ -22,7 +22,7 @@ namespace banko::server {
 // give; it must be quick (post the reply to the session's own executor).
 class GroupCommitWriter {
 public:
-    using Completion = std::function<void(CommandResult)>;
+    using Completion = std::function<void(const CommandOutcome&)>;
     // Told after each commit that changed games, on the writer's thread and after the
     // completions; must be quick (hand the news on).
     using ChangeListener = std::function<void(Revision revision, const std::vector<std::string>& changedGames)>;

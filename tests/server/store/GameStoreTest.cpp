@@ -1,6 +1,7 @@
 // What every game store promises: commands, revisions, the games a commit changed, rollback.
 #include "server/store/StoreKinds.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace banko::server::test {
@@ -57,7 +58,7 @@ TYPED_TEST(GameStoreTest, RevisionsCountTheCommitsThatChangeGames) {
     auto first = commitAll(store, {WriteGame{"123456", "Spil", "5", "20:00:00", ""}, UpdateGame{"222222", "Klar", "", ""}});
     EXPECT_EQ(first.revision, 1);
     EXPECT_EQ(first.changedGames, (std::vector<std::string>{"123456", "222222"}));
-    EXPECT_EQ(first.results, (std::vector<CommandResult>{CommandResult::done, CommandResult::done}));
+    EXPECT_EQ(resultsOf(first), (std::vector<CommandResult>{CommandResult::done, CommandResult::done}));
 
     auto unchanged = commitAll(store, {UpdateGame{"123456", "Spil", "5", ""}, AddClaim{"123456", "Anna"},
                                        DeletePlayers{"222222"}, DeleteGame{"999999"}, ProbeStore{}});
@@ -86,11 +87,59 @@ TYPED_TEST(GameStoreTest, AClaimNeedsAGameAndEachCommandHasItsResult) {
     GameStore& store = *this->store;
     auto batch = commitAll(store, {AddClaim{"123456", "Bo"}, UpdateGame{"123456", "Klar", "", ""}, AddClaim{"123456", "Anna"},
                                    AddClaim{"222222", "Cy"}});
-    EXPECT_EQ(batch.results, (std::vector<CommandResult>{CommandResult::noSuchGame, CommandResult::done,
-                                                         CommandResult::done, CommandResult::noSuchGame}));
+    EXPECT_EQ(resultsOf(batch), (std::vector<CommandResult>{CommandResult::noSuchGame, CommandResult::done,
+                                                            CommandResult::done, CommandResult::noSuchGame}));
     EXPECT_EQ(shoutsOf(store, "123456"), (std::vector<Shout>{{"123456", "!!BANKO!!", "Anna"}}));
     commitAll(store, {DeletePlayers{"123456"}});
     EXPECT_TRUE(shoutsOf(store, "123456").empty());
+}
+
+// A claim that names a card is judged on the numbers called in its own transaction: a draw
+// committed with it in the same batch counts, a draw after it does not, and a new game's "00"
+// before it leaves nothing called. The record and the outcome carry the same verdict.
+TYPED_TEST(GameStoreTest, AClaimsCardIsJudgedOnTheNumbersCalledInItsTransaction) {
+    GameStore& store = *this->store;
+    const cards::CardRows rows{{{1, 12, 25, 60, 80}, {5, 18, 33, 47, 90}, {9, 29, 39, 59, 79}}};
+    const ClaimedCard card{{12, 3}, rows};
+    auto draw = [](int number) { return WriteGame{"123456", "Spil", std::to_string(number), "20:00:00", ""}; };
+    commitAll(store, {draw(1), draw(12), draw(25), draw(60)});
+
+    struct Case {
+        const char* name;
+        std::vector<Command> batch;
+        std::optional<int> rows;
+        const char* record;
+    };
+    const Case cases[] = {
+        {"the last number of the first row in the same batch, before the claim",
+         {draw(80), AddClaim{"123456", "Anna", card}}, 1, "Anna · 0012-3 · 1 række"},
+        {"a draw after the claim in the same batch does not count",
+         {AddClaim{"123456", "Bo", card, HallLanguage::english}, draw(5), draw(18), draw(33), draw(47), draw(90)}, 1,
+         "Bo · 0012-3 · 1 row"},
+        {"now two rows", {AddClaim{"123456", "Cy", card, HallLanguage::norwegian}}, 2, "Cy · 0012-3 · 2 rekker"},
+        {"a new game first", {WriteGame{"123456", "Nyt spil", "00", "Nyt spil", ""}, AddClaim{"123456", "Di", card}}, 0,
+         "Di · 0012-3 · ingen række"},
+        {"a wrong code", {AddClaim{"123456", "Ea", ClaimedCard{{12, 3}, std::nullopt}}}, std::nullopt,
+         "Ea · 0012-3 · forkert kode, tjek pladen"},
+    };
+    for (const auto& c : cases) {
+        auto batch = commitAll(store, c.batch);
+        const auto claim = std::find_if(c.batch.begin(), c.batch.end(),
+                                        [](const Command& command) { return std::holds_alternative<AddClaim>(command); });
+        const CommandOutcome& outcome = batch.outcomes.at(static_cast<std::size_t>(claim - c.batch.begin()));
+        EXPECT_EQ(outcome.result, CommandResult::done) << c.name;
+        ASSERT_TRUE(outcome.verdict) << c.name;
+        EXPECT_EQ(outcome.verdict->rows, c.rows) << c.name;
+        const std::string stored = shoutsOf(store, "123456").back().info2;
+        EXPECT_EQ(stored, c.record) << c.name;
+        EXPECT_TRUE(stored.ends_with(" · " + outcome.verdict->text)) << c.name;
+    }
+
+    // Without a card only the name goes in; a claim for a game without record has no verdict.
+    auto last = commitAll(store, {AddClaim{"123456", "Fie"}, AddClaim{"654321", "Gus", card}});
+    EXPECT_EQ(last.outcomes, (std::vector<CommandOutcome>{{CommandResult::done, std::nullopt},
+                                                          {CommandResult::noSuchGame, std::nullopt}}));
+    EXPECT_EQ(shoutsOf(store, "123456").back().info2, "Fie");
 }
 
 // A transaction given up, after any number of its commands, leaves no trace, and the next

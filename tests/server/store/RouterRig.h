@@ -1,9 +1,10 @@
 // The router over a given store, with its writer driven by the test: requests in, replies out.
 #pragma once
 
-#include "server/guard/ClaimLimiter.h"
+#include "server/guard/RateLimiter.h"
 #include "server/guard/SecretCheck.h"
 #include "server/guard/WrongSecretPenalty.h"
+#include "server/http/PlayersApi.h"
 #include "server/http/Router.h"
 #include "server/http/SiteFiles.h"
 #include "server/store/GroupCommitWriter.h"
@@ -22,7 +23,8 @@ public:
         : writer_(
               store, [this](Revision, const std::vector<std::string>& games) { changed.insert(changed.end(), games.begin(), games.end()); },
               GroupCommitWriter::Drive::byCaller),
-          router_(secret_, penalty_, store, writer_, claims_, site_) {}
+          players_({writer_, claims_, lookups_, nullptr, HallLanguage::danish, ""}),
+          router_(secret_, penalty_, store, writer_, players_, site_) {}
 
     // Hands every request to the router, then lets the writer commit what they queued, as
     // one batch; the replies in the order of the requests (nothing for one never answered).
@@ -40,9 +42,11 @@ public:
 private:
     SecretCheck secret_{"83kwzt5hn6"};
     WrongSecretPenalty penalty_{5, std::chrono::seconds(1)};
-    ClaimLimiter claims_{1000, std::chrono::minutes(1)};
+    RateLimiter claims_{1000, std::chrono::minutes(1)};
+    RateLimiter lookups_{1000, std::chrono::minutes(1)};
     SiteFiles site_{"/nonexistent"};
     GroupCommitWriter writer_;
+    PlayersApi players_;
     Router router_;
 };
 

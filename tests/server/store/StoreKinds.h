@@ -88,6 +88,13 @@ inline CommittedBatch commitAll(GameStore& store, const std::vector<Command>& co
     return *committed;
 }
 
+// The results of a batch's commands, without their verdicts.
+inline std::vector<CommandResult> resultsOf(const CommittedBatch& batch) {
+    std::vector<CommandResult> results;
+    for (const auto& outcome : batch.outcomes) results.push_back(outcome.result);
+    return results;
+}
+
 inline GameSnapshot snapshotOf(GameStore& store, const std::string& gameNo) {
     auto snapshot = store.game(gameNo);
     EXPECT_TRUE(snapshot.ok());

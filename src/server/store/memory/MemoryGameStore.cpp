@@ -12,7 +12,7 @@ Status MemoryGameStore::begin(std::int64_t) {
     if (working_) return Status::failure("a transaction is already open");
     std::lock_guard lock(mutex_);
     working_ = committed_;
-    results_.clear();
+    outcomes_.clear();
     changed_.clear();
     return Status::success();
 }
@@ -24,6 +24,7 @@ Status MemoryGameStore::apply(const Command& command) {
     auto changed = [&](const std::string& gameNo) {
         if (std::find(changed_.begin(), changed_.end(), gameNo) == changed_.end()) changed_.push_back(gameNo);
     };
+    std::optional<ClaimVerdict> verdict;
     CommandResult result = std::visit(
         Overloaded{
             [&](const WriteGame& c) {
@@ -61,21 +62,23 @@ Status MemoryGameStore::apply(const Command& command) {
                 return CommandResult::done;
             },
             [&](const AddClaim& c) {
-                if (!w.games.contains(c.gameNo)) return CommandResult::noSuchGame;
-                w.players.push_back({w.nextPlayerId++, c.gameNo, "!!BANKO!!", c.name});
+                auto game = w.games.find(c.gameNo);
+                if (game == w.games.end()) return CommandResult::noSuchGame;
+                verdict = judgeClaim(c.card, c.language, game->second.record.called);
+                w.players.push_back({w.nextPlayerId++, c.gameNo, "!!BANKO!!", claimRecordText(c.name, verdict)});
                 return CommandResult::done;
             },
             [&](const ProbeStore&) { return CommandResult::done; },
         },
         command);
-    results_.push_back(result);
+    outcomes_.push_back({result, std::move(verdict)});
     return Status::success();
 }
 
 Result<CommittedBatch> MemoryGameStore::commit() {
     if (!working_) return Status::failure("no transaction open");
     if (!changed_.empty()) ++working_->revision;
-    CommittedBatch batch{std::move(results_), std::move(changed_), working_->revision};
+    CommittedBatch batch{std::move(outcomes_), std::move(changed_), working_->revision};
     {
         std::lock_guard lock(mutex_);
         committed_ = std::move(*working_);

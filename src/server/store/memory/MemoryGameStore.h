@@ -39,7 +39,7 @@ private:
     Contents committed_;
     // The open transaction works on a copy; commit puts it in place.
     std::optional<Contents> working_;
-    std::vector<CommandResult> results_;
+    std::vector<CommandOutcome> outcomes_;
     std::vector<std::string> changed_;
 };
 

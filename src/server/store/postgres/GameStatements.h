@@ -55,6 +55,15 @@ inline constexpr PgStatement kAddClaim{
     " WHERE EXISTS (SELECT 1 FROM games WHERE game_no = $1)",
     2};
 
+// The called numbers a claim on a card is judged on, as this transaction sees them. The game's row
+// stays locked until the claim commits, so no node's write to the game comes in between; no row
+// when the game has no record.
+inline constexpr PgStatement kCalledForClaim{
+    "banko_called_for_claim",
+    "SELECT (SELECT string_agg(c.number::text, ',' ORDER BY c.seq) FROM called c WHERE c.game_no = g.game_no)"
+    " FROM games g WHERE g.game_no = $1 FOR SHARE",
+    1};
+
 inline constexpr PgStatement kProbe{
     "banko_probe",
     "INSERT INTO store_probe(id, at_ms) VALUES (1, $1) ON CONFLICT (id) DO UPDATE SET at_ms = excluded.at_ms", 1};

@@ -54,8 +54,9 @@ std::vector<int> numbers(std::string_view list) {
     return out;
 }
 
-// The statements a command runs, the first of which tells its outcome.
-std::vector<PgCall> callsOf(const Command& command, std::int64_t nowMs) {
+// The statements a command runs, the first of which tells its outcome; a claim's record holds its
+// verdict.
+std::vector<PgCall> callsOf(const Command& command, std::int64_t nowMs, const std::optional<ClaimVerdict>& verdict) {
     return std::visit(
         Overloaded{
             [&](const WriteGame& w) {
@@ -72,7 +73,9 @@ std::vector<PgCall> callsOf(const Command& command, std::int64_t nowMs) {
             },
             [](const DeleteGame& d) { return std::vector<PgCall>{{&kDeleteGame, {d.gameNo}}}; },
             [](const DeletePlayers& d) { return std::vector<PgCall>{{&kDeletePlayers, {d.gameNo}}}; },
-            [](const AddClaim& a) { return std::vector<PgCall>{{&kAddClaim, {a.gameNo, a.name}}}; },
+            [&](const AddClaim& a) {
+                return std::vector<PgCall>{{&kAddClaim, {a.gameNo, claimRecordText(a.name, verdict)}}};
+            },
             [&](const ProbeStore&) { return std::vector<PgCall>{{&kProbe, {nowMs}}}; },
         },
         command);
@@ -139,36 +142,55 @@ Status PostgresGameStore::apply(const Command& command) {
 
 Result<CommittedBatch> PostgresGameStore::commit() {
     if (!open_) return Status::failure("no transaction open");
+    std::vector<PgResult> results;  // of every statement sent so far
     std::vector<PgCall> calls{{&kBegin, {}}};
+    // Sends the calls held so far, in one exchange.
+    auto send = [&]() -> Status {
+        auto sent = (*writer_)->runAll(calls);
+        if (!sent) return failed(sent.error());
+        for (PgResult& result : *sent) results.push_back(std::move(result));
+        calls.clear();
+        return Status::success();
+    };
     std::vector<std::size_t> firstCall;  // per command: the index of its first statement
+    std::vector<std::optional<ClaimVerdict>> verdicts(commands_.size());
     std::vector<std::string> candidates;
-    for (const Command& command : commands_) {
-        firstCall.push_back(calls.size());
-        for (PgCall& call : callsOf(command, nowMs_)) calls.push_back(std::move(call));
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        const Command& command = commands_[i];
+        if (auto* claim = std::get_if<AddClaim>(&command)) {
+            // A claim on a card waits for the numbers called so far, which its verdict counts.
+            std::vector<int> called;
+            if (claim->card && claim->card->rows) {
+                calls.push_back({&kCalledForClaim, {claim->gameNo}});
+                if (Status status = send(); !status.ok()) return status;
+                if (results.back().rows() > 0 && !results.back().isNull(0, 0)) called = numbers(results.back().text(0, 0));
+            }
+            verdicts[i] = judgeClaim(claim->card, claim->language, called);
+        }
+        firstCall.push_back(results.size() + calls.size());
+        for (PgCall& call : callsOf(command, nowMs_, verdicts[i])) calls.push_back(std::move(call));
         const std::string* gameNo = gameChangedBy(command);
         if (gameNo && std::find(candidates.begin(), candidates.end(), *gameNo) == candidates.end())
             candidates.push_back(*gameNo);
     }
-    const std::size_t stampAt = calls.size();
+    const std::size_t stampAt = results.size() + calls.size();
     if (!candidates.empty()) calls.push_back({&kStampChanges, {textArray(candidates)}});
     calls.push_back({&kTransactionId, {}});
-
-    auto results = (*writer_)->runAll(calls);
-    if (!results) return failed(results.error());
+    if (Status status = send(); !status.ok()) return status;
 
     CommittedBatch batch;
     for (std::size_t i = 0; i < commands_.size(); ++i) {
-        auto [result, changed] = resultOf(commands_[i], (*results)[firstCall[i]]);
-        batch.results.push_back(result);
+        auto [result, changed] = resultOf(commands_[i], results[firstCall[i]]);
+        batch.outcomes.push_back({result, result == CommandResult::done ? std::move(verdicts[i]) : std::nullopt});
         const std::string& gameNo = *gameChangedBy(commands_[i]);  // set whenever changed
         if (changed && std::find(batch.changedGames.begin(), batch.changedGames.end(), gameNo) == batch.changedGames.end())
             batch.changedGames.push_back(gameNo);
     }
     std::optional<Revision> stamped;
-    if (!candidates.empty()) stamped = (*results)[stampAt].integer(0, 0);
+    if (!candidates.empty()) stamped = results[stampAt].integer(0, 0);
     if (stamped.has_value() != !batch.changedGames.empty())
         return Status::failure("the changes of the transaction and their change number disagree");
-    const PgResult& id = results->back();
+    const PgResult& id = results.back();
     std::optional<std::string> transactionId;
     if (!id.isNull(0, 0)) transactionId = std::string(id.text(0, 0));
 

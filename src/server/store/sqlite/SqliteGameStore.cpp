@@ -39,6 +39,7 @@ struct SqliteGameStore::Statements {
                        "INSERT INTO called(game_no, seq, number, time_text) "
                        "SELECT ?1, COALESCE(MAX(seq), 0) + 1, ?2, ?3 FROM called WHERE game_no = ?1"),
           clearCalled(c, "DELETE FROM called WHERE game_no = ?1"),
+          called(c, "SELECT number FROM called WHERE game_no = ?1 ORDER BY seq"),
           deleteGame(c, "DELETE FROM games WHERE game_no = ?1"),
           deletePlayers(c, "DELETE FROM banko_info WHERE game_no = ?1"),
           addClaim(c,
@@ -47,7 +48,7 @@ struct SqliteGameStore::Statements {
           probe(c, "INSERT INTO store_probe(id, at) VALUES (1, ?1) ON CONFLICT(id) DO UPDATE SET at = excluded.at") {}
 
     Statement begin, commit, rollback, revision, setRevision;
-    Statement upsertWrite, upsertUpdate, appendCalled, clearCalled, deleteGame, deletePlayers, addClaim, probe;
+    Statement upsertWrite, upsertUpdate, appendCalled, clearCalled, called, deleteGame, deletePlayers, addClaim, probe;
 };
 
 namespace {
@@ -113,7 +114,7 @@ Status SqliteGameStore::begin(std::int64_t nowMs) {
     if (connection_->inTransaction()) rollback();
     (void)connection_->takeStatus();
     nowMs_ = nowMs;
-    results_.clear();
+    outcomes_.clear();
     changed_.clear();
     Statements& s = *statements_;
     s.begin.run();
@@ -132,6 +133,7 @@ Status SqliteGameStore::apply(const Command& command) {
     Statements& s = *statements_;
     sqlite3* db = connection_->handle();
     const Revision next = revision_ + 1;
+    std::optional<ClaimVerdict> verdict;
     CommandResult result = std::visit(
         Overloaded{
             [&](const WriteGame& w) {
@@ -163,8 +165,18 @@ Status SqliteGameStore::apply(const Command& command) {
                 return CommandResult::done;
             },
             [&](const AddClaim& a) {
-                s.addClaim.bind(1, a.gameNo).bind(2, a.name).run();
-                return sqlite3_changes(db) > 0 ? CommandResult::done : CommandResult::noSuchGame;
+                // The called numbers as this transaction sees them, the writes before it included.
+                std::vector<int> called;
+                if (a.card && a.card->rows) {
+                    StatementUse q(s.called);
+                    q->bind(1, a.gameNo);
+                    while (q->step()) called.push_back(static_cast<int>(q->integer(0)));
+                }
+                verdict = judgeClaim(a.card, a.language, called);
+                s.addClaim.bind(1, a.gameNo).bind(2, claimRecordText(a.name, verdict)).run();
+                if (sqlite3_changes(db) > 0) return CommandResult::done;
+                verdict.reset();
+                return CommandResult::noSuchGame;
             },
             [&](const ProbeStore&) {
                 s.probe.bind(1, nowMs_).run();
@@ -172,7 +184,7 @@ Status SqliteGameStore::apply(const Command& command) {
             },
         },
         command);
-    results_.push_back(result);
+    outcomes_.push_back({result, std::move(verdict)});
     return connection_->takeStatus();
 }
 
@@ -182,7 +194,7 @@ Result<CommittedBatch> SqliteGameStore::commit() {
     if (!changed_.empty()) s.setRevision.bind(1, revision).run();
     s.commit.run();
     if (Status status = connection_->takeStatus(); !status.ok()) return status;
-    return CommittedBatch{std::move(results_), std::move(changed_), revision};
+    return CommittedBatch{std::move(outcomes_), std::move(changed_), revision};
 }
 
 void SqliteGameStore::rollback() {

@@ -41,7 +41,7 @@ private:
     // The open transaction.
     std::int64_t nowMs_ = 0;
     Revision revision_ = 0;  // the store's revision when it began; changes take the next
-    std::vector<CommandResult> results_;
+    std::vector<CommandOutcome> outcomes_;
     std::vector<std::string> changed_;
 };
 

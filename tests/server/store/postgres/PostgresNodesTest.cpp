@@ -2,7 +2,7 @@
 // is looked up before it counts, every node hears every commit, claims are limited across nodes.
 #include "TestQueries.h"
 #include "server/store/postgres/PostgresChangeFeed.h"
-#include "server/store/postgres/PostgresClaimLimit.h"
+#include "server/store/postgres/PostgresRateLimit.h"
 #include "server/store/postgres/PostgresGameStore.h"
 #include "server/support/CommitCuttingProxy.h"
 #include "server/support/PostgresEnvironment.h"
@@ -137,12 +137,17 @@ TEST_F(PostgresNodesTest, EveryNodeHearsEveryCommitAndListensAgainAfterARestart)
 // Two nodes share one allowance per key; while the database is out of reach each counts alone.
 TEST_F(PostgresNodesTest, ClaimsAreLimitedAcrossNodes) {
     ASSERT_NE(openStore(database().url()), nullptr);  // the schema
-    PostgresClaimLimit nodeA(database().url(), 5, std::chrono::minutes(1));
-    PostgresClaimLimit nodeB(database().url(), 5, std::chrono::minutes(1));
+    PostgresRateLimit nodeA(database().url(), "claim", 5, std::chrono::minutes(1));
+    PostgresRateLimit nodeB(database().url(), "claim", 5, std::chrono::minutes(1));
+    PostgresRateLimit lookups(database().url(), "lookup", 2, std::chrono::minutes(1));
     for (int i = 0; i < 5; ++i) EXPECT_TRUE((i % 2 ? nodeA : nodeB).allow("10.0.0.1")) << i;
     EXPECT_FALSE(nodeA.allow("10.0.0.1"));
     EXPECT_FALSE(nodeB.allow("10.0.0.1"));
     EXPECT_TRUE(nodeB.allow("10.0.0.2")) << "another key has its own allowance";
+    EXPECT_TRUE(lookups.allow("10.0.0.1")) << "another limit counts its own uses of the same key";
+    EXPECT_TRUE(lookups.allow("10.0.0.1"));
+    EXPECT_FALSE(lookups.allow("10.0.0.1"));
+    EXPECT_FALSE(nodeA.allow("10.0.0.1"));
 
     cluster().stop();
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(nodeA.allow("10.0.0.3")) << i;

@@ -1,12 +1,12 @@
-// Limits how often one client may post claims.
-#include "server/guard/ClaimLimiter.h"
+// Limits how often one key may act within a sliding window, in this process's memory.
+#include "server/guard/RateLimiter.h"
 
 namespace banko::server {
 
-ClaimLimiter::ClaimLimiter(std::size_t limit, Clock::duration window, std::size_t maxKeys)
+RateLimiter::RateLimiter(std::size_t limit, Clock::duration window, std::size_t maxKeys)
     : limit_(limit < 1 ? 1 : limit), window_(window), recent_(maxKeys) {}
 
-bool ClaimLimiter::allow(const std::string& key, Clock::time_point now) {
+bool RateLimiter::allow(const std::string& key, Clock::time_point now) {
     std::lock_guard lock(mutex_);
     Ring& ring = recent_.use(key, [&] { return Ring{std::make_unique<Clock::time_point[]>(limit_)}; });
     // Full ring: the slot about to be overwritten holds the oldest of the last `limit` claims.
@@ -17,7 +17,7 @@ bool ClaimLimiter::allow(const std::string& key, Clock::time_point now) {
     return true;
 }
 
-std::size_t ClaimLimiter::keys() {
+std::size_t RateLimiter::keys() {
     std::lock_guard lock(mutex_);
     return recent_.size();
 }

@@ -1,5 +1,5 @@
-// The per-client limit on claims, and the bound on what it remembers.
-#include "server/guard/ClaimLimiter.h"
+// The sliding-window limit per key, and the bound on what it remembers.
+#include "server/guard/RateLimiter.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@ namespace {
 
 using std::chrono::seconds;
 
-TEST(ClaimLimiter, AllowsFivePerMinutePerAddress) {
-    ClaimLimiter limiter(5, seconds(60));
-    auto t0 = ClaimLimiter::Clock::time_point{} + seconds(1000);
+TEST(RateLimiter, AllowsFivePerMinutePerAddress) {
+    RateLimiter limiter(5, seconds(60));
+    auto t0 = RateLimiter::Clock::time_point{} + seconds(1000);
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(limiter.allow("10.0.0.1", t0 + seconds(i)));
     EXPECT_FALSE(limiter.allow("10.0.0.1", t0 + seconds(10)));
     EXPECT_TRUE(limiter.allow("10.0.0.2", t0 + seconds(10))) << "another address has its own budget";
@@ -20,17 +20,17 @@ TEST(ClaimLimiter, AllowsFivePerMinutePerAddress) {
     EXPECT_FALSE(limiter.allow("10.0.0.1", t0 + seconds(60)));
 }
 
-TEST(ClaimLimiter, ForgetsQuietAddressesAndStartsAfresh) {
-    ClaimLimiter limiter(5, seconds(60));
-    auto t0 = ClaimLimiter::Clock::time_point{} + seconds(1000);
+TEST(RateLimiter, ForgetsQuietAddressesAndStartsAfresh) {
+    RateLimiter limiter(5, seconds(60));
+    auto t0 = RateLimiter::Clock::time_point{} + seconds(1000);
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(limiter.allow("10.0.0.1", t0));
     EXPECT_FALSE(limiter.allow("10.0.0.1", t0 + seconds(30)));
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(limiter.allow("10.0.0.1", t0 + seconds(200)));
 }
 
-TEST(ClaimLimiter, EachClaimLeavesTheWindowOnItsOwn) {
-    ClaimLimiter limiter(5, seconds(60));
-    auto t0 = ClaimLimiter::Clock::time_point{} + seconds(1000);
+TEST(RateLimiter, EachClaimLeavesTheWindowOnItsOwn) {
+    RateLimiter limiter(5, seconds(60));
+    auto t0 = RateLimiter::Clock::time_point{} + seconds(1000);
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(limiter.allow("k", t0 + seconds(10 * i)));
     EXPECT_FALSE(limiter.allow("k", t0 + seconds(59)));
     EXPECT_TRUE(limiter.allow("k", t0 + seconds(60)));   // the claim at t0 has left
@@ -38,9 +38,9 @@ TEST(ClaimLimiter, EachClaimLeavesTheWindowOnItsOwn) {
     EXPECT_TRUE(limiter.allow("k", t0 + seconds(70)));
 }
 
-TEST(ClaimLimiter, RemembersAtMostMaxKeysAndForgetsTheLeastRecentlyUsed) {
-    ClaimLimiter limiter(2, seconds(60), 3);
-    auto t0 = ClaimLimiter::Clock::time_point{} + seconds(1000);
+TEST(RateLimiter, RemembersAtMostMaxKeysAndForgetsTheLeastRecentlyUsed) {
+    RateLimiter limiter(2, seconds(60), 3);
+    auto t0 = RateLimiter::Clock::time_point{} + seconds(1000);
     for (const char* key : {"a", "b", "c"}) {
         EXPECT_TRUE(limiter.allow(key, t0));
         EXPECT_TRUE(limiter.allow(key, t0));

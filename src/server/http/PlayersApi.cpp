@@ -1,0 +1,159 @@
+// The players' requests that go beyond reading a game: claims with their verdict, card lookups
+// and the big screen's QR code.
+#include "server/http/PlayersApi.h"
+
+#include "server/game/FormBody.h"
+#include "server/game/HallCards.h"
+#include "server/game/Validation.h"
+#include "server/guard/ClientAddress.h"
+#include "server/guard/KeyedLimit.h"
+#include "server/qr/QrCodeSvg.h"
+#include "server/store/GroupCommitWriter.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+
+namespace banko::server {
+namespace {
+
+using json = nlohmann::json;
+
+// Both limits answer alike: wait a minute.
+Reply tooMany(std::string body) {
+    Reply reply = jsonReply(429, std::move(body));
+    reply.headers.emplace_back("Retry-After", "60");
+    return reply;
+}
+
+// A wrong code and a serial that is no card's get the same answer, so that no answer tells
+// which serials exist or how close a guess came.
+Reply noSuchCard() { return jsonReply(404, R"({"error":"no card with that serial and code"})"); }
+
+// The card and code of a claim's body: nothing when it names none, the serial and code when it
+// names one; a refusal for a card without code (or the other way round) or a card that is no serial.
+struct NamedCard {
+    std::optional<cards::Serial> serial;
+    std::string code;
+    std::optional<Reply> refusal;
+};
+
+NamedCard namedCard(const json& body) {
+    auto card = body.find("card");
+    auto code = body.find("code");
+    if (card == body.end() && code == body.end()) return {};
+    if (card == body.end() || code == body.end() || !card->is_string() || !code->is_string())
+        return {std::nullopt, {}, jsonReply(400, R"({"error":"card and code go together, both as text"})")};
+    auto serial = cards::parseSerial(card->get_ref<const std::string&>());
+    if (!serial) return {std::nullopt, {}, jsonReply(400, R"({"error":"card must be a serial as on the card: SSSS-C"})")};
+    return {serial, code->get<std::string>(), std::nullopt};
+}
+
+// The limits' keys: the client's address with what it asks about. Neither part holds a line
+// break (an address is an IP literal, names and serials are checked), so keys cannot collide.
+std::string limitKeyWith(const Request& request, std::string_view what) {
+    return limitKey(request.client) + "\n" + std::string(what);
+}
+
+}  // namespace
+
+PlayersApi::PlayersApi(Setup setup) : setup_(std::move(setup)) {}
+
+void PlayersApi::claim(const std::string& gameNo, const Request& request, Respond& respond) {
+    if (!isGameNumber(gameNo)) return respond(jsonReply(400, R"({"error":"the game number must be six digits"})"));
+    json body = json::parse(request.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object()) return respond(jsonReply(400, R"({"error":"the body must be a JSON object"})"));
+    auto it = body.find("name");
+    std::optional<std::string> name;
+    if (it != body.end() && it->is_string()) name = claimName(it->get_ref<const std::string&>());
+    if (!name)
+        return respond(jsonReply(
+            400, R"({"error":"name must be 1 to 40 printable characters, one of them visible, without & = % + or format characters"})"));
+    NamedCard named = namedCard(body);
+    if (named.refusal) return respond(std::move(*named.refusal));
+
+    // Only well-formed claims count against the limit; a typo costs a player nothing. Per name,
+    // so that players behind one address never take each other's turn.
+    if (!setup_.claimLimit.allow(limitKeyWith(request, *name)))
+        return respond(tooMany(R"({"error":"too many claims under this name, wait a minute"})"));
+
+    AddClaim claim{gameNo, *name, std::nullopt, setup_.language};
+    // Without the hall's key no card can be checked: the shout still goes in, with the name alone.
+    if (named.serial && setup_.cards) claim.card = ClaimedCard{*named.serial, setup_.cards->rows(*named.serial, named.code)};
+    setup_.writer.submit(std::move(claim), [respond = std::move(respond)](const CommandOutcome& outcome) {
+        if (outcome.result == CommandResult::done) return respond(jsonReply(201, claimAnswerJson(outcome.verdict)));
+        if (outcome.result == CommandResult::noSuchGame) return respond(jsonReply(404, R"({"error":"no such game"})"));
+        respond(textReply(503, "storage unavailable, try again\n"));
+    });
+}
+
+Reply PlayersApi::card(const std::string& serialText, const Request& request) {
+    if (!setup_.cards)
+        return jsonReply(501, R"({"error":"this hall checks no cards on the phone: the game server has no card key"})");
+    auto query = decodeForm(request.query);
+    const std::string* code = nullptr;
+    if (query)
+        if (auto it = query->find("code"); it != query->end()) code = &it->second;
+    if (!code) return jsonReply(400, R"({"error":"give the card's code as ?code=XXXX"})");
+    auto serial = cards::parseSerial(serialText);
+    if (!serial) return noSuchCard();
+    // Counted before the code is checked: guessing codes is what the limit is for.
+    if (!setup_.lookupLimit.allow(limitKeyWith(request, cards::formatSerial(*serial))))
+        return tooMany(R"({"error":"too many tries for this card, wait a minute"})");
+    auto rows = setup_.cards->rows(*serial, *code);
+    if (!rows) return noSuchCard();
+    Reply reply = jsonReply(200, nlohmann::ordered_json{{"serial", cards::formatSerial(*serial)}, {"rows", *rows}}.dump());
+    reply.headers.emplace_back("Cache-Control", "no-store");
+    return reply;
+}
+
+Reply PlayersApi::qrCode(const std::string& gameNo, const Request& request) {
+    if (!isGameNumber(gameNo)) return textReply(400, "the game number must be six digits\n");
+    std::string base = setup_.publicUrl;
+    if (base.empty()) {
+        // The Host is the client's word: only a plain host and port may go into the code.
+        if (!isUsableHost(request.host))
+            return textReply(400, "the Host header must be a host name or address with an optional port\n");
+        base = (request.tls ? "https://" : "http://") + request.host;
+    }
+    QrSvgResult qr = qrCodeSvg(base + "/?game=" + gameNo);
+    if (!qr.error.empty()) {
+        std::fprintf(stderr, "banko-server: no QR code: %s\n", qr.error.c_str());
+        return textReply(500, "the QR code could not be made\n");
+    }
+    Reply reply;
+    reply.contentType = "image/svg+xml";
+    reply.body = std::move(qr.svg);
+    reply.headers.emplace_back("Cache-Control", "no-cache");
+    reply.headers.emplace_back("X-Content-Type-Options", "nosniff");
+    return reply;
+}
+
+bool isUsableHost(std::string_view host) {
+    if (host.empty() || host.size() > 260) return false;
+    std::string_view name = host;
+    std::string_view port;
+    if (host.front() == '[') {
+        auto close = host.find(']');
+        if (close == std::string_view::npos || close < 3) return false;
+        name = host.substr(1, close - 1);
+        if (name.find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos) return false;
+        std::string_view rest = host.substr(close + 1);
+        if (!rest.empty() && rest.front() != ':') return false;
+        port = rest.empty() ? rest : rest.substr(1);
+        if (!rest.empty() && port.empty()) return false;
+    } else {
+        auto colon = host.find(':');
+        name = host.substr(0, colon);
+        if (colon != std::string_view::npos) {
+            port = host.substr(colon + 1);
+            if (port.empty()) return false;
+        }
+        if (name.empty() || name.size() > 253 || name.front() == '-' || name.front() == '.') return false;
+        if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-") != std::string_view::npos)
+            return false;
+    }
+    return port.size() <= 5 && port.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace banko::server

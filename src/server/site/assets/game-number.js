@@ -1,0 +1,29 @@
+// The game a page follows: taken from ?game=NNNNNN, or typed into the page's entry form.
+
+export function isGameNumber(value) {
+  return /^[0-9]{6}$/.test(value);
+}
+
+// The six-digit game number in the address, or null.
+export function gameNumberFromAddress(search = location.search) {
+  const value = new URLSearchParams(search).get('game');
+  return value !== null && isGameNumber(value.trim()) ? value.trim() : null;
+}
+
+// Wires the entry form: a valid number reloads the page as ?game=NNNNNN, anything else shows the
+// error under the field.
+export function wireGameNumberForm(form, { invalidText }) {
+  const input = form.querySelector('input');
+  const error = form.querySelector('[data-role="entry-error"]');
+  form.addEventListener('submit', (event) => {
+    event.preventDefault();
+    const value = input.value.replace(/\s+/g, '');
+    if (!isGameNumber(value)) {
+      error.textContent = invalidText;
+      input.setAttribute('aria-invalid', 'true');
+      input.focus();
+      return;
+    }
+    location.search = '?game=' + value;
+  });
+}

@@ -1,0 +1,109 @@
+// The players' page: follows the game, marks the player's cards and sends a BANKO.
+
+import { text, applyTexts } from './texts.js';
+import { gameNumberFromAddress, wireGameNumberForm } from './game-number.js';
+import { followGame } from './game-follow.js';
+import { createGameView, calledNumbers } from './game-view.js';
+import { CardStore, completeRows, lookUpCard, normalizeCode, normalizeSerial } from './cards.js';
+import { createCardView } from './card-view.js';
+import { wireClaimDialog } from './claim.js';
+import { createConnectionBanner } from './connection.js';
+
+applyTexts();
+const gameNo = gameNumberFromAddress();
+const page = document.querySelector('[data-role="game"]');
+
+if (gameNo === null) {
+  const entry = document.querySelector('[data-role="entry"]');
+  entry.hidden = false;
+  wireGameNumberForm(entry.querySelector('form'), { invalidText: text.gameNumberInvalid });
+  document.querySelector('[data-role="banko-bar"]').hidden = true;
+  document.querySelector('[data-role="change-game"]').hidden = true;
+} else {
+  startGame(gameNo);
+}
+
+function startGame(gameNo) {
+  page.hidden = false;
+  document.title = `${text.pageTitle} · ${text.gameLabel(gameNo)}`;
+  document.querySelector('[data-role="game-label"]').textContent = text.gameLabel(gameNo);
+  const view = createGameView(page, text);
+  view.clear();
+
+  const store = new CardStore();
+  let isCalled = new Set();
+  const cardList = page.querySelector('[data-role="cards"]');
+  const cardView = createCardView(cardList, text, (serial) => {
+    store.remove(serial);
+    showCards();
+  });
+  function showCards() {
+    cardView.draw(store.cards);
+    cardView.mark(isCalled);
+    page.querySelector('[data-role="no-cards"]').hidden = store.cards.length > 0;
+    page.querySelector('[data-role="storage-off"]').hidden = store.persistent;
+  }
+  showCards();
+  wireAddCardForm(page.querySelector('[data-role="add-card"]'), store, showCards);
+
+  const claim = wireClaimDialog(document.querySelector('[data-role="claim"]'), {
+    gameNo,
+    text,
+    getCards: () => store.cards.map((card) => ({ card, rows: completeRows(card.rows, isCalled) })),
+  });
+  document.querySelector('[data-role="banko-button"]').addEventListener('click', () => claim.open());
+
+  const banner = createConnectionBanner(text, gameNo);
+  followGame(gameNo, {
+    onState(state) {
+      banner.onState();
+      view.show(state);
+      isCalled = new Set(calledNumbers(state));
+      cardView.mark(isCalled);
+    },
+    onGone() {
+      banner.onGone();
+      view.clear();
+      isCalled = new Set();
+      cardView.mark(isCalled);
+    },
+    onConnection: banner.onConnection,
+  });
+}
+
+function wireAddCardForm(form, store, onAdded) {
+  const serialInput = form.querySelector('[name="serial"]');
+  const codeInput = form.querySelector('[name="code"]');
+  const error = form.querySelector('[data-role="add-error"]');
+  const button = form.querySelector('button');
+  const fail = (message, input) => {
+    error.textContent = message;
+    if (input) {
+      input.setAttribute('aria-invalid', 'true');
+      input.focus();
+    }
+  };
+  form.addEventListener('submit', async (event) => {
+    event.preventDefault();
+    serialInput.removeAttribute('aria-invalid');
+    codeInput.removeAttribute('aria-invalid');
+    const serial = normalizeSerial(serialInput.value);
+    if (!serial) return fail(text.serialInvalid, serialInput);
+    const code = normalizeCode(codeInput.value);
+    if (!code) return fail(text.codeInvalid, codeInput);
+    if (store.has(serial)) return fail(text.alreadyAdded, serialInput);
+    button.disabled = true;
+    error.textContent = text.adding;
+    const found = await lookUpCard(serial, code);
+    button.disabled = false;
+    if (found.error) {
+      const messages = { notFound: text.cardNotFound, off: text.cardsOff, tooMany: text.tooManyTries, network: text.networkError };
+      return fail(messages[found.error], found.error === 'notFound' ? codeInput : null);
+    }
+    error.textContent = '';
+    serialInput.value = '';
+    codeInput.value = '';
+    store.add(found.card);
+    onAdded();
+  });
+}

@@ -1,0 +1,41 @@
+// The big screen: the game for the whole hall, with a QR code that opens the players' page.
+
+import { text, applyTexts } from './texts.js';
+import { gameNumberFromAddress, wireGameNumberForm } from './game-number.js';
+import { followGame } from './game-follow.js';
+import { createGameView } from './game-view.js';
+import { createConnectionBanner } from './connection.js';
+
+applyTexts();
+const gameNo = gameNumberFromAddress();
+
+if (gameNo === null) {
+  const entry = document.querySelector('[data-role="entry"]');
+  entry.hidden = false;
+  wireGameNumberForm(entry.querySelector('form'), { invalidText: text.gameNumberInvalid });
+} else {
+  const screen = document.querySelector('[data-role="game"]');
+  screen.hidden = false;
+  document.title = `${text.tvTitle} · ${text.gameLabel(gameNo)}`;
+  document.querySelector('[data-role="game-label"]').textContent = text.gameLabel(gameNo);
+  // The server draws the QR code of its players' address; the same address is written under it.
+  const qr = document.querySelector('[data-role="qr"]');
+  qr.src = `/api/games/${gameNo}/qr.svg`;
+  qr.alt = text.qrAlt;
+  document.querySelector('[data-role="players-address"]').textContent = `${location.host}/?game=${gameNo}`;
+
+  const view = createGameView(screen, text);
+  view.clear();
+  const banner = createConnectionBanner(text, gameNo);
+  followGame(gameNo, {
+    onState(state) {
+      banner.onState();
+      view.show(state);
+    },
+    onGone() {
+      banner.onGone();
+      view.clear();
+    },
+    onConnection: banner.onConnection,
+  });
+}

@@ -1,0 +1,83 @@
+// The pages' own rules without a browser: reading typed serials, codes, names and game numbers,
+// counting rows, and keeping cards when the browser refuses storage.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+const site = (file) => pathToFileURL(path.join(process.env.BANKO_SITE_DIR, 'assets', file)).href;
+const { normalizeSerial, normalizeCode, completeRows, CardStore } = await import(site('cards.js'));
+const { claimName } = await import(site('claim.js'));
+const { isGameNumber, gameNumberFromAddress } = await import(site('game-number.js'));
+
+test('serials are read as players type them', () => {
+  const cases = [
+    ['0012-3', '0012-3'], ['12-3', '0012-3'], [' 12 - 3 ', '0012-3'], ['00123', '0012-3'], ['123', '0012-3'],
+    ['9999-6', '9999-6'], ['1-1', '0001-1'],
+    ['0000-1', null], ['0012-0', null], ['0012-7', null], ['10000-1', null], ['12-34', null], ['abc', null],
+    ['', null], ['-3', null], ['0012_3', null],
+  ];
+  for (const [typed, serial] of cases) assert.equal(normalizeSerial(typed), serial, JSON.stringify(typed));
+});
+
+test('codes are four characters of the printed alphabet, in any case', () => {
+  const cases = [
+    ['K7QX', null],  // Q is not in the alphabet
+    ['k7mx', 'K7MX'], [' 34 69 ', '3469'], ['ACEF', 'ACEF'],
+    ['ACE', null], ['ACEFH', null], ['O0I1', null], ['S5Z2', null], ['B8GU', null], ['', null],
+  ];
+  for (const [typed, code] of cases) assert.equal(normalizeCode(typed), code, JSON.stringify(typed));
+});
+
+test('a claim name is 1 to 40 characters without the caller\'s separators', () => {
+  const cases = [
+    ['Anna', 'Anna'], ['  Anna  ', 'Anna'], ['Åse Østergård', 'Åse Østergård'], ['x'.repeat(40), 'x'.repeat(40)],
+    ['æ'.repeat(40), 'æ'.repeat(40)], ['x'.repeat(41), null], ['', null], ['   ', null],
+    ['Anna & Bo', null], ['a=b', null], ['50%', null], ['1+1', null], ['tab\there', null],
+  ];
+  for (const [typed, name] of cases) assert.equal(claimName(typed), name, JSON.stringify(typed));
+});
+
+test('the game number is six digits in the address', () => {
+  assert.equal(gameNumberFromAddress('?game=123456'), '123456');
+  assert.equal(gameNumberFromAddress('?x=1&game=000001'), '000001');
+  for (const search of ['', '?game=12345', '?game=1234567', '?game=12345a', '?game=', '?gameNo=123456']) {
+    assert.equal(gameNumberFromAddress(search), null, search);
+  }
+  assert.equal(isGameNumber('123456'), true);
+  assert.equal(isGameNumber(' 123456'), false);
+});
+
+test('complete rows are counted against the called numbers', () => {
+  const rows = [[1, 12, 25, 60, 80], [5, 18, 33, 47, 90], [9, 29, 39, 59, 79]];
+  assert.equal(completeRows(rows, new Set()), 0);
+  assert.equal(completeRows(rows, new Set([1, 12, 25, 60])), 0);
+  assert.equal(completeRows(rows, new Set([5, 18, 33, 47, 90, 1])), 1);
+  assert.equal(completeRows(rows, new Set([...rows[0], ...rows[2]])), 2);
+  assert.equal(completeRows(rows, new Set(rows.flat())), 3);
+});
+
+test('cards are kept in serial order, damaged entries are dropped, and a refusing storage is survived', () => {
+  const card = (serial) => ({ serial, code: 'ACEF', rows: [[1, 12, 25, 60, 80], [5, 18, 33, 47, 90], [9, 29, 39, 59, 79]] });
+  const memory = new Map();
+  const storage = { getItem: (k) => memory.get(k) ?? null, setItem: (k, v) => memory.set(k, v) };
+  const store = new CardStore(storage);
+  store.add(card('0012-5'));
+  store.add(card('0003-1'));
+  store.add(card('0012-5'));
+  assert.deepEqual(new CardStore(storage).cards.map((c) => c.serial), ['0003-1', '0012-5']);
+  store.remove('0003-1');
+  assert.deepEqual(new CardStore(storage).cards.map((c) => c.serial), ['0012-5']);
+
+  memory.set('banko.cards.v1', JSON.stringify([card('0001-1'), { serial: '0001-2' }, { ...card('bad'), serial: 'bad' },
+                                                 { ...card('0001-3'), rows: [[1, 2, 3]] }, null]));
+  assert.deepEqual(new CardStore(storage).cards.map((c) => c.serial), ['0001-1']);
+  memory.set('banko.cards.v1', '{not json');
+  assert.deepEqual(new CardStore(storage).cards, []);
+
+  const refusing = { getItem: () => { throw new Error('denied'); }, setItem: () => { throw new Error('denied'); } };
+  const inMemory = new CardStore(refusing);
+  assert.equal(inMemory.persistent, false);
+  inMemory.add(card('0002-2'));
+  assert.deepEqual(inMemory.cards.map((c) => c.serial), ['0002-2']);
+});
