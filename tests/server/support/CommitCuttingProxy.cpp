@@ -1,5 +1,6 @@
 // A TCP proxy in front of PostgreSQL that can break a connection at its COMMIT, for tests.
 #include "server/support/CommitCuttingProxy.h"
+#include "server/support/FreePort.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -18,14 +19,6 @@ namespace {
 // The frontend's Query message for COMMIT: 'Q', its length (4 + 7), "COMMIT" and a NUL.
 constexpr std::string_view kCommitQuery{"Q\0\0\0\x0b" "COMMIT\0", 12};
 
-sockaddr_in loopback(unsigned short port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
-
 bool sendAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
@@ -40,7 +33,7 @@ bool sendAll(int fd, const char* data, std::size_t size) {
 
 CommitCuttingProxy::CommitCuttingProxy(unsigned short target) : target_(target) {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = loopback(0);
+    sockaddr_in address = loopbackAddress(0);
     socklen_t length = sizeof address;
     if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(listener_, 64) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
@@ -75,7 +68,7 @@ void CommitCuttingProxy::acceptLoop() {
             continue;
         }
         int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address = loopback(target_);
+        sockaddr_in address = loopbackAddress(target_);
         if (server < 0 || ::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
             ::close(client);
             if (server >= 0) ::close(server);

@@ -9,15 +9,15 @@
 
 namespace banko::server::test {
 
-namespace {
-
-sockaddr_in loopback(unsigned short port) {
+sockaddr_in loopbackAddress(unsigned short port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     return address;
 }
+
+namespace {
 
 // Closes the socket when the scope ends.
 struct Socket {
@@ -31,7 +31,7 @@ struct Socket {
 
 unsigned short freeTcpPort() {
     Socket s;
-    sockaddr_in address = loopback(0);
+    sockaddr_in address = loopbackAddress(0);
     socklen_t length = sizeof address;
     if (s.fd < 0 || bind(s.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         getsockname(s.fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
@@ -41,7 +41,7 @@ unsigned short freeTcpPort() {
 
 bool acceptsConnections(unsigned short port) {
     Socket s;
-    sockaddr_in address = loopback(port);
+    sockaddr_in address = loopbackAddress(port);
     return s.fd >= 0 && connect(s.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
 }
 
