@@ -42,8 +42,8 @@ Result<Storage> openPostgres(const Options& options, boost::asio::any_io_executo
     auto feed = std::make_unique<postgres::PostgresChangeFeed>(
         std::move(feedExecutor), url, [shared](bool reachable) { shared->noteReachable(reachable); });
     PlayerLimits limits{
-        std::make_unique<postgres::PostgresRateLimit>(url, "claim", kClaimsPerWindow, kPlayerLimitWindow),
-        std::make_unique<postgres::PostgresRateLimit>(url, "lookup", kLookupsPerWindow, kPlayerLimitWindow)};
+        std::make_unique<postgres::PostgresRateLimit>(shared->pool(), "claim", kClaimsPerWindow, kPlayerLimitWindow),
+        std::make_unique<postgres::PostgresRateLimit>(shared->pool(), "lookup", kLookupsPerWindow, kPlayerLimitWindow)};
     return Storage{std::move(*store), std::move(limits), std::move(feed)};
 }
 

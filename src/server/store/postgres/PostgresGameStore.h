@@ -41,7 +41,7 @@ public:
     // or it listens again).
     void noteReachable(bool reachable) { reachable_ = reachable; }
 
-    // For the claim limit, which shares the read connections.
+    // For the limits on claims and card lookups, which share the read connections; it outlives them.
     PgConnectionPool& pool() { return readers_; }
 
 private:

@@ -15,9 +15,9 @@ constexpr PgStatement kPrune{"banko_prune_rate",
 
 }  // namespace
 
-PostgresRateLimit::PostgresRateLimit(std::string url, std::string kind, std::size_t limit,
+PostgresRateLimit::PostgresRateLimit(PgConnectionPool& pool, std::string kind, std::size_t limit,
                                      std::chrono::milliseconds window)
-    : pool_(std::move(url)), prefix_(std::move(kind) + ":"), limit_(limit), window_(window), ownCount_(limit, window) {}
+    : pool_(pool), prefix_(std::move(kind) + ":"), limit_(limit), window_(window), ownCount_(limit, window) {}
 
 bool PostgresRateLimit::allow(const std::string& key) {
     auto allowed = pool_.run(

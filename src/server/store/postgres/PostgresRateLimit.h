@@ -17,10 +17,10 @@ namespace banko::server::postgres {
 // Keys are stored under `kind` ("claim", "lookup"), so that limits sharing the table never
 // count each other's uses. While the database cannot be asked, this node counts on its own
 // (RateLimiter): the limit never lapses. Thread-safe; each call is one round trip on a
-// connection of its own pool, made on the calling (I/O) thread.
+// connection of `pool` (the store's read connections), made on the calling (I/O) thread.
 class PostgresRateLimit : public KeyedLimit {
 public:
-    PostgresRateLimit(std::string url, std::string kind, std::size_t limit, std::chrono::milliseconds window);
+    PostgresRateLimit(PgConnectionPool& pool, std::string kind, std::size_t limit, std::chrono::milliseconds window);
 
     bool allow(const std::string& key) override;
 
@@ -28,7 +28,7 @@ private:
     // Drops this kind's times that have left the window, at most once a window.
     void pruneNowAndThen();
 
-    PgConnectionPool pool_;
+    PgConnectionPool& pool_;
     const std::string prefix_;
     const std::size_t limit_;
     const std::chrono::milliseconds window_;

@@ -137,9 +137,10 @@ TEST_F(PostgresNodesTest, EveryNodeHearsEveryCommitAndListensAgainAfterARestart)
 // Two nodes share one allowance per key; while the database is out of reach each counts alone.
 TEST_F(PostgresNodesTest, ClaimsAreLimitedAcrossNodes) {
     ASSERT_NE(openStore(database().url()), nullptr);  // the schema
-    PostgresRateLimit nodeA(database().url(), "claim", 5, std::chrono::minutes(1));
-    PostgresRateLimit nodeB(database().url(), "claim", 5, std::chrono::minutes(1));
-    PostgresRateLimit lookups(database().url(), "lookup", 2, std::chrono::minutes(1));
+    PgConnectionPool poolA(database().url()), poolB(database().url());
+    PostgresRateLimit nodeA(poolA, "claim", 5, std::chrono::minutes(1));
+    PostgresRateLimit nodeB(poolB, "claim", 5, std::chrono::minutes(1));
+    PostgresRateLimit lookups(poolB, "lookup", 2, std::chrono::minutes(1));
     for (int i = 0; i < 5; ++i) EXPECT_TRUE((i % 2 ? nodeA : nodeB).allow("10.0.0.1")) << i;
     EXPECT_FALSE(nodeA.allow("10.0.0.1"));
     EXPECT_FALSE(nodeB.allow("10.0.0.1"));
