@@ -38,9 +38,25 @@ protected:
             std::size_t n = socket.read_some(net::buffer(reply), ec);
             std::string text(reply, n);
             statuses.push_back(text.starts_with("HTTP/1.1 ") ? std::stoi(text.substr(9, 3)) : 0);
+            if (statuses.back() == 429 || statuses.back() == 503) {
+                // A refusal closes the connection: read it to the end.
+                while (!ec) text.append(reply, socket.read_some(net::buffer(reply), ec));
+                refusals.push_back(text);
+            }
         }
         return statuses;
     }
+
+    // Whether a refusal's body is as long as its Content-Length says.
+    static bool lengthMatchesBody(const std::string& reply) {
+        std::smatch m;
+        const auto bodyAt = reply.find("\r\n\r\n");
+        if (bodyAt == std::string::npos || !std::regex_search(reply, m, std::regex(R"(Content-Length: (\d+)\r\n)")))
+            return false;
+        return std::stoul(m[1]) == reply.size() - bodyAt - 4;
+    }
+
+    std::vector<std::string> refusals;  // the whole replies of the refused connections
 
     // The connection cap the server announced at start.
     std::size_t announcedCap() {
@@ -71,6 +87,7 @@ TEST_F(Limits, ConnectionsFromOneAddressBeyondItsCapAreRefusedAndOthersAreServed
     EXPECT_EQ(countOf(statuses, 200) + countOf(statuses, 429) + countOf(statuses, 0), statuses.size())
         << "over the cap: 429 or closed";
     EXPECT_GT(countOf(statuses, 429), 0u);
+    for (const auto& refusal : refusals) EXPECT_TRUE(lengthMatchesBody(refusal)) << refusal;
 
     HttpClient other(server->port(), {}, Route{"127.0.0.1", "127.0.0.2"});
     EXPECT_EQ(other.get("/healthz").body, "ok");
@@ -89,6 +106,7 @@ TEST_F(Limits, TheTotalCapStaysBelowTheOpenFileLimitAndTheServerRecovers) {
         EXPECT_EQ(countOf(statuses, 200), cap);
         EXPECT_EQ(countOf(statuses, 200) + countOf(statuses, 503) + countOf(statuses, 0), statuses.size());
         EXPECT_GT(countOf(statuses, 503), 0u);
+        for (const auto& refusal : refusals) EXPECT_TRUE(lengthMatchesBody(refusal)) << refusal;
     }
     std::string body;
     for (int attempt = 0; attempt < 100 && body != "ok"; ++attempt) {

@@ -3,6 +3,7 @@
 
 #include "server/SharedState.h"
 #include "server/http/AccessLog.h"
+#include "server/http/ReplyBytes.h"
 #include "server/push/GameEvents.h"
 #include "server/push/PushHub.h"
 
@@ -44,9 +45,11 @@ constexpr int sendBufferBytes = 64 * 1024;
 constexpr std::string_view streamHeaders =
     "HTTP/1.1 200 OK\r\nServer: banko-server\r\nContent-Type: text/event-stream\r\nCache-Control: no-cache\r\n"
     "X-Accel-Buffering: no\r\nConnection: close\r\n\r\n";
-constexpr std::string_view readFailed =
-    "HTTP/1.1 503 Service Unavailable\r\nServer: banko-server\r\nContent-Type: text/plain; charset=utf-8\r\n"
-    "Content-Length: 31\r\nRetry-After: 5\r\nConnection: close\r\n\r\nstorage unavailable, try again\n";
+const std::string& readFailed() {
+    static const std::string bytes =
+        replyBytes(retryAfter(textReply(503, "storage unavailable, try again\n"), 5), 0, false, 11);
+    return bytes;
+}
 
 const std::shared_ptr<const std::string>& heartbeatBytes() {
     static const auto bytes = std::make_shared<const std::string>(heartbeat);
@@ -85,7 +88,7 @@ public:
         if (!opening.ok()) {
             std::fprintf(stderr, "banko-server: read failed: %s\n", opening.status().message().c_str());
             status_ = 503;
-            net::async_write(stream_, net::buffer(readFailed.data(), readFailed.size()),
+            net::async_write(stream_, net::buffer(readFailed()),
                              [self = this->shared_from_this()](beast::error_code, std::size_t) { self->close(); });
             return;
         }

@@ -6,6 +6,7 @@
 #include "server/http/AccessLog.h"
 #include "server/http/EventStreamSession.h"
 #include "server/http/HttpTypes.h"
+#include "server/http/ReplyBytes.h"
 #include "server/http/Router.h"
 
 #include <boost/asio/dispatch.hpp>
@@ -34,7 +35,6 @@ namespace net = boost::asio;
 constexpr auto ioTimeout = std::chrono::seconds(10);
 // A kept-alive connection waits this long for its next request; a caller posts every second.
 constexpr auto keepAliveIdle = std::chrono::seconds(5);
-constexpr std::string_view keepAliveHeader = "Keep-Alive: timeout=5\r\n";
 // Then the connection closes and the client opens a new one, so no connection lives forever.
 constexpr unsigned maxRequestsPerConnection = 1000;
 constexpr std::uint64_t bodyLimit = 16 * 1024;
@@ -47,36 +47,6 @@ constexpr std::size_t readBufferLimit = 64 * 1024;
 using HoldTimer = net::basic_waitable_timer<std::chrono::steady_clock, net::wait_traits<std::chrono::steady_clock>,
                                             net::io_context::executor_type>;
 
-// The reply's bytes, written by hand: far cheaper than a general serializer for these
-// small, fixed-shape replies.
-std::string serialize(const Reply& reply, bool keepAlive, bool head, unsigned version) {
-    auto reason = http::obsolete_reason(static_cast<http::status>(reply.status));
-    std::string out;
-    out.reserve(160 + reply.contentType.size() + (head ? 0 : reply.body.size()));
-    out += "HTTP/1.1 ";
-    out += std::to_string(reply.status);
-    out += ' ';
-    out.append(reason.data(), reason.size());
-    out += "\r\nServer: banko-server\r\nContent-Type: ";
-    out += reply.contentType;
-    out += "\r\nContent-Length: ";
-    out += std::to_string(reply.body.size());
-    out += "\r\n";
-    for (const auto& [name, value] : reply.headers) {
-        out += name;
-        out += ": ";
-        out += value;
-        out += "\r\n";
-    }
-    if (!keepAlive)
-        out += "Connection: close\r\n";
-    else if (version < 11)
-        out += "Connection: keep-alive\r\n";
-    if (keepAlive) out += keepAliveHeader;
-    out += "\r\n";
-    if (!head) out += reply.body;
-    return out;
-}
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
@@ -231,11 +201,10 @@ private:
         if (state_->stopping()) return send(textReply(503, "server stopping\n"));
         auto admission = state_->connections().admitStream(slot_, limitKey(client_));
         if (admission != ConnectionLimits::StreamAdmission::admitted) {
-            Reply refusal = admission == ConnectionLimits::StreamAdmission::serverFull
-                                ? textReply(503, "server busy: too many event streams\n")
-                                : textReply(429, "too many event streams from your address\n");
-            refusal.headers.emplace_back("Retry-After", "5");
-            return send(std::move(refusal));
+            return send(retryAfter(admission == ConnectionLimits::StreamAdmission::serverFull
+                                       ? textReply(503, "server busy: too many event streams\n")
+                                       : textReply(429, "too many event streams from your address\n"),
+                                   5));
         }
         phase_ = Phase::closed;
         startEventStream(std::move(stream_), std::move(slot_), StreamRequest{std::move(gameNo), client_, target_, started_},
@@ -261,7 +230,7 @@ private:
         if (state_->stopping()) keepAlive_ = false;
         status_ = reply.status;
         bodyBytes_ = reply.body.size();
-        out_ = serialize(reply, keepAlive_, head_, version_);
+        out_ = replyBytes(reply, keepAlive_ ? keepAliveIdle.count() : 0, head_, version_);
         beast::get_lowest_layer(stream_).expires_after(ioTimeout);
         net::async_write(stream_, net::buffer(out_),
                          [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->onWrite(ec); });

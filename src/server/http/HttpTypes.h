@@ -44,6 +44,12 @@ inline Reply textReply(int status, std::string body) {
     return reply;
 }
 
+// The reply with a Retry-After header: when the client may try again.
+inline Reply retryAfter(Reply reply, long seconds) {
+    reply.headers.emplace_back("Retry-After", std::to_string(seconds));
+    return reply;
+}
+
 inline Reply jsonReply(int status, std::string body) {
     Reply reply;
     reply.status = status;

@@ -4,12 +4,13 @@
 #include "server/SharedState.h"
 #include "server/guard/ClientAddress.h"
 #include "server/http/AccessLog.h"
+#include "server/http/ReplyBytes.h"
 #include "server/http/HttpSession.h"
 
 #include <boost/asio/post.hpp>
 
 #include <cstdio>
-#include <string_view>
+#include <string>
 
 namespace banko::server {
 
@@ -30,16 +31,13 @@ Peer peerOf(const SessionSocket& socket) {
 // Refuses without reading: one non-blocking write of a fixed reply, then close. Over TLS
 // a plain reply would only confuse the client, so it just closes.
 void refuse(SessionSocket& socket, bool serverFull, bool tls) {
-    static constexpr std::string_view full =
-        "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 12\r\n"
-        "Retry-After: 5\r\nConnection: close\r\n\r\nserver busy\n";
-    static constexpr std::string_view tooMany =
-        "HTTP/1.1 429 Too Many Requests\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 38\r\n"
-        "Retry-After: 5\r\nConnection: close\r\n\r\ntoo many connections from your address\n";
+    static const std::string full = replyBytes(retryAfter(textReply(503, "server busy\n"), 5), 0, false, 11);
+    static const std::string tooMany =
+        replyBytes(retryAfter(textReply(429, "too many connections from your address\n"), 5), 0, false, 11);
     boost::system::error_code ignored;
     if (!tls) {
         socket.non_blocking(true, ignored);
-        std::string_view reply = serverFull ? full : tooMany;
+        const std::string& reply = serverFull ? full : tooMany;
         socket.write_some(net::buffer(reply.data(), reply.size()), ignored);
         socket.shutdown(net::socket_base::shutdown_send, ignored);
     }

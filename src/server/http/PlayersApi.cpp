@@ -20,11 +20,7 @@ namespace {
 using json = nlohmann::json;
 
 // Both limits answer alike: wait a minute.
-Reply tooMany(std::string body) {
-    Reply reply = jsonReply(429, std::move(body));
-    reply.headers.emplace_back("Retry-After", "60");
-    return reply;
-}
+Reply tooMany(std::string body) { return retryAfter(jsonReply(429, std::move(body)), 60); }
 
 // A wrong code and a serial that is no card's get the same answer, so that no answer tells
 // which serials exist or how close a guess came.

@@ -171,9 +171,8 @@ std::optional<Reply> Router::refuseSecret(const FormFields& form, const Request&
     // so that parallel connections do not buy it more guesses.
     if (auto wait = penalty_.waitBeforeTry(key); wait > std::chrono::steady_clock::duration::zero()) {
         auto seconds = std::chrono::ceil<std::chrono::seconds>(wait).count();
-        Reply reply = textReply(429, "too many wrong secrets from your address, wait " + std::to_string(seconds) + " s\n");
-        reply.headers.emplace_back("Retry-After", std::to_string(seconds));
-        return reply;
+        return retryAfter(
+            textReply(429, "too many wrong secrets from your address, wait " + std::to_string(seconds) + " s\n"), seconds);
     }
     const std::string* secret = field(form, "secretWord");
     if (secret && secret_.matches(*secret)) return std::nullopt;
