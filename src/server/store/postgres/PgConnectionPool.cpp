@@ -1,7 +1,6 @@
 // Connections to one database for threads that take turns: lent out one at a time, made on demand.
 #include "server/store/postgres/PgConnectionPool.h"
 
-#include "server/store/postgres/ConnectionUrl.h"
 
 namespace banko::server::postgres {
 namespace {
@@ -16,7 +15,7 @@ PgConnectionPool::Lease::~Lease() {
 }
 
 PgConnectionPool::PgConnectionPool(std::string url, std::string sessionSetup, std::chrono::milliseconds retryPause)
-    : url_(std::move(url)), name_(redactedUrl(url_)), sessionSetup_(std::move(sessionSetup)), retryPause_(retryPause) {}
+    : url_(std::move(url)), sessionSetup_(std::move(sessionSetup)), retryPause_(retryPause) {}
 
 PgConnectionPool::~PgConnectionPool() = default;
 

@@ -52,14 +52,10 @@ public:
     // while idle (the database restarted), once more on a new one.
     PgExpected<PgResult> run(const PgStatement& statement, std::initializer_list<PgValue> values);
 
-    // The URL without its secrets, for messages.
-    const std::string& name() const { return name_; }
-
 private:
     void giveBack(std::unique_ptr<PgConnection> connection);
 
     const std::string url_;
-    const std::string name_;
     const std::string sessionSetup_;
     const std::chrono::milliseconds retryPause_;
     std::mutex mutex_;

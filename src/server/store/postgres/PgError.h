@@ -26,9 +26,6 @@ struct PgError {
     PgErrorKind kind = PgErrorKind::statement;
     std::string sqlState;  // five characters from the server ("23505"); empty when it did not answer
     std::string message;   // for the log; never holds a password
-
-    // A conflict with another transaction that the same work may win when tried again.
-    bool retryable() const { return sqlState == "40001" || sqlState == "40P01"; }
 };
 
 // Either a T or the PgError that prevented it. Reading the value of an error is a bug and aborts.

@@ -19,6 +19,10 @@ PgTransaction::~PgTransaction() {
 CommitResult PgTransaction::commit() {
     PgConnection& connection = *connection_;
     connection_ = nullptr;
+    return commitOpenTransaction(connection);
+}
+
+CommitResult commitOpenTransaction(PgConnection& connection) {
     // Known to be lost: a COMMIT that is never sent cannot apply, and the server rolls back.
     if (connection.broken())
         return {CommitOutcome::failed, PgError{PgErrorKind::connection, "", "the connection broke before COMMIT"}};

@@ -20,6 +20,10 @@ struct CommitResult {
     std::optional<PgError> error;  // why, unless committed
 };
 
+// Sends COMMIT for the transaction open on connection, however it was begun (BEGIN alone or
+// inside a pipeline).
+CommitResult commitOpenTransaction(PgConnection& connection);
+
 // A transaction open on a connection; rolled back when it goes without commit(). Work in it is
 // run on the connection as usual. Answer a client "done" only for CommitOutcome::committed; for
 // unknown, outcomeOf() on a new connection tells what happened.

@@ -1,8 +1,6 @@
 // Every node's commits as the database announces them, heard on a connection of this node's own.
 #include "server/store/postgres/PostgresChangeFeed.h"
 
-#include "server/store/postgres/ConnectionUrl.h"
-
 #include <charconv>
 #include <cstdio>
 

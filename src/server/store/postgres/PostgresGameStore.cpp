@@ -182,8 +182,9 @@ Result<CommittedBatch> PostgresGameStore::commit() {
     for (std::size_t i = 0; i < commands_.size(); ++i) {
         auto [result, changed] = resultOf(commands_[i], results[firstCall[i]]);
         batch.outcomes.push_back({result, result == CommandResult::done ? std::move(verdicts[i]) : std::nullopt});
+        if (!changed) continue;
         const std::string& gameNo = *gameChangedBy(commands_[i]);  // set whenever changed
-        if (changed && std::find(batch.changedGames.begin(), batch.changedGames.end(), gameNo) == batch.changedGames.end())
+        if (std::find(batch.changedGames.begin(), batch.changedGames.end(), gameNo) == batch.changedGames.end())
             batch.changedGames.push_back(gameNo);
     }
     std::optional<Revision> stamped;
@@ -203,16 +204,9 @@ Result<CommittedBatch> PostgresGameStore::commit() {
 }
 
 Status PostgresGameStore::finishCommit(const std::optional<std::string>& transactionId) {
-    PgConnection& connection = **writer_;
-    // A COMMIT never sent cannot apply: the server rolls the transaction back.
-    if (connection.broken()) return failed({PgErrorKind::connection, "", "the connection broke before COMMIT"});
-    auto answer = connection.execute("COMMIT");
-    if (answer) {
-        // COMMIT of a transaction in which a statement failed succeeds with the tag ROLLBACK.
-        if (answer->command() == "COMMIT") return Status::success();
-        return Status::failure("the transaction was rolled back");
-    }
-    if (answer.error().kind != PgErrorKind::connection) return Status::failure(answer.error().message);
+    const CommitResult ended = commitOpenTransaction(**writer_);
+    if (ended.outcome == CommitOutcome::committed) return Status::success();
+    if (ended.outcome == CommitOutcome::failed) return failed(*ended.error);
     // The connection went while COMMIT was under way: it may have been applied.
     writer_.reset();
     reachable_ = false;

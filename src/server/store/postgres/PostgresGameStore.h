@@ -12,8 +12,9 @@
 
 namespace banko::server::postgres {
 
-// The commands of a transaction are held at apply() and sent at commit(), all in one exchange
-// with the server (BEGIN, the statements, stamp_changes(), the transaction's id), then COMMIT.
+// The commands of a transaction are held at apply() and sent at commit() in one exchange with
+// the server (BEGIN, the statements, stamp_changes(), the transaction's id), or one more per
+// claim on a card, whose verdict needs the numbers called so far; then COMMIT.
 // A post is answered after that COMMIT has returned, durable as synchronous_commit = on makes
 // it (which the store sets for its own sessions). When the connection breaks during COMMIT, the
 // store asks the database on a new connection what became of the transaction: committed counts
