@@ -32,13 +32,12 @@ struct GameState {
     bool boolSpeak = true;
     int64_t intSecondsBetween = defaultIntervalSeconds;
     int64_t intNowSeconds = 0;            // the tick's clock, seconds
-    int64_t intNextCallTime = 0;          // the next number is due once intNowSeconds passes this
-    // The seconds that due times are counted in: the steady clock's, from a base taken at the
-    // first tick so that the count starts at that tick's time of day. intNextCallTime is
-    // compared with intRunSeconds, so a game keeps its interval past midnight and when the
-    // wall clock is set; in an undisturbed day the count equals intNowSeconds.
+    // The next number is due once the tick's run seconds pass this. Run seconds are the steady
+    // clock's, from intSteadyBase, taken at the first tick so that the count starts at that
+    // tick's time of day: a game keeps its interval past midnight and when the wall clock is
+    // set; in an undisturbed day the count equals intNowSeconds.
+    int64_t intNextCallTime = 0;
     std::optional<int64_t> intSteadyBase;
-    int64_t intRunSeconds = 0;
 
     // Game identity and texts.
     std::string strGameNo;

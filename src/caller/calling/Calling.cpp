@@ -38,12 +38,12 @@ void Calling::callerTick() {
     // rule of the time of day within an undisturbed day.
     const int64_t steady = clock.steadySeconds();
     if (!g.intSteadyBase) g.intSteadyBase = steady - g.intNowSeconds;
-    g.intRunSeconds = steady - *g.intSteadyBase;
+    const int64_t runSeconds = steady - *g.intSteadyBase;
 
     poll.requestPlayerMessages();
     views.showText(tag::infoLine, g.strInfoText);
 
-    const bool due = g.intNextCallTime < g.intRunSeconds && g.boolRunning;
+    const bool due = g.intNextCallTime < runSeconds && g.boolRunning;
     if (due) {
         if (g.arrAllNumbers.empty()) {
             endGame();
@@ -51,7 +51,7 @@ void Calling::callerTick() {
             drawNumber(timeText);
         }
         mainScreen.showPoolCount();
-        g.intNextCallTime = g.intRunSeconds + g.intSecondsBetween;
+        g.intNextCallTime = runSeconds + g.intSecondsBetween;
     }
 
     link.postGameUpdate(link.currentRecord());
