@@ -21,7 +21,7 @@ struct Options {
     std::string accessLog;  // empty: no access log; "-": standard error
     SyncMode sync = SyncMode::normal;
     // Behind a reverse proxy on this machine: take the client's address from X-Real-IP when
-    // the connection comes from the loopback, so the claim limit sees players, not the proxy.
+    // the connection comes from the loopback, so the limits and the log see players, not the proxy.
     bool trustProxy = false;
     // Open connections at most: 0 takes as many as the open-file limit leaves room for.
     std::size_t maxConnections = 0;

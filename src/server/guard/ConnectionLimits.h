@@ -57,8 +57,6 @@ public:
     // Refused, the slot stays as it was; a slot that is already a stream stays one.
     StreamAdmission admitStream(Slot& slot, const std::string& key);
 
-    const Caps& caps() const { return caps_; }
-
 private:
     void release(const std::string& key, bool stream);
 

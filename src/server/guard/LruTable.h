@@ -46,7 +46,6 @@ public:
     }
 
     std::size_t size() const { return entries_.size(); }
-    std::size_t capacity() const { return capacity_; }
 
 private:
     using Entries = std::list<std::pair<std::string, Value>>;

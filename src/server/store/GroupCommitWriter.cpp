@@ -46,7 +46,7 @@ void GroupCommitWriter::stop() {
     runQueued();  // what a writer driven by its caller still holds
 }
 
-bool GroupCommitWriter::takeBatch(std::deque<Job>& batch) {
+bool GroupCommitWriter::takeBatch(std::vector<Job>& batch) {
     std::lock_guard lock(mutex_);
     while (!queue_.empty() && batch.size() < maxBatch) {
         batch.push_back(std::move(queue_.front()));
@@ -56,7 +56,7 @@ bool GroupCommitWriter::takeBatch(std::deque<Job>& batch) {
 }
 
 void GroupCommitWriter::runQueued() {
-    std::deque<Job> batch;
+    std::vector<Job> batch;
     while (takeBatch(batch)) {
         commitBatch(batch);
         batch.clear();
@@ -64,7 +64,7 @@ void GroupCommitWriter::runQueued() {
 }
 
 void GroupCommitWriter::run() {
-    std::deque<Job> batch;
+    std::vector<Job> batch;
     for (;;) {
         {
             std::unique_lock lock(mutex_);
@@ -89,9 +89,8 @@ Result<CommittedBatch> GroupCommitWriter::commitTogether(std::span<const Job> jo
     return status;
 }
 
-void GroupCommitWriter::commitBatch(std::deque<Job>& batch) {
+void GroupCommitWriter::commitBatch(std::vector<Job>& jobs) {
     const std::int64_t now = nowMs();
-    std::vector<Job> jobs(std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
     std::vector<CommandOutcome> outcomes;
     std::vector<CommittedBatch> commits;
     if (auto together = commitTogether(jobs, now); together.ok()) {

@@ -55,8 +55,8 @@ private:
 
     void run();
     // Takes up to one batch off the queue; false when it is empty.
-    bool takeBatch(std::deque<Job>& batch);
-    void commitBatch(std::deque<Job>& batch);
+    bool takeBatch(std::vector<Job>& batch);
+    void commitBatch(std::vector<Job>& jobs);
     // One transaction over jobs; its outcome, rolled back when it failed.
     Result<CommittedBatch> commitTogether(std::span<const Job> jobs, std::int64_t nowMs);
 
