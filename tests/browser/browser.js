@@ -54,11 +54,20 @@ export function listCards(key, strips, firstStrip) {
   return out.trim().split('\n').map((line) => JSON.parse(line));
 }
 
-export async function screenshot(page, name) {
+// Saves a screenshot of the page as build/artifacts/NAME.png; options go to Playwright's
+// screenshot (fullPage: true for the whole page). Returns the file.
+export async function screenshot(page, name, options = {}) {
   fs.mkdirSync(env.artifactDir, { recursive: true });
   const file = path.join(env.artifactDir, `${name}.png`);
-  await page.screenshot({ path: file });
+  await page.screenshot({ ...options, path: file });
   return file;
+}
+
+// Adds a card on the players' page as a player does: serial, check code, the add button.
+export async function addCard(page, serial, code) {
+  await page.fill('[name="serial"]', serial);
+  await page.fill('[name="code"]', code);
+  await page.click('.add-card button');
 }
 
 // What zbarimg reads in a picture: the QR codes' texts, one a line.

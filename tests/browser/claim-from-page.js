@@ -1,7 +1,7 @@
 // A player on the players' page, for the whole-path test: follows the game until a number of
 // numbers is called, adds a card by serial and code, shouts BANKO under a name and prints the
 // verdict the page shows. Usage: node claim-from-page.js URL GAMENO CALLED SERIAL CODE NAME
-import { launchBrowser, phone, screenshot, eventually, shownGame } from './browser.js';
+import { addCard, launchBrowser, phone, screenshot, eventually, shownGame } from './browser.js';
 
 const [address, gameNo, called, serial, code, name] = process.argv.slice(2);
 const browser = await launchBrowser();
@@ -12,9 +12,7 @@ try {
   await eventually(async () => {
     if ((await shownGame(page)).count !== `${called} af 90 numre`) throw new Error(`not ${called} numbers called yet`);
   }, 30000);
-  await page.fill('[name="serial"]', serial);
-  await page.fill('[name="code"]', code);
-  await page.click('.add-card button');
+  await addCard(page, serial, code);
   await page.waitForSelector(`.card[data-serial="${serial}"]`);
   await page.click('[data-role="banko-button"]');
   await page.fill('[name="name"]', name);

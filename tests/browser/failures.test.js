@@ -3,7 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { env, launchBrowser, openPage as openBrowserPage, eventually } from './browser.js';
+import { env, addCard, launchBrowser, openPage as openBrowserPage, eventually } from './browser.js';
 import { startStandIn } from './stand-in-server.js';
 
 let browser;
@@ -36,9 +36,7 @@ test('a claim the server could not store asks the player to send it again', asyn
 
 test('a card lookup that fails for another reason than the card is told apart', async (t) => {
   const page = await openBrowserPage(t, browser, `${stand.url}/?game=100001`);
-  await page.fill('[name="serial"]', '0012-3');
-  await page.fill('[name="code"]', 'ACEF');
-  await page.click('.add-card button');
+  await addCard(page, '0012-3', 'ACEF');
   await eventually(async () => assert.equal(await page.textContent('[data-role="add-error"]'),
                                             'Ingen forbindelse til spillet. Prøv igen.'));
   assert.equal(await page.inputValue('[name="code"]'), 'ACEF', 'kept for another try');

@@ -4,7 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { env, bigScreen, launchBrowser, listCards, openPage as openBrowserPage, screenshot, eventually, shownGame } from './browser.js';
+import { addCard, bigScreen, launchBrowser, listCards, openPage as openBrowserPage, screenshot, eventually, shownGame } from './browser.js';
 import { startGameServer, callerFor } from './game-server.js';
 
 const cardKey = 'browser-test-key-0123456789';
@@ -34,12 +34,6 @@ async function gameWith(gameNo, called, message = '') {
   await caller.newGame();
   for (const number of called) await caller.draw(number, playing, message);
   return caller;
-}
-
-async function addCard(page, serial, code) {
-  await page.fill('[name="serial"]', serial);
-  await page.fill('[name="code"]', code);
-  await page.click('.add-card button');
 }
 
 // What the page shows of each card: serial, marked numbers, complete rows, badge.
@@ -220,7 +214,7 @@ test('cards are added by serial and code, marked live, kept, and removed', async
       await screenshot(page, 'players-390x844');
       assert.equal(await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth), 0,
                    'no sideways scrolling on the phone');
-      await page.screenshot({ path: `${env.artifactDir}/players-full-page-390x844.png`, fullPage: true });
+      await screenshot(page, 'players-full-page-390x844', { fullPage: true });
     }
   }
   assert.equal(await page.getAttribute('.card[data-serial="0012-3"]', 'data-rows'), '3');

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QMessageBox>
+#include <QRectF>
 #include <QWidget>
 
 #include <gmock/gmock.h>
@@ -112,6 +113,13 @@ struct MainButton {
 };
 
 inline void PrintTo(const MainButton& b, std::ostream* os) { *os << b.name; }
+
+// The view's frame on the laid-out screen: its own frame moved by those of all its parents.
+inline QRectF screenFrame(const View& view) {
+    QRectF frame(view.frame.x, view.frame.y, view.frame.width, view.frame.height);
+    for (const View* v = view.superview(); v; v = v->superview()) frame.translate(v->frame.x, v->frame.y);
+    return frame;
+}
 
 inline bool onScreen(const std::shared_ptr<ScrollView>& panel) { return panel && panel->superview(); }
 

@@ -35,12 +35,7 @@ struct KeysTest : ::testing::Test {
         for (const char* c = text; *c; ++c) QTest::keyClick(caller.window().windowHandle(), *c);
     }
     bool open(const std::shared_ptr<ScrollView>& panel) { return test::onScreen(panel); }
-    QPoint centre(int tag) {
-        const View* view = caller.vc().rootView().viewWithTag(tag);
-        QPointF at(view->frame.x + view->frame.width / 2, view->frame.y + view->frame.height / 2);
-        for (const View* v = view->superview(); v; v = v->superview()) at += QPointF(v->frame.x, v->frame.y);
-        return at.toPoint();
-    }
+    QPoint centre(int tag) { return test::screenFrame(*caller.vc().rootView().viewWithTag(tag)).center().toPoint(); }
 
     CallerOnFakes caller;
 };
@@ -165,9 +160,7 @@ TEST_P(ToolTips, NameTheButtonInTheDevicesLanguage) {
 
     const View* view = caller.vc().rootView().viewWithTag(c.tag);
     ASSERT_NE(view, nullptr);
-    QRectF frame(view->frame.x, view->frame.y, view->frame.width, view->frame.height);
-    for (const View* v = view->superview(); v; v = v->superview()) frame.translate(v->frame.x, v->frame.y);
-    const QPoint at = caller.window().screenToWindowNow().map(frame.center()).toPoint();
+    const QPoint at = caller.window().screenToWindowNow().map(test::screenFrame(*view).center()).toPoint();
 
     QHelpEvent help(QEvent::ToolTip, at, caller.window().mapToGlobal(at));
     QApplication::sendEvent(&caller.window(), &help);

@@ -24,6 +24,7 @@ using test::CallerOnFakes;
 using test::MainButton;
 using test::mainButtons;
 using test::saveArtifact;
+using test::screenFrame;
 
 const QSize phone(375, 667);
 const QColor grey(150, 150, 150);
@@ -36,12 +37,6 @@ struct Fit {
 Fit fitOf(QSize window) {
     const double scale = std::min(window.width() / 375.0, window.height() / 667.0);
     return {scale, (window.width() - 375.0 * scale) / 2, (window.height() - 667.0 * scale) / 2};
-}
-
-QRectF screenFrame(const View& view) {
-    QRectF frame(view.frame.x, view.frame.y, view.frame.width, view.frame.height);
-    for (const View* v = view.superview(); v; v = v->superview()) frame.translate(v->frame.x, v->frame.y);
-    return frame;
 }
 
 QRectF windowFrame(const View& view, QSize window) {

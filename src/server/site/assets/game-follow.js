@@ -7,6 +7,8 @@
 // server stopping): then this opens a new stream after a pause that grows to 15 seconds, and asks
 // whether the game exists so that the page can tell "not started" from "connection lost".
 
+import { createConnectionBanner } from './connection.js';
+
 const firstPause = 1000;
 const longestPause = 15000;
 
@@ -78,4 +80,24 @@ export function followGame(gameNo, handlers) {
     if (timer !== null) clearTimeout(timer);
     if (source) source.close();
   };
+}
+
+// Follows the game into a page's view, with the connection banner; onCalled gets the called
+// numbers as a Set with each state, and an empty one when the game is gone.
+// Returns a function that stops following.
+export function followOnPage(gameNo, view, text, onCalled = () => {}) {
+  view.clear();
+  const banner = createConnectionBanner(text, gameNo);
+  return followGame(gameNo, {
+    onState(state) {
+      banner.onState();
+      onCalled(new Set(view.show(state)));
+    },
+    onGone() {
+      banner.onGone();
+      view.clear();
+      onCalled(new Set());
+    },
+    onConnection: banner.onConnection,
+  });
 }

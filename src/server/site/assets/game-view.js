@@ -16,6 +16,7 @@ export function lastNumberOf(state) {
   return /^[1-9][0-9]?$/.test(value) && Number(value) <= highestNumber ? value : '';
 }
 
+// show(state) draws the state and returns its called numbers; clear() draws an empty game.
 export function createGameView(root, text) {
   const part = (role) => root.querySelector(`[data-role="${role}"]`);
   const lastNumber = part('last-number');
@@ -49,6 +50,7 @@ export function createGameView(root, text) {
       cells[n].classList.toggle('called', isCalled.has(n));
       cells[n].classList.toggle('last', String(n) === last);
     }
+    return called;
   }
 
   function clear() {

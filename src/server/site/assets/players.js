@@ -2,12 +2,11 @@
 
 import { text, applyTexts } from './texts.js';
 import { gameNumberFromAddress, wireGameNumberForm } from './game-number.js';
-import { followGame } from './game-follow.js';
-import { createGameView, calledNumbers } from './game-view.js';
+import { followOnPage } from './game-follow.js';
+import { createGameView } from './game-view.js';
 import { CardStore, completeRows, lookUpCard, normalizeCode, normalizeSerial } from './cards.js';
 import { createCardView } from './card-view.js';
 import { wireClaimDialog } from './claim.js';
-import { createConnectionBanner } from './connection.js';
 
 applyTexts();
 const gameNo = gameNumberFromAddress();
@@ -27,8 +26,6 @@ function startGame(gameNo) {
   page.hidden = false;
   document.title = `${text.pageTitle} · ${text.gameLabel(gameNo)}`;
   document.querySelector('[data-role="game-label"]').textContent = text.gameLabel(gameNo);
-  const view = createGameView(page, text);
-  view.clear();
 
   const store = new CardStore();
   let isCalled = new Set();
@@ -53,21 +50,9 @@ function startGame(gameNo) {
   });
   document.querySelector('[data-role="banko-button"]').addEventListener('click', () => claim.open());
 
-  const banner = createConnectionBanner(text, gameNo);
-  followGame(gameNo, {
-    onState(state) {
-      banner.onState();
-      view.show(state);
-      isCalled = new Set(calledNumbers(state));
-      cardView.mark(isCalled);
-    },
-    onGone() {
-      banner.onGone();
-      view.clear();
-      isCalled = new Set();
-      cardView.mark(isCalled);
-    },
-    onConnection: banner.onConnection,
+  followOnPage(gameNo, createGameView(page, text), text, (called) => {
+    isCalled = called;
+    cardView.mark(isCalled);
   });
 }
 

@@ -198,11 +198,10 @@ export const language = chooseLanguage(
   navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || 'da']);
 export const text = byLanguage[language];
 
-// Fills the page's fixed texts: data-text="key" sets the text, data-label="key" the aria-label,
-// data-placeholder="key" the placeholder.
+// Fills the page's fixed texts: data-text="key" sets the text, data-placeholder="key" the
+// placeholder.
 export function applyTexts(root = document) {
   document.documentElement.lang = language;
   for (const element of root.querySelectorAll('[data-text]')) element.textContent = text[element.dataset.text];
-  for (const element of root.querySelectorAll('[data-label]')) element.setAttribute('aria-label', text[element.dataset.label]);
   for (const element of root.querySelectorAll('[data-placeholder]')) element.placeholder = text[element.dataset.placeholder];
 }

@@ -2,9 +2,8 @@
 
 import { text, applyTexts } from './texts.js';
 import { gameNumberFromAddress, wireGameNumberForm } from './game-number.js';
-import { followGame } from './game-follow.js';
+import { followOnPage } from './game-follow.js';
 import { createGameView } from './game-view.js';
-import { createConnectionBanner } from './connection.js';
 
 applyTexts();
 const gameNo = gameNumberFromAddress();
@@ -24,18 +23,5 @@ if (gameNo === null) {
   qr.alt = text.qrAlt;
   document.querySelector('[data-role="players-address"]').textContent = `${location.host}/?game=${gameNo}`;
 
-  const view = createGameView(screen, text);
-  view.clear();
-  const banner = createConnectionBanner(text, gameNo);
-  followGame(gameNo, {
-    onState(state) {
-      banner.onState();
-      view.show(state);
-    },
-    onGone() {
-      banner.onGone();
-      view.clear();
-    },
-    onConnection: banner.onConnection,
-  });
+  followOnPage(gameNo, createGameView(screen, text), text);
 }

@@ -8,6 +8,7 @@
 #include "../QtTestSupport.h"
 #include "PrivatePulseServer.h"
 #include "SoundAnalysis.h"
+#include "platform/fake/Fakes.h"
 #include "platform/qt/EspeakSpeech.h"
 #include "platform/qt/EspeakSynthesizer.h"
 #include "platform/qt/QtAudioPlayer.h"
@@ -19,12 +20,6 @@ namespace {
 using test::heardSeconds;
 using test::MonitorRecorder;
 using test::PrivatePulseServer;
-
-class LinesLog : public Log {
-public:
-    void line(const std::string& text) override { lines.push_back(text); }
-    std::vector<std::string> lines;
-};
 
 class PlayedSoundTest : public ::testing::Test {
 protected:
@@ -52,7 +47,7 @@ protected:
     }
 
     static inline PrivatePulseServer* server = nullptr;
-    LinesLog log;
+    FakeLog log;
     std::shared_ptr<QtAudioPlayer> player;
     std::unique_ptr<MonitorRecorder> recorder;
 };

@@ -1,25 +1,18 @@
 // A private PulseAudio server with one null sink, and a recorder of what reaches that sink.
 #include "PrivatePulseServer.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QThread>
 
+#include "../QtTestSupport.h"
+
 namespace banko::test {
 namespace {
 
 constexpr int startLimitMs = 15000;
-
-void spinFor(int ms) {
-    QDeadlineTimer until(ms);
-    while (!until.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-}
 
 }  // namespace
 
@@ -147,8 +140,7 @@ bool MonitorRecorder::start() {
     if (latencyMs_ > 0) arguments << "--latency-msec=" + QString::number(latencyMs_);
     parec_.start("parec", arguments);
     if (!parec_.waitForStarted(startLimitMs)) return false;
-    QDeadlineTimer deadline(startLimitMs);
-    while (bytes_.isEmpty() && !deadline.hasExpired() && parec_.state() == QProcess::Running) spinFor(10);
+    spinUntil([this] { return !bytes_.isEmpty() || parec_.state() != QProcess::Running; }, startLimitMs);
     return !bytes_.isEmpty();
 }
 
