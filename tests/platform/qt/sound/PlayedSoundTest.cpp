@@ -25,11 +25,10 @@ class PlayedSoundTest : public ::testing::Test {
 protected:
     // One server for the process: Qt looks the audio devices up once, on first use.
     static void SetUpTestSuite() {
-        if (PrivatePulseServer::toolsInstalled()) server = new PrivatePulseServer;
+        if (PrivatePulseServer::toolsInstalled()) server = std::make_unique<PrivatePulseServer>();
     }
     static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
+        server.reset();
     }
 
     void SetUp() override {
@@ -46,7 +45,7 @@ protected:
         return recorder->stop();
     }
 
-    static inline PrivatePulseServer* server = nullptr;
+    static inline std::unique_ptr<PrivatePulseServer> server;
     FakeLog log;
     std::shared_ptr<QtAudioPlayer> player;
     std::unique_ptr<MonitorRecorder> recorder;
