@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 namespace banko::server {
@@ -50,6 +51,14 @@ std::optional<std::size_t> count(const std::string& text) {
     std::size_t value = std::stoul(text);
     if (value < 1 || value > 10'000'000) return std::nullopt;
     return value;
+}
+
+// The options that set a cap on connections or streams, and the setting each fills.
+std::size_t Options::*capOption(std::string_view name) {
+    if (name == "--max-connections") return &Options::maxConnections;
+    if (name == "--max-connections-per-address") return &Options::maxConnectionsPerAddress;
+    if (name == "--max-streams-per-address") return &Options::maxStreamsPerAddress;
+    return nullptr;
 }
 
 }  // namespace
@@ -123,18 +132,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.siteDir = value;
         } else if (name == "--access-log") {
             o.accessLog = value;
-        } else if (name == "--max-connections") {
+        } else if (auto caps = capOption(name)) {
             auto number = count(value);
-            if (!number) return failure("--max-connections wants a number from 1 to 10000000");
-            o.maxConnections = *number;
-        } else if (name == "--max-connections-per-address") {
-            auto number = count(value);
-            if (!number) return failure("--max-connections-per-address wants a number from 1 to 10000000");
-            o.maxConnectionsPerAddress = *number;
-        } else if (name == "--max-streams-per-address") {
-            auto number = count(value);
-            if (!number) return failure("--max-streams-per-address wants a number from 1 to 10000000");
-            o.maxStreamsPerAddress = *number;
+            if (!number) return failure(name + " wants a number from 1 to 10000000");
+            o.*caps = *number;
         } else if (isPlayersOption(name)) {
             if (auto refusal = takePlayersOption(name, value, o.players); !refusal.empty()) return failure(refusal);
         } else if (name == "--sync") {
