@@ -47,8 +47,9 @@ public:
 
     unsigned short port() const { return port_; }
     const std::string& socketFolder() const { return socketFolder_; }
-    // postgresql://banko_test:PASSWORD@127.0.0.1:PORT/database, the form an operator configures.
-    std::string url(const std::string& database) const;
+    // postgresql://banko_test:PASSWORD@127.0.0.1:PORT/database, the form an operator configures;
+    // port 0 is the cluster's own, another one reaches it through something in between (or nothing).
+    std::string url(const std::string& database, unsigned short port = 0) const;
     // postgresql:///database?host=SOCKET-FOLDER&port=PORT&user=banko_test, no password.
     std::string socketUrl(const std::string& database) const;
     // The superuser's password (for a test that needs a wrong one, or redaction).

@@ -24,11 +24,6 @@ protected:
         EXPECT_TRUE(store.ok()) << (store.ok() ? "" : store.status().message());
         return store.ok() ? std::move(*store) : nullptr;
     }
-    // The store's URL through a proxy on the cluster's TCP port.
-    std::string urlThrough(const test::CommitCuttingProxy& proxy) {
-        return "postgresql://banko_test:" + cluster().password() + "@127.0.0.1:" + std::to_string(proxy.port()) + "/" +
-               database().name();
-    }
     // One write in a transaction of its own.
     Result<CommittedBatch> write(GameStore& store, const std::string& gameNo, int number) {
         if (Status begun = store.begin(1000); !begun.ok()) return begun;
@@ -50,7 +45,7 @@ protected:
 // which the writer never answers "1" and never retries.
 TEST_F(PostgresNodesTest, ACommitWhoseAnswerIsLostIsLookedUpBeforeItCounts) {
     test::CommitCuttingProxy proxy(cluster().port());
-    auto store = openStore(urlThrough(proxy));
+    auto store = openStore(cluster().url(database().name(), proxy.port()));
     ASSERT_NE(store, nullptr);
     ASSERT_TRUE(write(*store, "123456", 1).ok());
 
