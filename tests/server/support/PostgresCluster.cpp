@@ -158,6 +158,7 @@ std::string PostgresCluster::socketUrl(const std::string& database) const {
 }
 
 std::string PostgresCluster::createDatabase() {
+    start();
     std::string name = std::string(kDatabasePrefix) + std::to_string(++databases_);
     auto admin = PgConnection::open(socketUrl("postgres"));
     if (!admin) throw std::runtime_error(admin.error().message);

@@ -55,7 +55,8 @@ public:
     // The superuser's password (for a test that needs a wrong one, or redaction).
     const std::string& password() const { return password_; }
 
-    // A new empty database with a name of its own; throws std::runtime_error on failure.
+    // A new empty database with a name of its own; starts the server first when it is stopped (a
+    // test that failed half-way may have left it so). Throws std::runtime_error on failure.
     std::string createDatabase();
     // Ends its connections and drops it; errors are ignored (the cluster may be down).
     void dropDatabase(const std::string& name) noexcept;
