@@ -37,7 +37,6 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    pid_t pid() const { return pid_; }
     // The wait status once it has ended (without waiting), else nullopt.
     std::optional<int> ended();
     // Sends sig and waits up to `grace`, then SIGKILL; returns the wait status.

@@ -43,10 +43,8 @@ public:
         stop(mode);
         start();
     }
-    bool running() const { return server_ != nullptr; }
 
     unsigned short port() const { return port_; }
-    const std::string& socketFolder() const { return socketFolder_; }
     // postgresql://banko_test:PASSWORD@127.0.0.1:PORT/database, the form an operator configures;
     // port 0 is the cluster's own, another one reaches it through something in between (or nothing).
     std::string url(const std::string& database, unsigned short port = 0) const;
