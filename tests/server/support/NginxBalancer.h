@@ -2,7 +2,7 @@
 #pragma once
 
 #include "server/ServerProcess.h"
-#include "server/support/ChildProcess.h"
+#include "server/ChildProcess.h"
 
 #include <memory>
 #include <string>
