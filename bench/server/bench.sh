@@ -30,12 +30,13 @@ nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
 [ "$followers" -eq 0 ] || [ -x "$followers_bin" ] || { echo "no $followers_bin; build the followers_bench target" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/banko-bench.XXXXXX")
-server_pid=""
+# shellcheck source=bench/server/nodes.sh
+. "$here/nodes.sh"
 nginx_pid=""
 followers_pid=""
 cleanup() {
   [ -n "$followers_pid" ] && kill "$followers_pid" 2>/dev/null && wait "$followers_pid" 2>/dev/null || true
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
+  stop_nodes
   [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null || true
   sleep 0.2
   rm -rf "$work"
@@ -45,11 +46,8 @@ trap cleanup EXIT
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'; }
 
 # --- banko-server on a fresh database ---
-"$server_bin" --listen 127.0.0.1:0 --db "$work/bench.sqlite" --threads "$cores" --sync "$sync" >"$work/server.out" 2>&1 &
-server_pid=$!
-for _ in $(seq 100); do grep -q 'listening on' "$work/server.out" && break; sleep 0.05; done
-server_port=$(grep -o 'listening on http://127.0.0.1:[0-9]*' "$work/server.out" | grep -o '[0-9]*$') \
-  || { cat "$work/server.out" >&2; exit 1; }
+start_node server --db "$work/bench.sqlite" --threads "$cores" --sync "$sync"
+server_port=$node_port
 server="http://127.0.0.1:$server_port"
 
 # --- nginx with its own config, prefix and port; no root paths, no system service ---

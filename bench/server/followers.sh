@@ -10,7 +10,8 @@
 #   FOLLOWERS=5000 DRAWS=30 THREADS=2 bench/server/followers.sh
 set -euo pipefail
 
-top=$(cd "$(dirname "$0")/../.." && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/../.." && pwd)
 build=${BANKO_BUILD_DIR:-$top/build}
 case "$build" in /*) ;; *) build=$top/$build ;; esac
 server_bin=${BANKO_SERVER_BIN:-$build/bin/banko-server}
@@ -18,26 +19,24 @@ client_bin=$build/bin/followers_bench
 wanted=${FOLLOWERS:-20000}
 draws=${DRAWS:-40}
 threads=${THREADS:-$(nproc)}
-per_address=1000  # the server's default cap of streams per client address
 
 for bin in "$server_bin" "$client_bin"; do
   [ -x "$bin" ] || { echo "no $bin; build the banko-server and followers_bench targets first" >&2; exit 1; }
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/banko-followers.XXXXXX")
-server_pid=""
+# shellcheck source=bench/server/nodes.sh
+. "$here/nodes.sh"
 cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
+  stop_nodes
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 # The server raises its soft open-file limit to the hard one by itself.
-"$server_bin" --listen 127.0.0.1:0 --db "$work/bench.sqlite" --threads "$threads" >"$work/server.out" 2>&1 &
-server_pid=$!
-for _ in $(seq 100); do grep -q 'listening on' "$work/server.out" && break; sleep 0.05; done
-port=$(grep -o 'listening on http://127.0.0.1:[0-9]*' "$work/server.out" | grep -o '[0-9]*$') \
-  || { cat "$work/server.out" >&2; exit 1; }
+start_node server --db "$work/bench.sqlite" --threads "$threads"
+server_pid=$node_pid
+port=$node_port
 open_files=$(grep -o 'open-file limit [0-9]*' "$work/server.out" | grep -o '[0-9]*$')
 stream_cap=$(grep -o 'up to [0-9]* event streams' "$work/server.out" | grep -o '[0-9]*')
 
@@ -50,13 +49,7 @@ if [ "$stream_cap" -lt "$wanted" ]; then
        "followers, not $wanted."
 fi
 
-# Each client process holds its share of the sockets under the same hard limit; each client
-# address holds at most the per-address cap.
-hard=$(ulimit -Hn)
-processes=$(( (followers + hard - 200 - 1) / (hard - 200) ))
-processes=$(( processes < 2 ? 2 : processes ))
-sources=$(( (followers + per_address - 1) / per_address ))
-ulimit -n "$hard"
+split_followers "$followers"
 
 echo "banko-server fan-out: $followers followers of one game, $processes client processes, $sources client" \
      "addresses, $draws draws a second apart, $threads server threads, $(nproc) cores; load: $(cut -d' ' -f1-3 /proc/loadavg)"

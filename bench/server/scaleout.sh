@@ -33,10 +33,11 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/banko-scaleout.XXXXXX")
 chmod 0711 "$work"
-node_pids=()
+# shellcheck source=bench/server/nodes.sh
+. "$here/nodes.sh"
 cluster_pid=""
 cleanup() {
-  for pid in "${node_pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true; done
+  stop_nodes
   if [ -n "$cluster_pid" ]; then
     echo quit >&3 || true
     wait "$cluster_pid" 2>/dev/null || true
@@ -65,20 +66,6 @@ database_url() {
   echo "${url%/"$first_db"}/$1"
 }
 
-# start_node NAME DB -> sets node_port; the node's output is in $work/NAME.out
-start_node() {
-  "$server_bin" --listen 127.0.0.1:0 --db "$2" --threads "$node_threads" >"$work/$1.out" 2>&1 &
-  node_pids+=($!)
-  node_port=""
-  for _ in $(seq 200); do
-    node_port=$(grep -o 'listening on http://127.0.0.1:[0-9]*' "$work/$1.out" | grep -o '[0-9]*$' || true)
-    [ -n "$node_port" ] && return
-    sleep 0.05
-  done
-  cat "$work/$1.out" >&2
-  exit 1
-}
-
 # shellcheck source=bench/server/wrk-run.sh
 . "$here/wrk-run.sh"
 
@@ -87,25 +74,21 @@ echo "PostgreSQL $(psql "$socket_url" -Atc 'SHOW server_version'): $settings"
 
 # --- 1. update posts, one node on each store ---
 echo "update posts: $connections connections, $threads wrk threads, ${duration}s per run"
-start_node posts-postgresql "$(database_url bench_posts)"
+start_node posts-postgresql --db "$(database_url bench_posts)" --threads "$node_threads"
 run update-posts-postgresql "http://127.0.0.1:$node_port/Kuglesalen/Spille/BankoUpdate.php" "$here/update.lua"
-kill "${node_pids[-1]}" && wait "${node_pids[-1]}" 2>/dev/null || true
-start_node posts-sqlite "$work/bench.sqlite"
+kill "$node_pid" && wait "$node_pid" 2>/dev/null || true
+start_node posts-sqlite --db "$work/bench.sqlite" --threads "$node_threads"
 run update-posts-sqlite "http://127.0.0.1:$node_port/Kuglesalen/Spille/BankoUpdate.php" "$here/update.lua"
-kill "${node_pids[-1]}" && wait "${node_pids[-1]}" 2>/dev/null || true
+kill "$node_pid" && wait "$node_pid" 2>/dev/null || true
 
 # --- 2. three nodes, the followers spread over them, the draws posted to the first ---
 push_db=$(database_url bench_push)
 ports=()
 for n in 1 2 3; do
-  start_node "push-$n" "$push_db"
+  start_node "push-$n" --db "$push_db" --threads "$node_threads"
   ports+=("$node_port")
 done
-hard=$(ulimit -Hn)
-ulimit -n "$hard"
-processes=$(( (followers + hard - 200 - 1) / (hard - 200) ))
-processes=$(( processes < 2 ? 2 : processes ))
-sources=$(( (followers + 999) / 1000 ))  # no client address holds more than the 1,000 a node allows
+split_followers "$followers"
 echo "cross-node push: $followers followers over 3 nodes, $processes client processes, $sources client addresses," \
      "$draws draws a second apart, posted to the first node"
 push=$("$followers_bin" --ports "$(IFS=,; echo "${ports[*]}")" --post-port "${ports[0]}" --followers "$followers" \

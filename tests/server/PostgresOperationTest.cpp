@@ -90,8 +90,7 @@ TEST_F(PostgresOperation, NodesStartingAtOnceShareOneSchema) {
 // password of the URL it was given.
 TEST_F(PostgresOperation, AnUnusableDatabaseStopsTheStartWithoutShowingThePassword) {
     const std::string password = cluster().password();
-    const std::string wrong = "postgresql://banko_test:" + password + "@127.0.0.1:" + std::to_string(cluster().port()) +
-                              "/no_such_database";
+    const std::string wrong = cluster().url("no_such_database");
     try {
         ServerProcess refused({"--db", wrong});
         ADD_FAILURE() << "started on a database that does not exist";

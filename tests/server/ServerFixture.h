@@ -54,10 +54,7 @@ protected:
     // test's own on the binary's PostgreSQL cluster; the same one across restarts.
     std::string database() {
         if (storeKind() == StoreKind::sqlite) return dir.file("banko.sqlite");
-        if (!postgres) {
-            PostgresEnvironment::cluster().start();  // a test that failed half-way may have left it stopped
-            postgres.emplace(PostgresEnvironment::cluster());
-        }
+        if (!postgres) postgres.emplace(PostgresEnvironment::cluster());
         return postgres->url();
     }
 

@@ -4,13 +4,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -42,33 +40,10 @@ ServerProcess::ServerProcess(std::vector<std::string> args, std::vector<std::str
     }
     envp.insert(envp.end(), env.begin(), env.end());
 
-    pid_ = fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) {
-        int out = open(outputPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(out, 1);
-        dup2(out, 2);
-        // The test's own sockets must not count against the server's descriptor limit.
-        close_range(3, ~0U, 0);
-        if (limits.openFiles) {
-            rlimit files{limits.openFiles->first, limits.openFiles->second};
-            if (setrlimit(RLIMIT_NOFILE, &files) != 0) _exit(126);
-        }
-        if (limits.fileSize) {
-            rlimit size{};
-            getrlimit(RLIMIT_FSIZE, &size);
-            size.rlim_cur = *limits.fileSize;
-            std::signal(SIGXFSZ, SIG_IGN);
-            if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(126);
-        }
-        std::vector<char*> a, e;
-        for (auto& s : argv) a.push_back(s.data());
-        for (auto& s : envp) e.push_back(s.data());
-        a.push_back(nullptr);
-        e.push_back(nullptr);
-        execve(a[0], a.data(), e.data());
-        _exit(127);
-    }
+    ChildOptions options;
+    options.outputFile = outputPath_;
+    options.environment = std::move(envp);
+    child_ = std::make_unique<ChildProcess>(std::move(argv), std::move(options), limits);
     std::regex listening(R"(listening on https?://\[?([0-9a-fA-F.:]+)\]?:(\d+))");
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -79,9 +54,8 @@ ServerProcess::ServerProcess(std::vector<std::string> args, std::vector<std::str
             port_ = static_cast<unsigned short>(std::stoi(m[2]));
             return;
         }
-        int status;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
+        if (child_->ended()) {
+            child_.reset();
             // Read again: it may have written its last words after the read above.
             throw std::runtime_error("banko-server ended at start: " + output());
         }
@@ -92,15 +66,14 @@ ServerProcess::ServerProcess(std::vector<std::string> args, std::vector<std::str
 }
 
 ServerProcess::~ServerProcess() {
-    if (pid_ > 0) stop(SIGKILL);
+    if (child_) stop(SIGKILL);
 }
 
 int ServerProcess::stop(int sig) {
-    if (pid_ <= 0) return -1;
-    kill(pid_, sig);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
+    if (!child_) return -1;
+    kill(child_->pid(), sig);
+    int status = child_->wait();
+    child_.reset();
     return status;
 }
 
@@ -121,7 +94,7 @@ bool ServerProcess::waitForOutput(const std::string& text, std::chrono::seconds 
 }
 
 long ServerProcess::memoryKiB(const std::string& field) const {
-    std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+    std::ifstream in("/proc/" + std::to_string(pid()) + "/status");
     std::string line;
     while (std::getline(in, line))
         if (line.starts_with(field + ":")) return std::stol(line.substr(field.size() + 1));

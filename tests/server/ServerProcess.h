@@ -1,12 +1,12 @@
 // Runs the real banko-server binary for a test: a free port, a temporary folder, clean stop.
 #pragma once
 
+#include "server/ChildProcess.h"
+
 #include <chrono>
-#include <optional>
+#include <memory>
 #include <string>
-#include <sys/resource.h>
 #include <sys/types.h>
-#include <utility>
 #include <vector>
 
 namespace banko::server::test {
@@ -25,15 +25,6 @@ private:
     std::string path_;
 };
 
-// Resource limits set in the child before the server starts.
-struct ProcessLimits {
-    // RLIMIT_NOFILE: {soft, hard}.
-    std::optional<std::pair<rlim_t, rlim_t>> openFiles;
-    // RLIMIT_FSIZE soft limit (the hard one stays, so a test can lift it with prlimit);
-    // SIGXFSZ is ignored, so an oversized write fails instead of killing the server.
-    std::optional<rlim_t> fileSize;
-};
-
 class ServerProcess {
 public:
     // Starts the server with --listen 127.0.0.1:0 and the given extra arguments (a later
@@ -48,7 +39,8 @@ public:
     unsigned short port() const { return port_; }
     // The listening address as printed, without brackets ("127.0.0.1", "::1").
     const std::string& host() const { return host_; }
-    pid_t pid() const { return pid_; }
+    // -1 once stopped.
+    pid_t pid() const { return child_ ? child_->pid() : -1; }
     // Sends sig and waits for the end; returns the exit status as waitpid reports it.
     int stop(int sig);
     // Everything the server printed on standard output and error so far (after stop: all of it).
@@ -59,11 +51,11 @@ public:
     long memoryKiB(const std::string& field) const;
 
 private:
-    pid_t pid_ = -1;
     unsigned short port_ = 0;
     std::string host_;
     std::string outputPath_;
     TempDir scratch_;
+    std::unique_ptr<ChildProcess> child_;  // null once it has ended
 };
 
 // Where the tests find the server binary (set by the build).

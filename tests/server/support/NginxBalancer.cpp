@@ -3,6 +3,7 @@
 
 #include "server/support/FreePort.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -15,11 +16,14 @@ namespace banko::server::test {
 
 namespace {
 
+// How long a response may be silent (a stream's heartbeats must come more often).
+constexpr std::chrono::seconds kReadTimeout = std::chrono::hours(1);
+
 std::string configuration(const std::string& folder, unsigned short port, const std::vector<unsigned short>& nodes,
                           const NginxOptions& options) {
     std::string servers;
     for (unsigned short node : nodes) servers += "    server 127.0.0.1:" + std::to_string(node) + ";\n";
-    const std::string timeout = std::to_string(options.readTimeout.count()) + "s";
+    const std::string timeout = std::to_string(kReadTimeout.count()) + "s";
     const std::string connections = std::to_string(options.workerConnections);
     return (geteuid() == 0 ? "user root;\n" : "") + std::string("daemon off;\n") +
            "worker_processes 1;\n"
@@ -87,6 +91,5 @@ void NginxBalancer::stop() {
 }
 
 std::string NginxBalancer::errorLog() const { return fileTail(folder_.file("error.log")); }
-std::string NginxBalancer::accessLog() const { return fileTail(folder_.file("access.log")); }
 
 }  // namespace banko::server::test

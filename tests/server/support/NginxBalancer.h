@@ -2,9 +2,8 @@
 #pragma once
 
 #include "server/ServerProcess.h"
-#include "server/support/ChildProcess.h"
+#include "server/ChildProcess.h"
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +18,6 @@ namespace banko::server::test {
 // refuses the connection goes to the next node; a POST that reached a node is never sent twice.
 // As root, the workers run as root too (their folder is root's).
 struct NginxOptions {
-    // How long a response may be silent (a stream's heartbeats must come more often).
-    std::chrono::seconds readTimeout = std::chrono::hours(1);
     // Each follower takes two: one from the client, one to a node. A benchmark with thousands
     // raises it (nginx then also raises its open-file limit as far as it may).
     int workerConnections = 4096;
@@ -38,7 +35,6 @@ public:
     unsigned short port() const { return port_; }
     void stop();
     std::string errorLog() const;
-    std::string accessLog() const;
 
 private:
     TempDir folder_;

@@ -1,5 +1,6 @@
 // nginx in front of stand-in nodes: requests are spread, a dead node is passed over, and a stream
 // passes through unbuffered.
+#include "server/HttpClient.h"
 #include "server/support/NginxBalancer.h"
 
 #include <boost/asio/connect.hpp>
@@ -155,7 +156,8 @@ private:
     std::vector<std::string> realIps_;
 };
 
-// A client connection through nginx, with a read timeout so a stuck test fails instead of hanging.
+// A raw connection through nginx that reads a stream as it comes, with a read timeout so a stuck
+// test fails instead of hanging.
 class Client {
 public:
     explicit Client(unsigned short port) {
@@ -177,11 +179,6 @@ public:
         }
         return true;
     }
-    // Everything, up to the end of the connection.
-    std::string readAll() {
-        readUntil("\x01never");
-        return received_;
-    }
 
 private:
     asio::io_context io_;
@@ -189,19 +186,11 @@ private:
     std::string received_;
 };
 
-std::string get(unsigned short port, const std::string& target) {
-    Client client(port);
-    client.send(target);
-    std::string response = client.readAll();
-    auto body = response.find("\r\n\r\n");
-    return response.starts_with("HTTP/1.1 200") && body != std::string::npos ? response.substr(body + 4) : response;
-}
-
 TEST(NginxBalancer, SpreadsRequestsAndPassesTheClientAddress) {
     StubNode a("node a"), b("node b");
     NginxBalancer nginx({a.port(), b.port()});
     std::map<std::string, int> answers;
-    for (int i = 0; i < 6; ++i) ++answers[get(nginx.port(), "/who")];
+    for (int i = 0; i < 6; ++i) ++answers[HttpClient(nginx.port()).get("/who").body];
     EXPECT_EQ(answers["node a"], 3) << nginx.errorLog();
     EXPECT_EQ(answers["node b"], 3);
     for (StubNode* node : {&a, &b})
@@ -211,10 +200,10 @@ TEST(NginxBalancer, SpreadsRequestsAndPassesTheClientAddress) {
 TEST(NginxBalancer, PassesOverANodeThatIsGone) {
     StubNode a("node a"), b("node b");
     NginxBalancer nginx({a.port(), b.port()});
-    EXPECT_FALSE(get(nginx.port(), "/who").empty());
+    EXPECT_FALSE(HttpClient(nginx.port()).get("/who").body.empty());
     a.stop();
     const int before = b.requests();
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(get(nginx.port(), "/who"), "node b") << nginx.errorLog();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(HttpClient(nginx.port()).get("/who").body, "node b") << nginx.errorLog();
     EXPECT_EQ(b.requests() - before, 4);
 }
 

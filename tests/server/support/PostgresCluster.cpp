@@ -147,9 +147,9 @@ void PostgresCluster::stop(PostgresStop mode) {
     server_.reset();
 }
 
-std::string PostgresCluster::url(const std::string& database) const {
-    return "postgresql://" + std::string(kSuperuser) + ":" + password_ + "@127.0.0.1:" + std::to_string(port_) + "/" +
-           database;
+std::string PostgresCluster::url(const std::string& database, unsigned short port) const {
+    return "postgresql://" + std::string(kSuperuser) + ":" + password_ + "@127.0.0.1:" +
+           std::to_string(port == 0 ? port_ : port) + "/" + database;
 }
 
 std::string PostgresCluster::socketUrl(const std::string& database) const {
@@ -158,6 +158,7 @@ std::string PostgresCluster::socketUrl(const std::string& database) const {
 }
 
 std::string PostgresCluster::createDatabase() {
+    start();
     std::string name = std::string(kDatabasePrefix) + std::to_string(++databases_);
     auto admin = PgConnection::open(socketUrl("postgres"));
     if (!admin) throw std::runtime_error(admin.error().message);

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "server/ServerProcess.h"
-#include "server/support/ChildProcess.h"
+#include "server/ChildProcess.h"
 
 #include <memory>
 #include <optional>
@@ -43,18 +43,18 @@ public:
         stop(mode);
         start();
     }
-    bool running() const { return server_ != nullptr; }
 
     unsigned short port() const { return port_; }
-    const std::string& socketFolder() const { return socketFolder_; }
-    // postgresql://banko_test:PASSWORD@127.0.0.1:PORT/database, the form an operator configures.
-    std::string url(const std::string& database) const;
+    // postgresql://banko_test:PASSWORD@127.0.0.1:PORT/database, the form an operator configures;
+    // port 0 is the cluster's own, another one reaches it through something in between (or nothing).
+    std::string url(const std::string& database, unsigned short port = 0) const;
     // postgresql:///database?host=SOCKET-FOLDER&port=PORT&user=banko_test, no password.
     std::string socketUrl(const std::string& database) const;
     // The superuser's password (for a test that needs a wrong one, or redaction).
     const std::string& password() const { return password_; }
 
-    // A new empty database with a name of its own; throws std::runtime_error on failure.
+    // A new empty database with a name of its own; starts the server first when it is stopped (a
+    // test that failed half-way may have left it so). Throws std::runtime_error on failure.
     std::string createDatabase();
     // Ends its connections and drops it; errors are ignored (the cluster may be down).
     void dropDatabase(const std::string& name) noexcept;

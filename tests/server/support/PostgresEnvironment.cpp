@@ -30,8 +30,6 @@ PostgresCluster& PostgresEnvironment::cluster() {
 }
 
 void PostgresTest::SetUp() {
-    // A test before this one may have left the cluster stopped when it failed half-way.
-    cluster().start();
     database_.emplace(cluster());
 }
 

@@ -2,6 +2,7 @@
 // claim limit that holds across nodes.
 #include "TestQueries.h"
 #include "server/store/postgres/GameSchema.h"
+#include "server/store/postgres/GameStatements.h"
 #include "server/store/postgres/PgTransaction.h"
 #include "server/support/PostgresEnvironment.h"
 
@@ -16,7 +17,6 @@ constexpr PgStatement kUpsert{
     "INSERT INTO games(game_no, status, last_number, time_text, message, changed_at, change_no)"
     " VALUES ($1, 'on', '', '', $2, 0, 0) ON CONFLICT (game_no) DO UPDATE SET message = excluded.message, change_no = 0",
     2};
-constexpr PgStatement kStamp{"test_stamp", "SELECT stamp_changes($1::text[])", 1};
 constexpr PgStatement kChangeNo{"test_change_no", "SELECT change_no FROM games WHERE game_no = $1", 1};
 constexpr PgStatement kCall{"test_call",
                             "INSERT INTO called(game_no, seq, number, time_text) VALUES ($1, $2, $3, '20:00')", 3};
@@ -38,7 +38,7 @@ protected:
     }
     // stamp_changes() for the candidates; -1 for NULL (nothing changed) or a failure.
     std::int64_t stamp(PgConnection& c, const std::string& candidates) {
-        auto r = c.run(kStamp, {candidates});
+        auto r = c.run(statements::kStampChanges, {candidates});
         EXPECT_TRUE(r.ok()) << r.error().message;
         return r ? r->integer(0, 0).value_or(-1) : -1;
     }

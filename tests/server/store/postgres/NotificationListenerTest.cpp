@@ -1,5 +1,6 @@
 // The notification listener against a real cluster: committed notifications only, and back by
 // itself after the database restarts.
+#include "RunUntil.h"
 #include "server/store/postgres/NotificationListener.h"
 #include "server/store/postgres/PgTransaction.h"
 #include "server/support/PostgresEnvironment.h"
@@ -12,6 +13,7 @@ namespace banko::server::postgres {
 namespace {
 
 namespace asio = boost::asio;
+using test::runUntil;
 
 // A name that only survives when quoted as an identifier.
 const std::string kChannel = "game \"changes\"; 1";
@@ -31,17 +33,6 @@ protected:
                                                                           std::chrono::milliseconds(200),
                                                                           std::chrono::seconds(10)});
         listener_->start();
-    }
-
-    // Runs the io_context until done() holds; false after 30 s.
-    template <class Done>
-    bool runUntil(Done done) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            io_.run_for(std::chrono::milliseconds(10));
-        }
-        return true;
     }
 
     bool received(const std::string& payload) {
@@ -77,14 +68,14 @@ protected:
 
 TEST_F(NotificationListenerTest, HearsCommittedNotificationsOnly) {
     startListener();
-    ASSERT_TRUE(runUntil([&] { return !listening_.empty(); })) << (lost_.empty() ? "" : lost_.back().message);
+    ASSERT_TRUE(runUntil(io_, [&] { return !listening_.empty(); })) << (lost_.empty() ? "" : lost_.back().message);
     EXPECT_EQ(listening_, std::vector<bool>{false});
 
     PgConnection sender = connect();
     notify(sender, "rolled back", false);
     notify(sender, "committed", true);
     // Notifications arrive in commit order, so one from the rolled-back transaction would be here by now.
-    ASSERT_TRUE(runUntil([&] { return received("committed"); }));
+    ASSERT_TRUE(runUntil(io_, [&] { return received("committed"); }));
     ASSERT_EQ(notifications_.size(), 1u);
     EXPECT_EQ(notifications_[0].channel, kChannel);
     EXPECT_EQ(notifications_[0].senderPid, sender.backendPid());
@@ -93,11 +84,11 @@ TEST_F(NotificationListenerTest, HearsCommittedNotificationsOnly) {
 
 TEST_F(NotificationListenerTest, ListensAgainAfterTheDatabaseRestarts) {
     startListener();
-    ASSERT_TRUE(runUntil([&] { return !listening_.empty(); })) << (lost_.empty() ? "" : lost_.back().message);
+    ASSERT_TRUE(runUntil(io_, [&] { return !listening_.empty(); })) << (lost_.empty() ? "" : lost_.back().message);
 
     cluster().stop();
     // The drop, then at least one attempt that failed while the database was down.
-    ASSERT_TRUE(runUntil([&] { return lost_.size() >= 2; }));
+    ASSERT_TRUE(runUntil(io_, [&] { return lost_.size() >= 2; }));
     EXPECT_EQ(listening_.size(), 1u);
     for (const PgError& e : lost_) {
         EXPECT_EQ(e.kind, PgErrorKind::connection) << e.message;
@@ -105,17 +96,17 @@ TEST_F(NotificationListenerTest, ListensAgainAfterTheDatabaseRestarts) {
     }
 
     cluster().start();
-    ASSERT_TRUE(runUntil([&] { return listening_.size() == 2; })) << lost_.back().message;
+    ASSERT_TRUE(runUntil(io_, [&] { return listening_.size() == 2; })) << lost_.back().message;
     EXPECT_EQ(listening_.back(), true);
 
     PgConnection sender = connect();
     notify(sender, "after the restart", true);
-    ASSERT_TRUE(runUntil([&] { return received("after the restart"); }));
+    ASSERT_TRUE(runUntil(io_, [&] { return received("after the restart"); }));
 }
 
 TEST_F(NotificationListenerTest, NoHandlerRunsOnceItIsGone) {
     startListener();
-    ASSERT_TRUE(runUntil([&] { return !listening_.empty(); }));
+    ASSERT_TRUE(runUntil(io_, [&] { return !listening_.empty(); }));
     PgConnection sender = connect();
     notify(sender, "sent before the end", true);
     listener_.reset();

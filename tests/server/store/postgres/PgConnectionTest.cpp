@@ -154,7 +154,7 @@ TEST_F(PgConnectionTest, TypedGettersReadWhatTheServerWrites) {
 }
 
 TEST_F(PgConnectionTest, ConnectionFailuresAreValuesWithoutThePassword) {
-    const std::string unused = std::to_string(test::freeTcpPort());
+    const unsigned short unused = test::freeTcpPort();
     const std::string password = cluster().password();
     struct Case {
         std::string url;
@@ -165,10 +165,8 @@ TEST_F(PgConnectionTest, ConnectionFailuresAreValuesWithoutThePassword) {
         {"postgresql://banko_test:wrong-" + password + "@127.0.0.1:" + std::to_string(cluster().port()) + "/" +
              database().name(),
          PgErrorKind::connection},
-        {"postgresql://banko_test:" + password + "@127.0.0.1:" + unused + "/" + database().name(),
-         PgErrorKind::connection},
-        {"postgresql://banko_test:" + password + "@127.0.0.1:" + std::to_string(cluster().port()) + "/no_such_db",
-         PgErrorKind::connection},
+        {cluster().url(database().name(), unused), PgErrorKind::connection},
+        {cluster().url("no_such_db"), PgErrorKind::connection},
     };
     for (const Case& c : cases) {
         auto connection = PgConnection::open(c.url);

@@ -1,5 +1,6 @@
 // What a store shared by several nodes must show on a real cluster: a COMMIT whose answer is lost
 // is looked up before it counts, every node hears every commit, claims are limited across nodes.
+#include "RunUntil.h"
 #include "TestQueries.h"
 #include "server/store/postgres/PostgresChangeFeed.h"
 #include "server/store/postgres/PostgresRateLimit.h"
@@ -16,6 +17,7 @@ namespace banko::server::postgres {
 namespace {
 
 namespace asio = boost::asio;
+using test::runUntil;
 
 class PostgresNodesTest : public test::PostgresTest {
 protected:
@@ -23,11 +25,6 @@ protected:
         auto store = PostgresGameStore::open(url);
         EXPECT_TRUE(store.ok()) << (store.ok() ? "" : store.status().message());
         return store.ok() ? std::move(*store) : nullptr;
-    }
-    // The store's URL through a proxy on the cluster's TCP port.
-    std::string urlThrough(const test::CommitCuttingProxy& proxy) {
-        return "postgresql://banko_test:" + cluster().password() + "@127.0.0.1:" + std::to_string(proxy.port()) + "/" +
-               database().name();
     }
     // One write in a transaction of its own.
     Result<CommittedBatch> write(GameStore& store, const std::string& gameNo, int number) {
@@ -50,7 +47,7 @@ protected:
 // which the writer never answers "1" and never retries.
 TEST_F(PostgresNodesTest, ACommitWhoseAnswerIsLostIsLookedUpBeforeItCounts) {
     test::CommitCuttingProxy proxy(cluster().port());
-    auto store = openStore(urlThrough(proxy));
+    auto store = openStore(cluster().url(database().name(), proxy.port()));
     ASSERT_NE(store, nullptr);
     ASSERT_TRUE(write(*store, "123456", 1).ok());
 
@@ -100,18 +97,11 @@ TEST_F(PostgresNodesTest, EveryNodeHearsEveryCommitAndListensAgainAfterARestart)
     PostgresChangeFeed feed(io.get_executor(), database().url(), [&](bool up) { reader->noteReachable(up); });
     feed.start({[&](Revision r, const std::vector<std::string>& games) { heard.emplace_back(r, games); },
                 [&] { ++rechecks; }});
-    auto runUntil = [&](auto done) {
-        for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30); !done();) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            io.run_for(std::chrono::milliseconds(10));
-        }
-        return true;
-    };
-    ASSERT_TRUE(runUntil([&] { return rechecks == 1; })) << "a recheck once listening";
+    ASSERT_TRUE(runUntil(io, [&] { return rechecks == 1; })) << "a recheck once listening";
 
     auto first = write(*writer, "123456", 5);
     ASSERT_TRUE(first.ok());
-    ASSERT_TRUE(runUntil([&] { return heard.size() == 1; }));
+    ASSERT_TRUE(runUntil(io, [&] { return heard.size() == 1; }));
     EXPECT_EQ(heard[0], (std::pair<Revision, std::vector<std::string>>{first->revision, {"123456"}}));
 
     ASSERT_TRUE(writer->begin(2000).ok());
@@ -120,17 +110,18 @@ TEST_F(PostgresNodesTest, EveryNodeHearsEveryCommitAndListensAgainAfterARestart)
     ASSERT_TRUE(writer->apply(UpdateGame{"444444", "Klar", "", ""}).ok());
     auto second = writer->commit();
     ASSERT_TRUE(second.ok());
-    ASSERT_TRUE(runUntil([&] { return heard.size() == 2; }));
+    ASSERT_TRUE(runUntil(io, [&] { return heard.size() == 2; }));
     EXPECT_EQ(heard[1].first, second->revision);
     EXPECT_EQ(heard[1].second, (std::vector<std::string>{"123456", "333333", "444444"})) << "one notice per commit";
 
     cluster().restart();
-    ASSERT_TRUE(runUntil([&] { return !reader->reachable(); })) << "the lost connection is noticed";
-    ASSERT_TRUE(runUntil([&] { return rechecks == 2 && reader->reachable(); })) << "listening again, with a recheck";
+    ASSERT_TRUE(runUntil(io, [&] { return !reader->reachable(); })) << "the lost connection is noticed";
+    ASSERT_TRUE(runUntil(io, [&] { return rechecks == 2 && reader->reachable(); }))
+        << "listening again, with a recheck";
     auto third = write(*writer, "555555", 7);
     if (!third.ok()) third = write(*writer, "555555", 7);  // its connection broke with the restart
     ASSERT_TRUE(third.ok()) << third.status().message();
-    ASSERT_TRUE(runUntil([&] { return heard.size() == 3; }));
+    ASSERT_TRUE(runUntil(io, [&] { return heard.size() == 3; }));
     EXPECT_EQ(heard[2].first, third->revision);
 }
 

@@ -1,6 +1,7 @@
 // A program a test runs: no shell, optionally as another user, its output in a file.
-#include "server/support/ChildProcess.h"
+#include "server/ChildProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -24,10 +25,13 @@ std::optional<UserIds> postgresServiceUser() {
     return UserIds{user->pw_uid, user->pw_gid};
 }
 
-ChildProcess::ChildProcess(std::vector<std::string> argv, ChildOptions options) {
+ChildProcess::ChildProcess(std::vector<std::string> argv, ChildOptions options, ProcessLimits limits) {
     std::vector<std::string> environment = options.environment;
     for (const char* name : {"PATH", "LANG", "TZ"}) {
-        if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+        const std::string prefix = std::string(name) + "=";
+        const bool named = std::any_of(environment.begin(), environment.end(),
+                                       [&](const std::string& entry) { return entry.starts_with(prefix); });
+        if (const char* value = std::getenv(name); value && !named) environment.push_back(prefix + value);
     }
     std::vector<char*> args, envs;
     for (auto& a : argv) args.push_back(a.data());
@@ -48,7 +52,19 @@ ChildProcess::ChildProcess(std::vector<std::string> argv, ChildOptions options) 
     dup2(out, 2);
     int in = open("/dev/null", O_RDONLY);
     dup2(in, 0);
+    // The test's own descriptors must not reach the child (nor count against its limit).
     close_range(3, ~0U, 0);
+    if (limits.openFiles) {
+        rlimit files{limits.openFiles->first, limits.openFiles->second};
+        if (setrlimit(RLIMIT_NOFILE, &files) != 0) _exit(126);
+    }
+    if (limits.fileSize) {
+        rlimit size{};
+        getrlimit(RLIMIT_FSIZE, &size);
+        size.rlim_cur = *limits.fileSize;
+        std::signal(SIGXFSZ, SIG_IGN);
+        if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(126);
+    }
     if (options.runAs) {
         if (setgroups(0, nullptr) != 0 || setgid(options.runAs->gid) != 0 || setuid(options.runAs->uid) != 0)
             _exit(126);

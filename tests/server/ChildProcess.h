@@ -4,7 +4,9 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace banko::server::test {
@@ -19,20 +21,30 @@ struct UserIds {
 // when root and there is no such user (Debian's postgresql package creates it).
 std::optional<UserIds> postgresServiceUser();
 
+// Resource limits set in the child before it starts.
+struct ProcessLimits {
+    // RLIMIT_NOFILE: {soft, hard}.
+    std::optional<std::pair<rlim_t, rlim_t>> openFiles;
+    // RLIMIT_FSIZE soft limit (the hard one stays, so a test can lift it with prlimit);
+    // SIGXFSZ is ignored, so an oversized write fails instead of killing the child.
+    std::optional<rlim_t> fileSize;
+};
+
 struct ChildOptions {
     std::optional<UserIds> runAs;  // switch to this user and group before exec
     std::string outputFile;        // stdout and stderr appended here; empty: /dev/null
     // The child gets SIGQUIT when the thread that started it ends, so that a test killed
     // outright leaves no server running.
     bool endWithParentThread = false;
-    // The whole environment of the child, "NAME=value"; the parent's PATH, LANG and TZ are added.
+    // The whole environment of the child, "NAME=value"; the parent's PATH, LANG and TZ are added
+    // unless it names them.
     std::vector<std::string> environment;
 };
 
 class ChildProcess {
 public:
     // Starts argv[0] (a full path) with argv; throws std::runtime_error when fork fails.
-    ChildProcess(std::vector<std::string> argv, ChildOptions options);
+    ChildProcess(std::vector<std::string> argv, ChildOptions options, ProcessLimits limits = {});
     ~ChildProcess();  // SIGKILL and reap when still running
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
