@@ -36,7 +36,7 @@ suite=${BANKO_APT_SUITE:-$(. /etc/os-release && echo "${VERSION_CODENAME:-}")}
 [[ $suite =~ ^[a-z0-9][a-z0-9.+-]*$ ]] || { echo "error: no usable suite name \"$suite\" (set BANKO_APT_SUITE)" >&2; exit 1; }
 
 export GNUPGHOME=${BANKO_APT_GNUPGHOME:-$HOME/.local/share/banko/apt-signing}
-mkdir -p "$GNUPGHOME"
+(umask 077 && mkdir -p "$GNUPGHOME")
 chmod 700 "$GNUPGHOME"
 # The agent gpg starts for this key folder ends with the script.
 trap 'gpgconf --kill gpg-agent 2>/dev/null || true' EXIT
