@@ -33,9 +33,13 @@ expect_contains() {  # what, text, wanted...
 
 server_pid=
 nginx_pid=
+# The repository's signing key, in a short path: gpg-agent's sockets live in it.
+export BANKO_APT_GNUPGHOME
+BANKO_APT_GNUPGHOME=$(mktemp -d /tmp/banko-apt-key.XXXXXX)
 cleanup() {
   if [[ -n "$server_pid" ]]; then kill "$server_pid" 2>/dev/null || true; fi
   if [[ -n "$nginx_pid" ]]; then kill "$nginx_pid" 2>/dev/null || true; fi
+  rm -rf "$BANKO_APT_GNUPGHOME"
 }
 trap cleanup EXIT
 
@@ -150,8 +154,6 @@ done
 [[ $(dpkg-deb --field "${deb[banko-server]}" Depends) != *libqt6* ]] || fail "banko-server depends on Qt"
 
 echo "== The signed apt repository, served on the loopback"
-export BANKO_APT_GNUPGHOME=$work/apt-signing
-rm -rf "$BANKO_APT_GNUPGHOME"
 "$top/scripts/apt-repo.sh" "$repo" "${deb[@]}" || fail "apt-repo.sh failed"
 suite=$(sed -n 's/^Suite: //p' "$repo/dists/"*/Release)
 gpgv --keyring "$repo/banko.gpg" "$repo/dists/$suite/InRelease" 2>/dev/null ||
