@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# Makes the Debian packages as a release does and checks them: their contents and dependencies,
-# the desktop entry, the metainfo and the service unit; installs them into a throwaway root and
-# runs the installed programs; then installs the same build with `cmake --install --prefix`.
-# Usage: packaging-test.sh SOURCE_DIR WORK_DIR VERSION APP_ID [configure arguments...]
+# Makes the Debian packages as a release does and checks them: lintian, their contents, version and
+# dependencies, the desktop entry, the metainfo and the service unit. Publishes them in a signed apt
+# repository served on the loopback, installs them from it with apt into a throwaway root and runs
+# the installed programs; then makes a second build with a higher version and upgrades the root to
+# it with apt, keeping the secret, the edited settings file and the database; purges them at last.
+# Also installs the first build with `cmake --install --prefix`.
+# Usage: packaging-test.sh SOURCE_DIR WORK_DIR APP_ID [configure arguments...]
 set -euo pipefail
-top=$1 work=$2 version=$3 appId=$4
-shift 4
+top=$1 work=$2 appId=$3
+shift 3
 
 release=$work/release
 root=$work/root
 prefix=$work/prefix
 scratch=$work/scratch
-rm -rf "$root" "$prefix" "$scratch"
+repo=$work/apt-repo
+rm -rf "$root" "$prefix" "$scratch" "$repo"
 mkdir -p "$scratch"
 
 failures=0
@@ -28,8 +32,14 @@ expect_contains() {  # what, text, wanted...
 }
 
 server_pid=
+nginx_pid=
+# The repository's signing key, in a short path: gpg-agent's sockets live in it.
+export BANKO_APT_GNUPGHOME
+BANKO_APT_GNUPGHOME=$(mktemp -d /tmp/banko-apt-key.XXXXXX)
 cleanup() {
   if [[ -n "$server_pid" ]]; then kill "$server_pid" 2>/dev/null || true; fi
+  if [[ -n "$nginx_pid" ]]; then kill "$nginx_pid" 2>/dev/null || true; fi
+  rm -rf "$BANKO_APT_GNUPGHOME"
 }
 trap cleanup EXIT
 
@@ -37,37 +47,73 @@ trap cleanup EXIT
 as_root=()
 if [[ $(id -u) -ne 0 ]]; then as_root=(fakeroot); fi
 
-echo "== Building the packages"
-BANKO_RELEASE_DIR=$release "$top/scripts/package.sh" "$@"
-declare -A deb
+changelog=$top/packaging/debian/changelog
+version=$(dpkg-parsechangelog -l "$changelog" -S Version)
+upstream=${version%-*}
 architecture=$(dpkg --print-architecture)
-for package in banko-caller banko-server banko-cards; do
-  deb[$package]=$release/${package}_${version}-1_$architecture.deb
-  [[ -f ${deb[$package]} ]] || { echo "FAIL: no ${deb[$package]}" >&2; exit 1; }
-done
+packages=(banko-caller banko-server banko-cards)
+declare -A deb
+
+# build_packages changelog [configure arguments...]: a release build of the packages with the
+# version of that changelog, into $release; fills deb[].
+build_packages() {
+  local from=$1 wanted package
+  shift
+  wanted=$(dpkg-parsechangelog -l "$from" -S Version)
+  BANKO_RELEASE_DIR=$release "$top/scripts/package.sh" -DBANKO_CHANGELOG="$from" "$@"
+  for package in "${packages[@]}"; do
+    deb[$package]=$release/${package}_${wanted}_$architecture.deb
+    [[ -f ${deb[$package]} ]] || { echo "FAIL: no ${deb[$package]}" >&2; exit 1; }
+  done
+}
+
+# lint_packages what: Debian's checker must find nothing in deb[]: no error, no warning. It advises
+# against running as root, so root runs it as nobody, on a copy it can read.
+lint_packages() {
+  local lint findings as_lint_user=()
+  lint=$(mktemp -d)
+  cp "${deb[@]}" "$lint/"
+  chmod -R a+rX "$lint"
+  if [[ $(id -u) -eq 0 ]]; then as_lint_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$lint"); fi
+  if ! findings=$(cd "$lint" && "${as_lint_user[@]}" lintian --fail-on error,warning "$lint"/*.deb 2>&1) ||
+     [[ -n $findings ]]; then
+    echo "$findings"
+    fail "lintian found something in $1"
+  fi
+  rm -rf "$lint"
+}
+
+echo "== Building the packages"
+build_packages "$changelog" -DBANKO_WEB_CALLER_DIR= "$@"
+echo "== lintian"
+lint_packages "the packages"
 
 echo "== Contents"
 declare -A wanted_files=(
   [banko-caller]="./usr/bin/banko-caller ./usr/share/banko/Bankoplader.pdf
     ./usr/share/applications/$appId.desktop ./usr/share/icons/hicolor/scalable/apps/$appId.svg
-    ./usr/share/metainfo/$appId.metainfo.xml ./usr/share/man/man1/banko-caller.1.gz"
+    ./usr/share/metainfo/$appId.metainfo.xml ./usr/share/man/man1/banko-caller.1.gz
+    ./usr/lib/sysusers.d/banko-caller.conf"
   [banko-server]="./usr/bin/banko-server ./usr/share/banko/site/index.html
     ./usr/share/banko/site/Kuglesalen.html ./usr/lib/systemd/system/banko-server.service
     ./etc/default/banko-server ./usr/share/man/man1/banko-server.1.gz"
   [banko-cards]="./usr/bin/banko-cards ./usr/share/man/man1/banko-cards.1.gz"
 )
-for package in "${!deb[@]}"; do
+for package in "${packages[@]}"; do
   files=$(dpkg-deb --contents "${deb[$package]}" | awk '$1 !~ /^d/ {print $6}')
-  for file in ${wanted_files[$package]}; do
+  for file in ${wanted_files[$package]} ./usr/share/doc/$package/copyright ./usr/share/doc/$package/changelog.Debian.gz; do
     grep -qxF "$file" <<<"$files" || fail "$package lacks $file"
   done
   # Programs in bin, data in share, the settings file in /etc: nothing anywhere else.
-  stray=$(grep -vE '^\./usr/bin/banko-[a-z]+$|^\./usr/share/|^\./usr/lib/systemd/system/|^\./etc/default/' <<<"$files" || true)
+  stray=$(grep -vE '^\./usr/bin/banko-[a-z]+$|^\./usr/share/|^\./usr/lib/systemd/system/|^\./usr/lib/sysusers\.d/|^\./etc/default/' <<<"$files" || true)
   [[ -z "$stray" ]] || fail "$package puts files in unexpected places: $stray"
   for field in Maintainer Section Description Homepage; do
     [[ -n $(dpkg-deb --field "${deb[$package]}" "$field") ]] || fail "$package has no $field"
   done
-  [[ $(dpkg-deb --field "${deb[$package]}" Version) == "$version-1" ]] || fail "$package is not version $version-1"
+  [[ $(dpkg-deb --field "${deb[$package]}" Version) == "$version" ]] || fail "$package is not version $version"
+  # The changelog shipped is the one the version came from.
+  dpkg-deb --fsys-tarfile "${deb[$package]}" | tar -x -O "./usr/share/doc/$package/changelog.Debian.gz" | zcat |
+    cmp -s - "$changelog" || fail "$package's changelog.Debian.gz is not $changelog"
   for program in $(grep -E '^\./usr/bin/' <<<"$files"); do
     dpkg-deb --fsys-tarfile "${deb[$package]}" | tar -x -O "$program" >"$scratch/program"
     if file "$scratch/program" | grep -q 'not stripped'; then fail "$program in $package is not stripped"; fi
@@ -80,19 +126,19 @@ expect_contains "banko-server's control files" "$server_control" ./conffiles ./p
 
 echo "== Dependencies"
 # dpkg-shlibdeps names them: each must be a package this build machine has, at a version that
-# satisfies the constraint.
+# satisfies the constraint (of alternatives, the first).
 declare -A wanted_depends=(
-  [banko-caller]="libqt6widgets6 libqt6multimedia6 libqt6pdf6 libespeak-ng1 libstdc++6"
+  [banko-caller]="libqt6widgets6 libqt6multimedia6 libqt6pdf6 libespeak-ng1 libstdc++6 systemd"
   [banko-server]="libsqlite3-0 libssl3 libstdc++6"
   [banko-cards]="libqt6gui6 libssl3 fonts-dejavu-core"
 )
-for package in "${!deb[@]}"; do
+for package in "${packages[@]}"; do
   depends=$(dpkg-deb --field "${deb[$package]}" Depends)
   echo "$package: $depends"
   names=()
   IFS=',' read -ra items <<<"$depends"
   for item in "${items[@]}"; do
-    item=$(sed -E 's/^ +| +$//g' <<<"$item")
+    item=$(sed -E 's/^ +| +$//g; s/ *\|.*//' <<<"$item")
     name=${item%% *}
     names+=("$name")
     installed=$(dpkg-query -W -f='${Version}' "$name" 2>/dev/null) || { fail "$package depends on $name, which is not installed here"; continue; }
@@ -107,34 +153,147 @@ for package in "${!deb[@]}"; do
 done
 [[ $(dpkg-deb --field "${deb[banko-server]}" Depends) != *libqt6* ]] || fail "banko-server depends on Qt"
 
-echo "== Installing into a throwaway root"
-mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
-touch "$root/var/lib/dpkg/status"
-# The libraries are this machine's, not the root's; the maintainer scripts run outside a chroot
-# (they honour DPKG_ROOT), since the root has no shell of its own.
-dpkg_root=("${as_root[@]}" dpkg --root="$root" --log=/dev/null --force-depends --force-script-chrootless)
-"${dpkg_root[@]}" --install "${deb[@]}" >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; fail "dpkg --install failed"; }
-if [[ -z ${as_root[*]} ]]; then
-  [[ $(stat -c %a "$root/etc/banko/secret") == 600 && -s "$root/etc/banko/secret" ]] ||
-    fail "the callers' secret is not a non-empty file readable by root alone"
-fi
+echo "== The signed apt repository, served on the loopback"
+"$top/scripts/apt-repo.sh" "$repo" "${deb[@]}" || fail "apt-repo.sh failed"
+suite=$(sed -n 's/^Suite: //p' "$repo/dists/"*/Release)
+gpgv --keyring "$repo/banko.gpg" "$repo/dists/$suite/InRelease" 2>/dev/null ||
+  fail "the repository's InRelease is not signed by its banko.gpg"
+# A folder nginx serves on a free port of the loopback, as a hall's web server would.
+serve_repository() {
+  local nginx_dir=$scratch/nginx attempt port
+  mkdir -p "$nginx_dir"
+  for attempt in 1 2 3 4 5; do
+    port=$((20000 + RANDOM % 40000))
+    cat >"$nginx_dir/nginx.conf" <<EOF
+$([[ $(id -u) -eq 0 ]] && echo "user root;")
+daemon off;
+worker_processes 1;
+pid $nginx_dir/nginx.pid;
+error_log $nginx_dir/error.log warn;
+events { worker_connections 64; }
+http {
+  access_log $nginx_dir/access.log;
+  client_body_temp_path $nginx_dir/client_body;
+  proxy_temp_path $nginx_dir/proxy;
+  fastcgi_temp_path $nginx_dir/fastcgi;
+  uwsgi_temp_path $nginx_dir/uwsgi;
+  scgi_temp_path $nginx_dir/scgi;
+  server {
+    listen 127.0.0.1:$port;
+    root $repo;
+  }
+}
+EOF
+    /usr/sbin/nginx -p "$nginx_dir/" -c "$nginx_dir/nginx.conf" -e "$nginx_dir/error.log" &
+    nginx_pid=$!
+    for _ in $(seq 50); do
+      if curl -sf -o /dev/null "http://127.0.0.1:$port/banko.gpg"; then
+        repo_url=http://127.0.0.1:$port
+        return
+      fi
+      kill -0 "$nginx_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$nginx_pid" 2>/dev/null || true
+    wait "$nginx_pid" 2>/dev/null || true
+    nginx_pid=
+  done
+  cat "$nginx_dir/error.log"
+  echo "FAIL: nginx did not serve the repository" >&2
+  exit 1
+}
+serve_repository
+
+echo "== Installing with apt into a throwaway root"
+# The root's dpkg knows this machine's packages as installed (their status and file lists, not
+# their files), so apt finds the dependencies satisfied and fetches only Banko's packages. The
+# programs then run with this machine's libraries. apt reads only the configuration below and the
+# root's sources; the maintainer scripts run outside a chroot (they honour DPKG_ROOT), since the
+# root has no shell of its own.
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/etc/apt/sources.list.d" \
+         "$root/etc/apt/keyrings" "$root/etc/apt/apt.conf.d" "$root/etc/apt/preferences.d" \
+         "$root/var/lib/apt/lists/partial" "$root/var/cache/apt/archives/partial" "$root/var/log/apt"
+cp /var/lib/dpkg/status "$root/var/lib/dpkg/status"
+cp /var/lib/dpkg/info/*.list "$root/var/lib/dpkg/info/"
+if [[ -f /var/lib/dpkg/arch ]]; then cp /var/lib/dpkg/arch "$root/var/lib/dpkg/arch"; fi
+cat >"$scratch/apt.conf" <<EOF
+Dir "$root/";
+Dir::State::status "$root/var/lib/dpkg/status";
+APT::Architecture "$architecture";
+DPkg::Options { "--root=$root"; "--log=/dev/null"; "--force-script-chrootless"; };
+// The repository is on this machine: no proxy, and no download user who may not reach the root.
+Acquire::http::Proxy::127.0.0.1 "DIRECT";
+APT::Sandbox::User "root";
+EOF
+# What README tells a hall's machine to do: the key in /etc/apt/keyrings, one sources file.
+cp "$repo/banko.gpg" "$root/etc/apt/keyrings/banko.gpg"
+cat >"$root/etc/apt/sources.list.d/banko.sources" <<EOF
+Types: deb
+URIs: $repo_url
+Suites: $suite
+Components: main
+Signed-By: $root/etc/apt/keyrings/banko.gpg
+EOF
+apt_root() {
+  env APT_CONFIG="$scratch/apt.conf" DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get -q "$@" </dev/null
+}
+# apt-get update only warns about an index it cannot verify, and goes on with the old one.
+apt_update() {
+  apt_root update >"$scratch/apt.log" 2>&1 || { cat "$scratch/apt.log"; fail "apt-get update failed"; }
+  if grep -qE '^(W|E):' "$scratch/apt.log"; then cat "$scratch/apt.log"; fail "apt-get update warned"; fi
+}
+apt_update
+apt_root install -y "${packages[@]}" >"$scratch/apt.log" 2>&1 ||
+  { cat "$scratch/apt.log"; fail "apt-get install failed"; }
+installed_version() {  # package
+  dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Version} ${Status}' "$1" 2>/dev/null || true
+}
+for package in "${packages[@]}"; do
+  [[ $(installed_version "$package") == "$version install ok installed" ]] ||
+    fail "$package $version is not installed in the root: $(installed_version "$package")"
+done
+[[ -z $(find "$root/etc/systemd" -name banko-server.service 2>/dev/null) ]] ||
+  fail "the installation enabled banko-server.service; the operator does that"
+
+# The secret is readable by root alone; the card document, with every card's check code, by root
+# and the group banko (whose number only the root's group file knows).
+check_private_files() {  # when
+  local gid
+  if [[ -z ${as_root[*]} ]]; then
+    [[ $(stat -c %a "$root/etc/banko/secret") == 600 && -s "$root/etc/banko/secret" ]] ||
+      fail "$1: the callers' secret is not a non-empty file readable by root alone"
+  fi
+  gid=$(sed -n 's/^banko:[^:]*:\([0-9]*\):.*/\1/p' "$root/etc/group" 2>/dev/null)
+  [[ -n $gid ]] || fail "$1: the root has no group banko"
+  [[ $(stat -c %a "$root/usr/share/banko/Bankoplader.pdf") == 640 ]] ||
+    fail "$1: the card document is not readable by its owner and group alone"
+  if [[ -z ${as_root[*]} ]]; then
+    [[ $(stat -c '%u %g' "$root/usr/share/banko/Bankoplader.pdf") == "0 $gid" ]] ||
+      fail "$1: the card document does not belong to root and the group banko"
+  fi
+}
+check_private_files "after the installation"
 
 echo "== The installed programs"
-for program in banko-caller banko-server banko-cards; do
-  path=$root/usr/bin/$program
-  # No display: --help and --version must not need one.
-  help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$path" --help) || fail "$program --help failed"
-  expect_contains "$program --help" "$help" "Usage: $program" --version --help
-  versionLine=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$path" --version) || fail "$program --version failed"
-  [[ $versionLine =~ ^$program\ ${version//./\\.}\ \(build\ [0-9A-Za-z._-]+\)$ ]] ||
-    fail "$program --version said \"$versionLine\""
-  # The manual page lists what --help lists.
-  page=$(zcat "$root/usr/share/man/man1/$program.1.gz" | sed 's/\\-/-/g')
-  expect_contains "$program.1" "$page" "$versionLine"
-  for option in $(grep -oE -- '--[a-z][a-z-]+' <<<"$help" | sort -u); do
-    expect_contains "$program.1" "$page" "$option"
+# check_programs version: each answers --help and --version without a display; its manual page
+# lists what --help lists.
+check_programs() {
+  local shown=$1 program path help versionLine page option
+  for program in "${packages[@]}"; do
+    path=$root/usr/bin/$program
+    help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$path" --help) || fail "$program --help failed"
+    expect_contains "$program --help" "$help" "Usage: $program" --version --help
+    versionLine=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$path" --version) || fail "$program --version failed"
+    [[ $versionLine =~ ^$program\ ${shown//./\\.}\ \(build\ [0-9A-Za-z._-]+\)$ ]] ||
+      fail "$program --version said \"$versionLine\", not version $shown"
+    page=$(zcat "$root/usr/share/man/man1/$program.1.gz" | sed 's/\\-/-/g')
+    expect_contains "$program.1" "$page" "$versionLine"
+    for option in $(grep -oE -- '--[a-z][a-z-]+' <<<"$help" | sort -u); do
+      expect_contains "$program.1" "$page" "$option"
+    done
   done
-done
+}
+check_programs "$upstream"
 
 # The installed caller opens its window (on the offscreen platform), draws it and leaves; its
 # posts go to a closed port on this machine.
@@ -171,22 +330,17 @@ expect_contains "the unit" "$(cat "$unit")" "EnvironmentFile=-/etc/default/banko
 expect_contains "the settings file" "$(cat "$root/etc/default/banko-server")" BANKO_LISTEN= BANKO_SYNC= BANKO_LANG=da \
   BANKO_OPTIONS=
 
-# Starts banko-server as the unit does, from the installed settings file, with the state and
-# credentials folders in the scratch folder and a free port; checks it serves the installed pages,
-# checks cards when the hall's card key is among the credentials and says so when not, and stops
-# cleanly on SIGTERM. Arguments: unit file, settings file, installed prefix, "with-card-key" or not.
-serve_as_the_unit_does() {
-  local unit=$1 settings=$2 installed=$3 card_key=${4:-} state credentials command log port lookup
-  state=$(mktemp -d "$scratch/state.XXXX")
-  credentials=$(mktemp -d "$scratch/credentials.XXXX")
-  echo "a-test-secret" >"$credentials/secret"
-  [[ $card_key == with-card-key ]] && echo "a-test-card-key-0123456789" >"$credentials/banko-card-key"
+# start_as_the_unit_does unit settings state credentials: starts banko-server as the unit does,
+# from the settings file, with that state folder (%S) and credentials folder (%d), on a free port
+# of the loopback; sets server_port and server_pid, or fails.
+start_as_the_unit_does() {
+  local unit=$1 settings=$2 state=$3 credentials=$4 command log
   # What systemd does to the command line: its specifiers, and "$$" for a "$" of the shell's own.
   command=$(sed -n 's/^ExecStart=//p' "$unit")
   command=${command//%S/$state}
   command=${command//%d/$credentials}
   command=${command//\$\$/\$}
-  log=$state/server.log
+  log=$(mktemp "$scratch/server.XXXX.log")
   (
     set -a
     # shellcheck disable=SC1090
@@ -196,35 +350,110 @@ serve_as_the_unit_does() {
     eval "exec $command"
   ) >"$log" 2>&1 &
   server_pid=$!
-  port=
+  server_port=
   for _ in $(seq 100); do
-    port=$(sed -nE 's|.*listening on http://127\.0\.0\.1:([0-9]+).*|\1|p' "$log")
-    [[ -n $port ]] && break
+    server_port=$(sed -nE 's|.*listening on http://127\.0\.0\.1:([0-9]+).*|\1|p' "$log")
+    [[ -n $server_port ]] && return 0
     kill -0 "$server_pid" 2>/dev/null || break
     sleep 0.1
   done
-  if [[ -z $port ]]; then
-    cat "$log"
-    fail "banko-server from $unit did not start"
-    server_pid=
-    return
-  fi
-  curl -sf "http://127.0.0.1:$port/" -o "$state/index.html" || fail "banko-server from $unit did not serve /"
+  cat "$log"
+  fail "banko-server from $unit did not start"
+  server_pid=
+  return 1
+}
+stop_server() {  # what
+  kill -TERM "$server_pid"
+  wait "$server_pid" || fail "banko-server ($1) did not stop cleanly on SIGTERM"
+  server_pid=
+}
+
+# Serves as the unit does with the state and credentials in the scratch folder; checks it serves
+# the installed pages, checks cards when the hall's card key is among the credentials and says so
+# when not. Arguments: unit file, settings file, installed prefix, "with-card-key" or not.
+serve_as_the_unit_does() {
+  local unit=$1 settings=$2 installed=$3 card_key=${4:-} state credentials lookup
+  state=$(mktemp -d "$scratch/state.XXXX")
+  credentials=$(mktemp -d "$scratch/credentials.XXXX")
+  echo "a-test-secret" >"$credentials/secret"
+  [[ $card_key == with-card-key ]] && echo "a-test-card-key-0123456789" >"$credentials/banko-card-key"
+  start_as_the_unit_does "$unit" "$settings" "$state" "$credentials" || return 0
+  curl -sf "http://127.0.0.1:$server_port/" -o "$state/index.html" || fail "banko-server from $unit did not serve /"
   cmp -s "$state/index.html" "$installed/share/banko/site/index.html" ||
     fail "banko-server from $unit did not serve the installed players' page"
   [[ -f $state/banko/banko.sqlite ]] || fail "banko-server from $unit keeps no database in its state folder"
-  lookup=$(curl -s -o /dev/null -w '%{http_code}' "http://127.0.0.1:$port/api/cards/0001-1?code=XXXX")
+  lookup=$(curl -s -o /dev/null -w '%{http_code}' "http://127.0.0.1:$server_port/api/cards/0001-1?code=XXXX")
   if [[ $card_key == with-card-key ]]; then
     [[ $lookup == 404 ]] || fail "banko-server from $unit with the card key answered a lookup with $lookup"
   else
     [[ $lookup == 501 ]] || fail "banko-server from $unit without a card key answered a lookup with $lookup"
   fi
-  kill -TERM "$server_pid"
-  wait "$server_pid" || fail "banko-server from $unit did not stop cleanly on SIGTERM"
-  server_pid=
+  stop_server "$unit"
 }
 serve_as_the_unit_does "$scratch/unit/banko-server.service" "$root/etc/default/banko-server" "$root/usr"
 serve_as_the_unit_does "$scratch/unit/banko-server.service" "$root/etc/default/banko-server" "$root/usr" with-card-key
+
+echo "== A game in the installed server's database"
+# As the service keeps them: the database in the root's /var/lib/banko (a dynamic user's state
+# lives in /var/lib/private), the secret handed over from /etc/banko/secret.
+mkdir -p "$root/var/lib/private/banko" "$scratch/root-credentials"
+ln -sfn private/banko "$root/var/lib/banko"
+serve_from_root() {
+  cp "$root/etc/banko/secret" "$scratch/root-credentials/secret"
+  sed "s|/usr/bin/banko-server|$root/usr/bin/banko-server|" "$unit" >"$scratch/unit/banko-server.service"
+  start_as_the_unit_does "$scratch/unit/banko-server.service" "$root/etc/default/banko-server" "$root/var/lib" \
+    "$scratch/root-credentials"
+}
+post_number() {  # number: writes game 424242 with that last number; prints the answer
+  curl -s --data-urlencode "secretWord=$(cat "$root/etc/banko/secret")" --data-urlencode "item1=Spillet er i gang" \
+    --data "item2=$1&item3=424242&item4=20:00:00&item5=" "http://127.0.0.1:$server_port/Kuglesalen/Spille/BankoWrite.php"
+}
+if serve_from_root; then
+  [[ $(post_number 17) == 1 ]] || fail "the installed server did not store a game with the installed secret"
+  stop_server "the first version"
+fi
+
+echo "== Upgrading with apt to a higher version"
+# The hall's operator has changed the settings and the secret is the one the callers have.
+sed -i 's/^BANKO_LANG=da$/BANKO_LANG=nb/' "$root/etc/default/banko-server"
+echo "# changed by the hall" >>"$root/etc/default/banko-server"
+cp "$root/etc/default/banko-server" "$scratch/settings.edited"
+cp "$root/etc/banko/secret" "$scratch/secret.before"
+# The next release: a new changelog entry on top raises the version; the browser caller's files,
+# when a build has them, go with the players' pages.
+IFS=. read -r major minor patch <<<"$upstream"
+next=$major.$minor.$((patch + 1))-1
+{
+  printf 'banko (%s) %s; urgency=medium\n\n  * A build to upgrade to.\n\n -- %s  %s\n\n' \
+    "$next" "$(dpkg-parsechangelog -l "$changelog" -S Distribution)" \
+    "$(dpkg-parsechangelog -l "$changelog" -S Maintainer)" \
+    "$(date -R -u -d "@$(($(dpkg-parsechangelog -l "$changelog" -S Timestamp) + 86400))")"
+  cat "$changelog"
+} >"$scratch/changelog.next"
+mkdir -p "$scratch/web-caller"
+echo '<!doctype html><title>Banko</title>' >"$scratch/web-caller/index.html"
+build_packages "$scratch/changelog.next" -DBANKO_WEB_CALLER_DIR="$scratch/web-caller" "$@"
+lint_packages "the packages of the next release"
+"$top/scripts/apt-repo.sh" "$repo" "${deb[@]}" || fail "apt-repo.sh failed on the second build"
+[[ $(ls "$repo/pool/main/"*.deb | wc -l) -eq 6 ]] || fail "the repository does not keep both versions"
+apt_update
+apt_root upgrade -y >"$scratch/apt.log" 2>&1 || { cat "$scratch/apt.log"; fail "apt-get upgrade failed"; }
+for package in "${packages[@]}"; do
+  [[ $(installed_version "$package") == "$next install ok installed" ]] ||
+    fail "$package was not upgraded to $next: $(installed_version "$package")"
+done
+check_programs "${next%-*}"
+cmp -s "$scratch/settings.edited" "$root/etc/default/banko-server" ||
+  fail "the upgrade did not keep the edited /etc/default/banko-server"
+cmp -s "$scratch/secret.before" "$root/etc/banko/secret" || fail "the upgrade changed the callers' secret"
+check_private_files "after the upgrade"
+[[ -f $root/usr/share/banko/site/caller/index.html ]] || fail "the browser caller's files are not with the players' pages"
+if serve_from_root; then
+  state=$(curl -s "http://127.0.0.1:$server_port/api/games/424242")
+  [[ $state == *'"lastNumber":"17"'* ]] || fail "the game was not kept across the upgrade: $state"
+  [[ $(post_number 18) == 1 ]] || fail "the upgraded server refused the kept secret"
+  stop_server "the upgraded version"
+fi
 
 echo "== cmake --install to another prefix"
 cmake --install "$release" --prefix "$prefix" >/dev/null
@@ -235,15 +464,19 @@ systemd-analyze verify --man=no "$prefix_unit" || fail "systemd-analyze verify $
 [[ -f $prefix/share/banko/Bankoplader.pdf ]] || fail "no card document under $prefix"
 serve_as_the_unit_does "$prefix_unit" "$prefix/etc/default/banko-server" "$prefix"
 
-echo "== Removing the packages"
-"${dpkg_root[@]}" --purge banko-caller banko-server banko-cards >"$scratch/dpkg.log" 2>&1 ||
-  { cat "$scratch/dpkg.log"; fail "dpkg --purge failed"; }
-left=$(find "$root" -path "$root/var/lib/dpkg" -prune -o \( -type f -print \))
+echo "== Purging the packages"
+apt_root purge -y "${packages[@]}" >"$scratch/apt.log" 2>&1 || { cat "$scratch/apt.log"; fail "apt-get purge failed"; }
+# Nothing of Banko's is left but the group banko, which stays as Debian's system groups do; what
+# is left of apt's and dpkg's own is theirs.
+left=$(find "$root" \( -path "$root/var/lib/dpkg" -o -path "$root/var/lib/apt" -o -path "$root/var/cache/apt" \
+         -o -path "$root/var/log/apt" -o -path "$root/etc/apt" \) -prune -o \
+         \( ! -type d ! -path "$root/etc/group" ! -path "$root/etc/gshadow" ! -path "$root/etc/.pwd.lock" -print \))
 [[ -z "$left" ]] || fail "files left after the purge: $left"
+! grep -q Bankoplader "$root/var/lib/dpkg/statoverride" 2>/dev/null || fail "the card document's override outlived the purge"
 
 if [[ $failures -ne 0 ]]; then
   echo "$failures check(s) failed" >&2
   exit 1
 fi
-rm -rf "$root" "$prefix" "$scratch"
+rm -rf "$root" "$prefix" "$scratch" "$repo"
 echo "All packaging checks passed"
