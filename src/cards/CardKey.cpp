@@ -20,26 +20,22 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 
 }  // namespace
 
-KeyResult keyFromText(std::string_view text, std::string_view source)
-{
-    while (!text.empty() && isSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back()))
-        text.remove_suffix(1);
+KeyResult keyFromText(std::string_view text, std::string_view source) {
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
     KeyResult result;
     if (text.empty()) {
         result.error = "the card key from " + std::string(source) + " is empty";
     } else if (text.size() < kMinimumKeyLength) {
-        result.error = "the card key from " + std::string(source) + " is too short (" + std::to_string(text.size())
-                       + " characters; at least " + std::to_string(kMinimumKeyLength) + " are needed)";
+        result.error = "the card key from " + std::string(source) + " is too short (" + std::to_string(text.size()) +
+                       " characters; at least " + std::to_string(kMinimumKeyLength) + " are needed)";
     } else {
         result.key = CardKey{std::string(text)};
     }
     return result;
 }
 
-KeyResult readKeyFile(const std::string& path)
-{
+KeyResult readKeyFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         KeyResult result;
@@ -59,23 +55,18 @@ KeyResult readKeyFile(const std::string& path)
     return result;
 }
 
-KeyResult resolveKey(const std::string& keyFile, const char* environmentKey)
-{
-    if (!keyFile.empty())
-        return readKeyFile(keyFile);
-    if (environmentKey != nullptr)
-        return keyFromText(environmentKey, kKeyEnvironmentVariable);
+KeyResult resolveKey(const std::string& keyFile, const char* environmentKey) {
+    if (!keyFile.empty()) return readKeyFile(keyFile);
+    if (environmentKey != nullptr) return keyFromText(environmentKey, kKeyEnvironmentVariable);
     KeyResult result;
-    result.error = std::string("no card key: give --key-file FILE or set ") + kKeyEnvironmentVariable
-                   + " (make a key with --new-key FILE)";
+    result.error = std::string("no card key: give --key-file FILE or set ") + kKeyEnvironmentVariable +
+                   " (make a key with --new-key FILE)";
     return result;
 }
 
-std::string writeNewKeyFile(const std::string& path)
-{
+std::string writeNewKeyFile(const std::string& path) {
     unsigned char random[32];
-    if (RAND_bytes(random, sizeof random) != 1)
-        return "the random generator failed";
+    if (RAND_bytes(random, sizeof random) != 1) return "the random generator failed";
     static constexpr char kHex[] = "0123456789abcdef";
     std::string text;
     for (unsigned char byte : random) {
@@ -84,8 +75,7 @@ std::string writeNewKeyFile(const std::string& path)
     }
     text += '\n';
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (fd < 0)
-        return "cannot create the key file " + path + ": " + std::strerror(errno);
+    if (fd < 0) return "cannot create the key file " + path + ": " + std::strerror(errno);
     bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ok = ::close(fd) == 0 && ok;
     if (!ok) {

@@ -17,8 +17,8 @@ class CardKeyTest : public ScratchDirTest {
 protected:
     CardKeyTest() : ScratchDirTest("banko-cardkey-") {}
 
-    std::string write(const std::string& name, const std::string& text, fs::perms perms = fs::perms::owner_read | fs::perms::owner_write)
-    {
+    std::string write(const std::string& name, const std::string& text,
+                      fs::perms perms = fs::perms::owner_read | fs::perms::owner_write) {
         const fs::path path = dir_ / name;
         std::ofstream(path, std::ios::binary) << text;
         fs::permissions(path, perms);
@@ -31,8 +31,7 @@ struct TextCase {
     std::optional<std::string> key;  // nothing: refused
 };
 
-TEST_F(CardKeyTest, TextIsTrimmedAndShortKeysAreRefusedWithoutShowingThem)
-{
+TEST_F(CardKeyTest, TextIsTrimmedAndShortKeysAreRefusedWithoutShowingThem) {
     const TextCase cases[] = {
         {"0123456789abcdef", "0123456789abcdef"},
         {"  0123456789abcdef\n", "0123456789abcdef"},
@@ -57,8 +56,7 @@ TEST_F(CardKeyTest, TextIsTrimmedAndShortKeysAreRefusedWithoutShowingThem)
     }
 }
 
-TEST_F(CardKeyTest, KeyFileIsReadWholeAndAReadableFileIsWarnedAbout)
-{
+TEST_F(CardKeyTest, KeyFileIsReadWholeAndAReadableFileIsWarnedAbout) {
     const std::string privateFile = write("private.key", "a-long-enough-secret-key\n");
     KeyResult result = readKeyFile(privateFile);
     ASSERT_TRUE(result.key);
@@ -80,8 +78,7 @@ TEST_F(CardKeyTest, KeyFileIsReadWholeAndAReadableFileIsWarnedAbout)
     EXPECT_NE(result.error.find("empty"), std::string::npos) << result.error;
 }
 
-TEST_F(CardKeyTest, KeyFileWinsOverTheEnvironmentAndNeitherIsAnError)
-{
+TEST_F(CardKeyTest, KeyFileWinsOverTheEnvironmentAndNeitherIsAnError) {
     const std::string file = write("hall.key", "key-from-the-file-0001");
     KeyResult result = resolveKey(file, "key-from-the-environment");
     ASSERT_TRUE(result.key);
@@ -101,8 +98,7 @@ TEST_F(CardKeyTest, KeyFileWinsOverTheEnvironmentAndNeitherIsAnError)
     EXPECT_NE(result.error.find("BANKO_CARD_KEY"), std::string::npos) << result.error;
 }
 
-TEST_F(CardKeyTest, NewKeyFileIsRandomPrivateAndNeverOverwritten)
-{
+TEST_F(CardKeyTest, NewKeyFileIsRandomPrivateAndNeverOverwritten) {
     const std::string first = (dir_ / "first.key").string();
     const std::string second = (dir_ / "second.key").string();
     ASSERT_EQ(writeNewKeyFile(first), "");

@@ -6,8 +6,7 @@
 namespace banko::cards {
 namespace {
 
-TEST(CardOptionsTest, ValuesInBothFormsAndDefaults)
-{
+TEST(CardOptionsTest, ValuesInBothFormsAndDefaults) {
     ParsedOptions parsed = parseCardOptions({});
     ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.options.strips, 1);
@@ -43,8 +42,7 @@ struct RefusalCase {
     std::string inError;
 };
 
-TEST(CardOptionsTest, RefusesWhatCannotBePrinted)
-{
+TEST(CardOptionsTest, RefusesWhatCannotBePrinted) {
     const RefusalCase cases[] = {
         {{"--strips", "0"}, "--strips must be at least 1"},
         {{"--strips", "-3"}, "--strips must be at least 1"},
@@ -73,10 +71,10 @@ TEST(CardOptionsTest, RefusesWhatCannotBePrinted)
     }
 }
 
-TEST(CardOptionsTest, UsageNamesEveryOption)
-{
+TEST(CardOptionsTest, UsageNamesEveryOption) {
     const std::string usage = cardUsage();
-    for (const char* option : {"--strips", "--first-strip", "-o", "--hall", "--key-file", "BANKO_CARD_KEY", "--list", "--new-key", "--version", "--help"})
+    for (const char* option : {"--strips", "--first-strip", "-o", "--hall", "--key-file", "BANKO_CARD_KEY", "--list",
+                               "--new-key", "--version", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

@@ -104,7 +104,8 @@ struct CallerGuiTest : ::testing::Test {
     QRect absoluteFrame(int tag) {
         View* view = run->vc().rootView().viewWithTag(tag);
         QPointF origin;
-        for (View* v = view->superview(); v && v->superview(); v = v->superview()) origin += QPointF(v->frame.x, v->frame.y);
+        for (View* v = view->superview(); v && v->superview(); v = v->superview())
+            origin += QPointF(v->frame.x, v->frame.y);
         return QRectF(origin.x() + view->frame.x, origin.y() + view->frame.y, view->frame.width, view->frame.height)
             .toAlignedRect();
     }
@@ -138,12 +139,12 @@ TEST_F(CallerGuiTest, ACallerCallsAGameThroughTheWindow) {
     EXPECT_EQ(run->label(2)->text, firstText);
     EXPECT_EQ(run->label(3)->text, "(89)");
     EXPECT_NE(regionOf(numberArea), numberBefore) << "the number display was not redrawn";
-    EXPECT_TRUE(posted("BankoWrite.php",
-                       [&](const RecordedPost& p) {
-                           return p.field("item2") == firstText && p.field("item3") == gameNo &&
-                                  p.field("secretWord") == "83kwzt5hn6";
-                       },
-                       mark));
+    EXPECT_TRUE(posted(
+        "BankoWrite.php",
+        [&](const RecordedPost& p) {
+            return p.field("item2") == firstText && p.field("item3") == gameNo && p.field("secretWord") == "83kwzt5hn6";
+        },
+        mark));
     EXPECT_TRUE(waitFor([&] { return run->button(111)->imageName == "wi-fi-on"; }))
         << "the server's \"1\" turns the indicator on";
     EXPECT_THAT(machine.speech.spoken, ::testing::Contains("Nummer " + firstText + " . Nummer " + firstText));
@@ -188,7 +189,8 @@ TEST_F(CallerGuiTest, ACallerCallsAGameThroughTheWindow) {
         << "the line edit leaves with its panel";
     mark = machine.server.posts().size();
     tick();
-    EXPECT_TRUE(posted("BankoUpdate.php", [&](const RecordedPost& p) { return p.field("item4") == message; }, mark));
+    EXPECT_TRUE(posted(
+        "BankoUpdate.php", [&](const RecordedPost& p) { return p.field("item4") == message; }, mark));
 
     // 5. Speech off: the switch is spoken, then numbers only click.
     run->click(103);
@@ -206,9 +208,9 @@ TEST_F(CallerGuiTest, ACallerCallsAGameThroughTheWindow) {
     EXPECT_EQ(machine.sound.played.size(), clicksBefore + 5) << "the start and four numbers click";
     EXPECT_TRUE(std::all_of(machine.sound.played.begin(), machine.sound.played.end(), [](int s) { return s == 1100; }));
     mark = machine.server.posts().size();
-    EXPECT_TRUE(posted("BankoWrite.php",
-                       [&](const RecordedPost& p) { return p.field("item2") == std::to_string(run->g().arrUsedNumbers.back()); },
-                       0));
+    EXPECT_TRUE(posted(
+        "BankoWrite.php",
+        [&](const RecordedPost& p) { return p.field("item2") == std::to_string(run->g().arrUsedNumbers.back()); }, 0));
     const std::vector<int64_t> called = run->g().arrUsedNumbers;
     const std::vector<int64_t> pool = run->g().arrAllNumbers;
     ASSERT_EQ(pool.size(), 85u);
@@ -249,13 +251,14 @@ TEST_F(CallerGuiTest, ACallerCallsAGameThroughTheWindow) {
     }
     ASSERT_NE(yes, nullptr);
     QTest::mouseClick(yes, Qt::LeftButton);
-    EXPECT_TRUE(posted("BankoDelete.php", [&](const RecordedPost& p) { return p.field("item3") == gameNo; }, mark));
-    EXPECT_TRUE(posted("BankoWrite.php",
-                       [&](const RecordedPost& p) {
-                           return p.field("item2") == "00" && p.field("item4") == "Nyt spil" &&
-                                  p.field("item3") == gameNo;
-                       },
-                       mark));
+    EXPECT_TRUE(posted(
+        "BankoDelete.php", [&](const RecordedPost& p) { return p.field("item3") == gameNo; }, mark));
+    EXPECT_TRUE(posted(
+        "BankoWrite.php",
+        [&](const RecordedPost& p) {
+            return p.field("item2") == "00" && p.field("item4") == "Nyt spil" && p.field("item3") == gameNo;
+        },
+        mark));
     EXPECT_TRUE(run->g().arrUsedNumbers.empty());
     EXPECT_EQ(run->g().arrAllNumbers.size(), 90u);
     EXPECT_EQ(run->label(2)->text, "--");

@@ -170,22 +170,17 @@ TEST_P(ToolTips, NameTheButtonInTheDevicesLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     CallerGui, ToolTips,
-    ::testing::Values(ToolTipCase{"da", 0, 102, "Start eller pause (mellemrum)"},
-                      ToolTipCase{"nb", 0, 102, "Start eller pause (mellomrom)"},
-                      ToolTipCase{"en", 0, 102, "Start or pause (Space)"},
-                      ToolTipCase{"da", 0, 103, "Tale til eller fra (S)"},
-                      ToolTipCase{"nb", 0, 109, "Melding til spillerne (M)"},
-                      ToolTipCase{"en", 0, 101, "New game (N)"},
-                      ToolTipCase{"sv", 0, 105, "Kontroltavle (C)"},
-                      ToolTipCase{"en", 0, 107, "The hall's information page"},
-                      ToolTipCase{"nb", 0, 111, "Forbindelse til spilltjeneren"},
-                      ToolTipCase{"da", 0, 6, "Sekunder mellem numrene (I)"},  // label 6 lies on button 106
-                      ToolTipCase{"da", 106, 608, "16 sekunder"},
-                      ToolTipCase{"en", 106, 605, "10 seconds"},
-                      ToolTipCase{"da", 109, 902, "Slet beskeden og luk (Esc)"},
-                      ToolTipCase{"nb", 109, 901, "Send meldingen"},
-                      ToolTipCase{"en", 109, 913, "Ready-made text 3"},
-                      ToolTipCase{"da", 0, 4, ""}),  // a label names nothing
+    ::testing::Values(
+        ToolTipCase{"da", 0, 102, "Start eller pause (mellemrum)"},
+        ToolTipCase{"nb", 0, 102, "Start eller pause (mellomrom)"}, ToolTipCase{"en", 0, 102, "Start or pause (Space)"},
+        ToolTipCase{"da", 0, 103, "Tale til eller fra (S)"}, ToolTipCase{"nb", 0, 109, "Melding til spillerne (M)"},
+        ToolTipCase{"en", 0, 101, "New game (N)"}, ToolTipCase{"sv", 0, 105, "Kontroltavle (C)"},
+        ToolTipCase{"en", 0, 107, "The hall's information page"},
+        ToolTipCase{"nb", 0, 111, "Forbindelse til spilltjeneren"},
+        ToolTipCase{"da", 0, 6, "Sekunder mellem numrene (I)"},  // label 6 lies on button 106
+        ToolTipCase{"da", 106, 608, "16 sekunder"}, ToolTipCase{"en", 106, 605, "10 seconds"},
+        ToolTipCase{"da", 109, 902, "Slet beskeden og luk (Esc)"}, ToolTipCase{"nb", 109, 901, "Send meldingen"},
+        ToolTipCase{"en", 109, 913, "Ready-made text 3"}, ToolTipCase{"da", 0, 4, ""}),  // a label names nothing
     [](const auto& info) { return std::string(info.param.language) + "_" + std::to_string(info.param.tag); });
 
 }  // namespace

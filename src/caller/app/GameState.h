@@ -28,10 +28,10 @@ struct GameState {
     int64_t intDrawIndex = 0;             // copy of intRandom through which the number is read
     std::string strLastNumber;            // decimal text of the last number drawn; "00" after a new game
     bool boolRunning = false;
-    int64_t intStartCount = 0;            // starts of the calling so far; a poll keeps the count it was sent at
+    int64_t intStartCount = 0;  // starts of the calling so far; a poll keeps the count it was sent at
     bool boolSpeak = true;
     int64_t intSecondsBetween = defaultIntervalSeconds;
-    int64_t intNowSeconds = 0;            // the tick's clock, seconds
+    int64_t intNowSeconds = 0;  // the tick's clock, seconds
     // The next number is due once the tick's run seconds pass this. Run seconds are the steady
     // clock's, from intSteadyBase, taken at the first tick so that the count starts at that
     // tick's time of day: a game keeps its interval past midnight and when the wall clock is
@@ -43,12 +43,12 @@ struct GameState {
     std::string strGameNo;
     std::string strStatusText;
     std::string strInfoText;
-    int64_t intGameMode = 0;              // 0 none, 1 one row, 2 two rows, 3 full board
+    int64_t intGameMode = 0;  // 0 none, 1 one row, 2 two rows, 3 full board
     std::string strModeStatus;
     std::string strModeInfo;
     std::string strPlayerMessage;
     std::string strLanguage;
-    std::vector<std::string> arrText;     // the 21 texts of the chosen language
+    std::vector<std::string> arrText;  // the 21 texts of the chosen language
     std::string strVersion;
     std::string anyAppVersion;
     std::string anyAppBuild;
@@ -56,7 +56,7 @@ struct GameState {
     // Server exchange.
     std::string strServerStatus;
     std::string strServerMessage;
-    std::string urlDelete;                // the last deletion's address; BankoDelete.php's before the first
+    std::string urlDelete;  // the last deletion's address; BankoDelete.php's before the first
 
     // Screen geometry, in points.
     Rect rectScreen;

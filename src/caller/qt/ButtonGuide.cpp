@@ -36,22 +36,34 @@ const Words escape{"Esc", "Esc", "Esc"};
 // interval panel (see KeyPresses); the tooltip names it where it is the button's own key.
 const Row table[] = {
     {tag::newGame, Qt::Key_N, {"N", "N", "N"}, {"Nyt spil", "Nytt spill", "New game"}},
-    {tag::startPause, Qt::Key_Space, {"mellemrum", "mellomrom", "Space"},
+    {tag::startPause,
+     Qt::Key_Space,
+     {"mellemrum", "mellomrom", "Space"},
      {"Start eller pause", "Start eller pause", "Start or pause"}},
     {tag::speech, Qt::Key_S, {"S", "S", "S"}, {"Tale til eller fra", "Tale på eller av", "Speech on or off"}},
-    {tag::print, Qt::Key_P, {"P", "P", "P"},
+    {tag::print,
+     Qt::Key_P,
+     {"P", "P", "P"},
      {"Udskriv bankopladerne", "Skriv ut bankoplatene", "Print the bingo cards"}},
     {tag::checkBoard, Qt::Key_C, {"C", "C", "C"}, {"Kontroltavle", "Kontrolltavle", "Check board"}},
-    {tag::interval, Qt::Key_I, {"I", "I", "I"},
+    {tag::interval,
+     Qt::Key_I,
+     {"I", "I", "I"},
      {"Sekunder mellem numrene", "Sekunder mellom tallene", "Seconds between numbers"}},
     {tag::infoPage, 0, noKey, {"Hallens informationsside", "Hallens informasjonsside", "The hall's information page"}},
     {tag::gameMode, Qt::Key_G, {"G", "G", "G"}, {"Spilform", "Spilleform", "Game mode"}},
-    {tag::message, Qt::Key_M, {"M", "M", "M"},
+    {tag::message,
+     Qt::Key_M,
+     {"M", "M", "M"},
      {"Besked til spillerne", "Melding til spillerne", "Message to the players"}},
-    {tag::serverLink, 0, noKey,
+    {tag::serverLink,
+     0,
+     noKey,
      {"Forbindelse til spilserveren", "Forbindelse til spilltjeneren", "Link to the game server"}},
     {tag::acceptMessage, 0, noKey, {"Send beskeden", "Send meldingen", "Send the message"}},
-    {tag::dropMessage, Qt::Key_Escape, escape,
+    {tag::dropMessage,
+     Qt::Key_Escape,
+     escape,
      {"Slet beskeden og luk", "Slett meldingen og lukk", "Withdraw the message and close"}},
     {tag::clearField, 0, noKey, {"Tøm feltet", "Tøm feltet", "Empty the field"}},
 };
@@ -65,8 +77,8 @@ const Words readyMadeName{"Færdig tekst %1", "Ferdig tekst %1", "Ready-made tex
 ButtonGuide::ButtonGuide(const std::string& languageCode) {
     const Language language = languageOf(languageCode);
     for (const Row& row : table) {
-        rows.push_back({row.tag, row.qtKey, QString::fromUtf8(row.keyName[language]),
-                        QString::fromUtf8(row.name[language])});
+        rows.push_back(
+            {row.tag, row.qtKey, QString::fromUtf8(row.keyName[language]), QString::fromUtf8(row.name[language])});
     }
     for (const IntervalChoice& choice : intervalChoices) {
         rows.push_back({choice.tag, 0, {}, QString::fromUtf8(secondsName[language]).arg(choice.seconds)});

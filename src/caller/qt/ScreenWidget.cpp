@@ -85,9 +85,7 @@ QString ScreenWidget::toolTipAt(QPointF windowPoint) const {
 
 void ScreenWidget::toggleFullScreen() { setWindowState(windowState() ^ Qt::WindowFullScreen); }
 
-bool ScreenWidget::isPressedInside(const View& view) const {
-    return pressedInside && pressed.lock().get() == &view;
-}
+bool ScreenWidget::isPressedInside(const View& view) const { return pressedInside && pressed.lock().get() == &view; }
 
 void ScreenWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -146,7 +144,8 @@ void ScreenWidget::paintLabel(QPainter& painter, const Label& label, const QRect
     painter.setFont(font);
     painter.setPen(Qt::black);
     // One line, cut at the end with an ellipsis when it is wider than the label.
-    const QString text = QFontMetricsF(font).elidedText(QString::fromStdString(label.text), Qt::ElideRight, rect.width());
+    const QString text =
+        QFontMetricsF(font).elidedText(QString::fromStdString(label.text), Qt::ElideRight, rect.width());
     painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, text);
 }
 
@@ -291,13 +290,13 @@ void ScreenWidget::syncEditors() {
         edit->setInputMethodHints(field->autocorrectionType == 2
                                       ? Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase | Qt::ImhSensitiveData
                                       : Qt::ImhNone);
-        const QString style = field->borderStyle == 3
-                                  ? QStringLiteral("QLineEdit { background: white; border: %1px solid #b8b8b8;"
-                                                   " border-radius: %2px; padding: 0 %3px; color: black; }")
-                                        .arg(scaled(1))
-                                        .arg(scaled(6))
-                                        .arg(scaled(4))
-                                  : QString();
+        const QString style = field->borderStyle == 3 ? QStringLiteral(
+                                                            "QLineEdit { background: white; border: %1px solid #b8b8b8;"
+                                                            " border-radius: %2px; padding: 0 %3px; color: black; }")
+                                                            .arg(scaled(1))
+                                                            .arg(scaled(6))
+                                                            .arg(scaled(4))
+                                                      : QString();
         if (edit->styleSheet() != style) edit->setStyleSheet(style);
         const QString text = QString::fromStdString(field->text);
         if (edit->text() != text) edit->setText(text);

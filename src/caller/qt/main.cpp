@@ -68,9 +68,11 @@ int main(int argc, char* argv[]) {
     banko::JsonSettingsStore defaults;
     banko::JsonSettingsStore windowStore(banko::JsonSettingsStore::configDirectory(),
                                          banko::WindowPlacement::storeFileName());
-    banko::QtDevice device({banko::Rect{0, 0, static_cast<double>(options.screen.width()),
-                                        static_cast<double>(options.screen.height())},
-                            BANKO_VERSION, BANKO_BUILD, {banko::installedDataDir(banko::programDir())}});
+    banko::QtDevice device(
+        {banko::Rect{0, 0, static_cast<double>(options.screen.width()), static_cast<double>(options.screen.height())},
+         BANKO_VERSION,
+         BANKO_BUILD,
+         {banko::installedDataDir(banko::programDir())}});
     auto audio = std::make_shared<banko::QtAudioPlayer>(log);
     banko::EspeakSpeech speech(device.languageCode(), audio);
     banko::QtSystemSound sound(audio);

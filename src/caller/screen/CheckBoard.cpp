@@ -44,10 +44,10 @@ void CheckBoard::buildCheckBoard() {
         for (int row = 1; row <= 10; ++row) {
             ++g.intCheckCounter;
             const int64_t n = g.intCheckCounter;
-            views.makeLabel(tag::checkBoardCell(n), std::to_string(n), Parent::CheckBoard,
-                            {cellWidth * column - cellWidth / 2, cellHeight * row - cellHeight / 2 + 25, cellWidth,
-                             cellHeight},
-                            g.dblFontSize);
+            views.makeLabel(
+                tag::checkBoardCell(n), std::to_string(n), Parent::CheckBoard,
+                {cellWidth * column - cellWidth / 2, cellHeight * row - cellHeight / 2 + 25, cellWidth, cellHeight},
+                g.dblFontSize);
         }
     }
 }

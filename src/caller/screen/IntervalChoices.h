@@ -14,7 +14,15 @@ struct IntervalChoice {
 };
 
 inline constexpr std::array<IntervalChoice, 9> intervalChoices = {{
-    {602, 6}, {603, 7}, {604, 8}, {605, 10}, {606, 12}, {607, 14}, {608, 16}, {609, 18}, {610, 20},
+    {602, 6},
+    {603, 7},
+    {604, 8},
+    {605, 10},
+    {606, 12},
+    {607, 14},
+    {608, 16},
+    {609, 18},
+    {610, 20},
 }};
 
 // The interval of every launch; one of the choices.

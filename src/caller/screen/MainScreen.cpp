@@ -46,18 +46,16 @@ void MainScreen::buildMainScreen() {
     views.makeButton(tag::newGame, "Reset_Red", {8, r + 25, size, size}, true, Parent::Root);
     views.makeButton(tag::startPause, "BankoStart1", {w / 6 + 8, r - 45, size, size}, true, Parent::Root);
     views.makeButton(tag::message, "WM", {w - w / 2 - size / 2, r, size, size}, true, Parent::Root);
-    views.makeButton(tag::gameMode, "Message0", {w - size / 2 - (w / 3 - 8), r - 45, size, size}, true,
-                     Parent::Root);
+    views.makeButton(tag::gameMode, "Message0", {w - size / 2 - (w / 3 - 8), r - 45, size, size}, true, Parent::Root);
     views.makeButton(tag::speech, "Speak", {w - size - 8, r + 25, size, size}, true, Parent::Root);
-    views.makeButton(tag::infoPage, "question-mark", {8, r + size + 30, size - 25, size - 25}, true,
-                     Parent::Root);
+    views.makeButton(tag::infoPage, "question-mark", {8, r + size + 30, size - 25, size - 25}, true, Parent::Root);
     views.makeButton(tag::print, "Print", {w / 3 - size / 2, r + size + 15, size, size}, true, Parent::Root);
     views.makeButton(tag::checkBoard, "Green_Check", {w - w / 3 - size / 2, r + size + 15, size, size}, true,
                      Parent::Root);
     views.makeButton(tag::interval, "watch", {w - (size - 17 - 8), r + size + 30, size - 25, size - 25}, true,
                      Parent::Root);
-    views.makeButton(tag::serverLink, "wi-fi-off", {w / 2 - (size - 40) / 2, r + size + 70, size - 40, size - 40},
-                     true, Parent::Root);
+    views.makeButton(tag::serverLink, "wi-fi-off", {w / 2 - (size - 40) / 2, r + size + 70, size - 40, size - 40}, true,
+                     Parent::Root);
 
     // Last, so that it lies on the interval button; labels take no touches, so the button still does.
     views.makeLabel(tag::intervalLabel, std::to_string(g.intSecondsBetween), Parent::Root,

@@ -98,8 +98,7 @@ TEST_F(ButtonActionsTest, EveryIntervalChoiceSetsItsSecondsAndClosesThePanel) {
     const struct {
         int tag;
         int64_t seconds;
-    } choices[] = {{602, 6},  {603, 7},  {604, 8},  {605, 10}, {606, 12},
-                   {607, 14}, {608, 16}, {609, 18}, {610, 20}};
+    } choices[] = {{602, 6}, {603, 7}, {604, 8}, {605, 10}, {606, 12}, {607, 14}, {608, 16}, {609, 18}, {610, 20}};
     c.press(102);  // the choice works while a game runs too
     for (const auto& choice : choices) {
         c.press(106);
@@ -133,11 +132,11 @@ TEST_F(ButtonActionsTest, GameModeWhileRunningAddsItsPhraseAndPostsAtEveryPress)
     c.press(102);
     const size_t before = updates();
     expectCycle(c, {
-                              {"Message1", "Spillet er i gang (Vi spiller en række).", "Spillet er i gang (En række)."},
-                              {"Message2", "Spillet er i gang (Vi spiller to rækker).", "Spillet er i gang (To rækker)."},
-                              {"Message3", "Spillet er i gang (Vi spiller Fuld plade)", "Spillet er i gang (Fuld plade)"},
-                              {"Message0", "Spillet er i gang ", "Spillet er i gang "},
-                          });
+                       {"Message1", "Spillet er i gang (Vi spiller en række).", "Spillet er i gang (En række)."},
+                       {"Message2", "Spillet er i gang (Vi spiller to rækker).", "Spillet er i gang (To rækker)."},
+                       {"Message3", "Spillet er i gang (Vi spiller Fuld plade)", "Spillet er i gang (Fuld plade)"},
+                       {"Message0", "Spillet er i gang ", "Spillet er i gang "},
+                   });
     EXPECT_EQ(updates(), before + 4);
     EXPECT_EQ(test::postsTo(p, "BankoUpdate.php").back().at("item1"), "Spillet er i gang ");
 }
@@ -145,11 +144,11 @@ TEST_F(ButtonActionsTest, GameModeWhileRunningAddsItsPhraseAndPostsAtEveryPress)
 TEST_F(ButtonActionsTest, GameModeBeforeTheFirstDrawKeepsTheReadyText) {
     c.units().calling.startNewGame();
     expectCycle(c, {
-                              {"Message1", "Nyt spil klar til start", "Nyt spil klar til start"},
-                              {"Message2", "Nyt spil klar til start", "Nyt spil klar til start"},
-                              {"Message3", "Nyt spil klar til start", "Nyt spil klar til start"},
-                              {"Message0", "Nyt spil klar til start", "Nyt spil klar til start"},
-                          });
+                       {"Message1", "Nyt spil klar til start", "Nyt spil klar til start"},
+                       {"Message2", "Nyt spil klar til start", "Nyt spil klar til start"},
+                       {"Message3", "Nyt spil klar til start", "Nyt spil klar til start"},
+                       {"Message0", "Nyt spil klar til start", "Nyt spil klar til start"},
+                   });
     // The phrase shows once the game starts.
     c.press(108);
     c.press(102);
@@ -162,13 +161,12 @@ TEST_F(ButtonActionsTest, GameModeInAPausedOrEndedGameSetsThePauseTexts) {
     c.press(102);
     c.tick(18);  // 9 is drawn, then the game ends with an empty pool
     ASSERT_FALSE(c.g().boolRunning);
-    expectCycle(c,
-                {
-                    {"Message1", "Spillet er midlertidigt på pause (Vi spiller en række).", "Pause (En række)."},
-                    {"Message2", "Spillet er midlertidigt på pause (Vi spiller to rækker).", "Pause (To rækker)."},
-                    {"Message3", "Spillet er midlertidigt på pause (Vi spiller Fuld plade)", "Pause (Fuld plade)"},
-                    {"Message0", "Spillet er midlertidigt på pause ", "Pause "},
-                });
+    expectCycle(c, {
+                       {"Message1", "Spillet er midlertidigt på pause (Vi spiller en række).", "Pause (En række)."},
+                       {"Message2", "Spillet er midlertidigt på pause (Vi spiller to rækker).", "Pause (To rækker)."},
+                       {"Message3", "Spillet er midlertidigt på pause (Vi spiller Fuld plade)", "Pause (Fuld plade)"},
+                       {"Message0", "Spillet er midlertidigt på pause ", "Pause "},
+                   });
 }
 
 TEST(ButtonActionsLanguageTest, ModeAndPauseTextsInNorwegianAndEnglish) {

@@ -84,10 +84,8 @@ TEST(LifecycleTest, TheFirstScreenSpeaksTheDeviceLanguage) {
         const char* welcome;
         const char* gameNumberPrefix;
     } cases[] = {
-        {"da", "Velkommen til KUGLESALEN", "Spil nummer "},
-        {"nb", "Velkommen til KUGLESALEN", "Spill nummer  "},
-        {"en", "Welcome to KUGLO game", "Game number "},
-        {"sv", "Velkommen til KUGLESALEN", "Spil nummer "},
+        {"da", "Velkommen til KUGLESALEN", "Spil nummer "}, {"nb", "Velkommen til KUGLESALEN", "Spill nummer  "},
+        {"en", "Welcome to KUGLO game", "Game number "},    {"sv", "Velkommen til KUGLESALEN", "Spil nummer "},
         {"EN", "Velkommen til KUGLESALEN", "Spil nummer "},
     };
     for (const auto& c : cases) {

@@ -117,8 +117,7 @@ TEST_F(CallerTickTest, AGameGoesOnAcrossMidnightAtItsInterval) {
     LaunchedCaller c(p);
     c.press(102);
     c.tick(1 + 17 * 4);
-    EXPECT_EQ(drawTimes(),
-              (std::vector<std::string>{"23:59:41", "23:59:58", "00:00:15", "00:00:32", "00:00:49"}));
+    EXPECT_EQ(drawTimes(), (std::vector<std::string>{"23:59:41", "23:59:58", "00:00:15", "00:00:32", "00:00:49"}));
     EXPECT_EQ(c.g().intNowSeconds, 49);
     EXPECT_EQ(c.label(3), "(85)");
 }
@@ -235,13 +234,12 @@ TEST_P(CallerTickLanguageTest, TheDrawAndTheEndSpeakTheDeviceLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, CallerTickLanguageTest,
-    ::testing::Values(
-        LanguageCase{"da", "Nummer 17 . Nummer 17", "Spillet er slut, der er ikke flere numre at råbe op",
-                     "Spillet er slut"},
-        LanguageCase{"nb", "Antall 17 . Antall 17", "Spillet er over, det er ikke flere tall å rope opp",
-                     "Spillet er slut"},
-        LanguageCase{"en", "Number 17 . Number 17", "The game is over, there are no more numbers to shout up",
-                     "Game is over"}),
+    ::testing::Values(LanguageCase{"da", "Nummer 17 . Nummer 17", "Spillet er slut, der er ikke flere numre at råbe op",
+                                   "Spillet er slut"},
+                      LanguageCase{"nb", "Antall 17 . Antall 17", "Spillet er over, det er ikke flere tall å rope opp",
+                                   "Spillet er slut"},
+                      LanguageCase{"en", "Number 17 . Number 17",
+                                   "The game is over, there are no more numbers to shout up", "Game is over"}),
     [](const auto& info) { return std::string(info.param.code); });
 
 }  // namespace

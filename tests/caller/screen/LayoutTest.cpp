@@ -35,10 +35,9 @@ TEST_P(ScreenMetrics, FollowTheWidthAndHeightOfTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenMetrics,
                          ::testing::Values(ScreenFigures{320, 480, 15, 270, 319},  // short: all from the width
-                                           ScreenFigures{320, 568, 15, 304, 368},
-                                           ScreenFigures{375, 667, 20, 359, 467},
-                                           ScreenFigures{321, 568, 20, 305, 368},   // just wider than 320
-                                           ScreenFigures{375, 481, 20, 359, 281},   // just taller than 480
+                                           ScreenFigures{320, 568, 15, 304, 368}, ScreenFigures{375, 667, 20, 359, 467},
+                                           ScreenFigures{321, 568, 20, 305, 368},    // just wider than 320
+                                           ScreenFigures{375, 481, 20, 359, 281},    // just taller than 480
                                            ScreenFigures{375, 480, 20, 325, 374}));  // exactly 480 is short
 
 class MainScreenLayout : public ::testing::Test {
@@ -76,12 +75,8 @@ TEST_F(MainScreenLayout, FramesFontsAndImagesOnA375By667Screen) {
         std::string text;
     };
     const std::vector<LabelRow> labels = {
-        {1, {0, 15, 375, 65}, 25, "--"},
-        {4, {0, 80, 375, 65}, 25, "--"},
-        {2, {0, 70, 375, 359}, 220, "--"},
-        {3, {292, 344, 75, 75}, 20, "--"},
-        {5, {2, 344, 115, 75}, 10, "v1.0 (1)"},
-        {6, {325, 572, 37, 50}, 12, "16"},
+        {1, {0, 15, 375, 65}, 25, "--"},   {4, {0, 80, 375, 65}, 25, "--"},        {2, {0, 70, 375, 359}, 220, "--"},
+        {3, {292, 344, 75, 75}, 20, "--"}, {5, {2, 344, 115, 75}, 10, "v1.0 (1)"}, {6, {325, 572, 37, 50}, 12, "16"},
     };
     for (const auto& row : labels) {
         Label* l = label(row.tag);
@@ -96,16 +91,11 @@ TEST_F(MainScreenLayout, FramesFontsAndImagesOnA375By667Screen) {
         std::string image;
     };
     const std::vector<ButtonRow> buttons = {
-        {101, {8, 492, 75, 75}, "Reset_Red"},
-        {102, {70.5, 422, 75, 75}, "BankoStart1"},
-        {109, {150, 467, 75, 75}, "WM"},
-        {108, {220.5, 422, 75, 75}, "Message0"},
-        {103, {292, 492, 75, 75}, "Speak"},
-        {107, {8, 572, 50, 50}, "question-mark"},
-        {104, {87.5, 557, 75, 75}, "Print"},
-        {105, {212.5, 557, 75, 75}, "Green_Check"},
-        {106, {325, 572, 50, 50}, "watch"},
-        {111, {170, 612, 35, 35}, "wi-fi-off"},
+        {101, {8, 492, 75, 75}, "Reset_Red"}, {102, {70.5, 422, 75, 75}, "BankoStart1"},
+        {109, {150, 467, 75, 75}, "WM"},      {108, {220.5, 422, 75, 75}, "Message0"},
+        {103, {292, 492, 75, 75}, "Speak"},   {107, {8, 572, 50, 50}, "question-mark"},
+        {104, {87.5, 557, 75, 75}, "Print"},  {105, {212.5, 557, 75, 75}, "Green_Check"},
+        {106, {325, 572, 50, 50}, "watch"},   {111, {170, 612, 35, 35}, "wi-fi-off"},
     };
     for (const auto& row : buttons) {
         Button* b = button(row.tag);
@@ -201,8 +191,8 @@ TEST_F(CheckBoardLayout, NumbersRunDownTheColumns) {
     struct Cell {
         int number, column, row;
     };
-    for (const Cell c : {Cell{1, 1, 1}, Cell{10, 1, 10}, Cell{11, 2, 1}, Cell{45, 5, 5}, Cell{81, 9, 1},
-                         Cell{90, 9, 10}}) {
+    for (const Cell c :
+         {Cell{1, 1, 1}, Cell{10, 1, 10}, Cell{11, 2, 1}, Cell{45, 5, 5}, Cell{81, 9, 1}, Cell{90, 9, 10}}) {
         Label* cell = label(400 + c.number);
         ASSERT_NE(cell, nullptr) << c.number;
         EXPECT_EQ(cell->superview(), run.g().viewCheck.get());

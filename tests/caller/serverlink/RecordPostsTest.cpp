@@ -25,8 +25,7 @@ TEST_F(RecordPosts, UpdateBodyIsByteExact) {
 
     link().postGameUpdate(
         {.status = "Spil i gang 1 række", .lastNumber = "90", .gameNo = "004711", .playerMessage = ""});
-    EXPECT_EQ(request(1).body,
-              "secretWord=83kwzt5hn6&item1=Spil+i+gang+1+r%C3%A6kke&item2=90&item3=004711&item4=");
+    EXPECT_EQ(request(1).body, "secretWord=83kwzt5hn6&item1=Spil+i+gang+1+r%C3%A6kke&item2=90&item3=004711&item4=");
 }
 
 TEST_F(RecordPosts, WriteBodyIsByteExact) {

@@ -83,9 +83,8 @@ TEST_F(ServerSettings, SecretFileLosesOneTrailingLineEnd) {
     struct Case {
         std::string contents, secret;
     };
-    const Case cases[] = {{"abc", "abc"},         {"abc\n", "abc"},       {"abc\r\n", "abc"},
-                          {"abc\n\n", "abc\n"},   {" abc \n", " abc "},   {"a\nb\n", "a\nb"},
-                          {"æøå\r\n", "æøå"},     {"abc\r", "abc\r"}};
+    const Case cases[] = {{"abc", "abc"},       {"abc\n", "abc"},   {"abc\r\n", "abc"}, {"abc\n\n", "abc\n"},
+                          {" abc \n", " abc "}, {"a\nb\n", "a\nb"}, {"æøå\r\n", "æøå"}, {"abc\r", "abc\r"}};
     int i = 0;
     for (const Case& c : cases) {
         ServerOptions options;

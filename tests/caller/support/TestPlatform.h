@@ -8,9 +8,7 @@
 
 namespace banko::test {
 
-inline ServerConfig testServerConfig() {
-    return ServerConfig{"https://game.test", "https://site.test", "83kwzt5hn6"};
-}
+inline ServerConfig testServerConfig() { return ServerConfig{"https://game.test", "https://site.test", "83kwzt5hn6"}; }
 
 // One run of the program over a platform that outlives it: a test models a relaunch by
 // making a second CallerRun over the same FakePlatform (and so the same store).
