@@ -55,10 +55,10 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(BANKO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(BANKO_APP_ID));
 
-    const banko::ServerConfigResult server = banko::makeServerConfig(
+    const banko::Expected<banko::ServerConfig> server = banko::makeServerConfig(
         {toStd(options.serverUrl), toStd(options.siteUrl), toStd(options.secretFile)}, banko::secretFromEnvironment());
-    if (!server.config) {
-        std::cerr << "banko-caller: " << server.error << '\n';
+    if (!server) {
+        std::cerr << "banko-caller: " << server.error() << '\n';
         return 2;
     }
 
@@ -94,7 +94,7 @@ int main(int argc, char* argv[]) {
                              .browser = &browser,
                              .idleTimer = &idleTimer,
                              .device = &device},
-                            *server.config, options.screen);
+                            *server, options.screen);
     QObject::connect(&caller.window(), &banko::ScreenWidget::closed, &app, &QApplication::quit);
     if (options.quitAfterFirstFrame) {
         caller.window().setFirstFrameDrawn([&] {

@@ -117,8 +117,8 @@ private:
 
 }  // namespace
 
-QString writeCardPdf(const CardPdfRequest& request, const StripGenerator& generator, const CheckCodes& codes,
-                     const std::function<void(int)>& progress) {
+Expected<void> writeCardPdf(const CardPdfRequest& request, const StripGenerator& generator, const CheckCodes& codes,
+                            const std::function<void(int)>& progress) {
     QPdfWriter writer(request.path);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageOrientation(QPageLayout::Portrait);
@@ -127,7 +127,7 @@ QString writeCardPdf(const CardPdfRequest& request, const StripGenerator& genera
     writer.setTitle(QStringLiteral("Bankoplader"));
     writer.setCreator(QStringLiteral("banko-cards"));
     QPainter painter;
-    if (!painter.begin(&writer)) return QStringLiteral("cannot write %1").arg(request.path);
+    if (!painter.begin(&writer)) return unexpected("cannot write " + request.path.toStdString());
     painter.setRenderHint(QPainter::Antialiasing);
     PageDrawer drawer(painter, request.hall, codes);
     for (int done = 0; done < request.strips; ++done) {
@@ -137,7 +137,7 @@ QString writeCardPdf(const CardPdfRequest& request, const StripGenerator& genera
         if (slot == 1) drawer.drawCutLine();
         if (progress) progress(done + 1);
     }
-    if (!painter.end()) return QStringLiteral("cannot finish %1").arg(request.path);
+    if (!painter.end()) return unexpected("cannot finish " + request.path.toStdString());
     return {};
 }
 

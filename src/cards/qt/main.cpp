@@ -17,6 +17,7 @@
 #include "program/ProgramVersion.h"
 
 using namespace banko::cards;
+using banko::Expected;
 
 namespace {
 
@@ -40,9 +41,9 @@ int listCards(const CardOptions& options, const StripGenerator& generator, const
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    const ParsedOptions parsed = parseCardOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.error.empty()) return fail(parsed.error + " (see --help)", 2);
-    const CardOptions& options = parsed.options;
+    const Expected<CardOptions> parsed = parseCardOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed) return fail(parsed.error() + " (see --help)", 2);
+    const CardOptions& options = *parsed;
     if (options.help) {
         std::fputs(cardUsage().c_str(), stdout);
         return 0;
@@ -52,17 +53,18 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     if (!options.newKeyFile.empty()) {
-        if (std::string error = writeNewKeyFile(options.newKeyFile); !error.empty()) return fail(error, 1);
+        if (const Expected<void> written = writeNewKeyFile(options.newKeyFile); !written)
+            return fail(written.error(), 1);
         std::fprintf(stderr, "banko-cards: wrote a new card key to %s; keep it, cards are checked with it\n",
                      options.newKeyFile.c_str());
         return 0;
     }
 
-    const KeyResult key = resolveKey(options.keyFile, std::getenv(kKeyEnvironmentVariable));
-    if (!key.key) return fail(key.error, 1);
-    if (!key.warning.empty()) std::fprintf(stderr, "banko-cards: warning: %s\n", key.warning.c_str());
-    const auto generator = StripGenerator::create(*key.key);
-    const auto codes = CheckCodes::create(*key.key);
+    const Expected<FoundKey> found = resolveKey(options.keyFile, std::getenv(kKeyEnvironmentVariable));
+    if (!found) return fail(found.error(), 1);
+    if (!found->warning.empty()) std::fprintf(stderr, "banko-cards: warning: %s\n", found->warning.c_str());
+    const auto generator = StripGenerator::create(found->key);
+    const auto codes = CheckCodes::create(found->key);
     if (!generator || !codes) return fail("OpenSSL cannot provide HMAC-SHA256", 1);
     if (options.list) return listCards(options, *generator, *codes);
 
@@ -86,8 +88,8 @@ int main(int argc, char* argv[]) {
     };
     const CardPdfRequest request{QString::fromStdString(options.output), QString::fromStdString(options.hall),
                                  options.firstStrip, options.strips};
-    if (QString error = writeCardPdf(request, *generator, *codes, progress); !error.isEmpty())
-        return fail(error.toStdString(), 1);
+    if (const Expected<void> written = writeCardPdf(request, *generator, *codes, progress); !written)
+        return fail(written.error(), 1);
     std::fprintf(stderr, "banko-cards: wrote strips %s to %s (%d cards, %d pages) to %s\n",
                  formatSerial({options.firstStrip, 1}).substr(0, 4).c_str(),
                  formatSerial({options.firstStrip + options.strips - 1, 1}).substr(0, 4).c_str(),
