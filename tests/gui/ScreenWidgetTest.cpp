@@ -213,9 +213,9 @@ struct FieldTest : ScreenTest {
         field = add<TextField>(*panel, {1, 30, 198, 30});
         field->placeholder = "Skriv her";
         field->fontSize = 15;
-        field->borderStyle = 3;
-        field->autocorrectionType = 2;
-        field->clearButtonMode = 1;
+        field->borderStyle = TextField::roundedRect;
+        field->autocorrectionType = TextField::autocorrectionOff;
+        field->clearButtonMode = TextField::clearWhileEditing;
         widget->show();
         widget->treeChanged();
     }

@@ -102,7 +102,7 @@ TEST_P(ScaledWindow, EveryMainButtonActsOnAClickAtItsScaledCentre) {
 }
 
 TEST_P(ScaledWindow, TheMessageFieldStandsOnItsFieldAtTheWindowScale) {
-    QTest::mouseClick(&caller.window(), Qt::LeftButton, {}, scaledCentre(109));
+    QTest::mouseClick(&caller.window(), Qt::LeftButton, {}, scaledCentre(tag::message));
     ASSERT_TRUE(settle(caller, caller.g().viewMessage));
     ASSERT_TRUE(caller.g().txtMessage);
     QLineEdit* edit = caller.window().editorFor(*caller.g().txtMessage);

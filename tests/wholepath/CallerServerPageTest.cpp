@@ -97,7 +97,7 @@ TEST_F(WholePath, AClaimFromThePageStopsTheCallerWithItsVerdict) {
 
     // Start, and draw the five numbers: the first at once, then one each interval.
     tick(1);
-    caller.controller().fcButtonAction(*asButton(caller.controller().rootView().viewWithTag(102)));
+    caller.controller().fcButtonAction(*asButton(caller.controller().rootView().viewWithTag(tag::startPause)));
     ASSERT_TRUE(g.boolRunning);
     for (int drawn = 1; drawn <= 5; ++drawn) {
         tick(drawn == 1 ? 1 : 17);

@@ -277,8 +277,8 @@ void ScreenWidget::syncEditors() {
         // Only what differs is set: this runs at every frame of a fade.
         const QString placeholder = QString::fromStdString(field->placeholder);
         if (edit->placeholderText() != placeholder) edit->setPlaceholderText(placeholder);
-        if (edit->isClearButtonEnabled() != (field->clearButtonMode != 0)) {
-            edit->setClearButtonEnabled(field->clearButtonMode != 0);
+        if (edit->isClearButtonEnabled() != (field->clearButtonMode != TextField::clearNever)) {
+            edit->setClearButtonEnabled(field->clearButtonMode != TextField::clearNever);
         }
         const int pixelSize = scaled(field->fontSize);
         if (edit->font().pixelSize() != pixelSize) {
@@ -287,16 +287,17 @@ void ScreenWidget::syncEditors() {
             edit->setFont(font);
         }
         edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        edit->setInputMethodHints(field->autocorrectionType == 2
+        edit->setInputMethodHints(field->autocorrectionType == TextField::autocorrectionOff
                                       ? Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase | Qt::ImhSensitiveData
                                       : Qt::ImhNone);
-        const QString style = field->borderStyle == 3 ? QStringLiteral(
-                                                            "QLineEdit { background: white; border: %1px solid #b8b8b8;"
-                                                            " border-radius: %2px; padding: 0 %3px; color: black; }")
-                                                            .arg(scaled(1))
-                                                            .arg(scaled(6))
-                                                            .arg(scaled(4))
-                                                      : QString();
+        const QString style = field->borderStyle == TextField::roundedRect
+                                  ? QStringLiteral(
+                                        "QLineEdit { background: white; border: %1px solid #b8b8b8;"
+                                        " border-radius: %2px; padding: 0 %3px; color: black; }")
+                                        .arg(scaled(1))
+                                        .arg(scaled(6))
+                                        .arg(scaled(4))
+                                  : QString();
         if (edit->styleSheet() != style) edit->setStyleSheet(style);
         const QString text = QString::fromStdString(field->text);
         if (edit->text() != text) edit->setText(text);

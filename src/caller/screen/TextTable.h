@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "caller/app/GameState.h"
+#include "caller/screen/Language.h"
+#include "caller/state/TextState.h"
 
 namespace banko {
 
@@ -40,7 +41,7 @@ enum Index : size_t {
 // every other code (compared exactly, case included) Danish.
 std::vector<std::string> textTableFor(const std::string& languageCode);
 
-// Appends the texts of `g.strLanguage` to `g.arrText`.
-void fillTextTable(GameState& g);
+// Appends the texts of `texts.strLanguage` to `texts.arrText`.
+void fillTextTable(TextState& texts);
 
 }  // namespace banko

@@ -23,7 +23,7 @@ TEST_P(ScreenMetrics, FollowTheWidthAndHeightOfTheScreen) {
     p.device.bounds = {0, 0, figures.width, figures.height};
     test::CallerRun run(p);
     run.units().mainScreen.screenMetrics();
-    const GameState& g = run.g();
+    const CallerState& g = run.g();
     EXPECT_EQ(g.rectScreen, (Rect{0, 0, figures.width, figures.height}));
     EXPECT_EQ(g.dblScreenWidth, figures.width);
     EXPECT_EQ(g.dblScreenHeight, figures.height);
@@ -139,12 +139,13 @@ TEST_F(MainScreenLayout, TouchOnLabel6ReachesTheIntervalButtonBelowIt) {
 
 TEST_F(MainScreenLayout, DisabledButtonIsDimmedAndPanelsThatDoNotExistDropTheView) {
     build(375, 667);
-    auto dim = run.units().views.makeButton(700, "x", {0, 0, 10, 10}, false, Parent::Root);
+    auto dim = run.units().views.makeButton(700, "x", {0, 0, 10, 10}, false, &root());
     EXPECT_EQ(dim->alpha, 0.4);
     EXPECT_EQ(root().viewWithTag(700), dim.get());
 
-    auto orphanLabel = run.units().views.makeLabel(701, "t", Parent::IntervalPanel, {0, 0, 1, 1}, 12);
-    auto orphanButton = run.units().views.makeButton(702, "y", {0, 0, 1, 1}, true, Parent::MessagePanel);
+    // The interval and message panels have not been opened.
+    auto orphanLabel = run.units().views.makeLabel(701, "t", run.g().viewSeconds.get(), {0, 0, 1, 1}, 12);
+    auto orphanButton = run.units().views.makeButton(702, "y", {0, 0, 1, 1}, true, run.g().viewMessage.get());
     EXPECT_EQ(orphanLabel->superview(), nullptr);
     EXPECT_EQ(orphanButton->superview(), nullptr);
     EXPECT_EQ(orphanLabel->text, "t");

@@ -19,6 +19,9 @@ struct Table {
 
 void PrintTo(const Table& t, std::ostream* os) { *os << t.endpoint; }
 
+// The two tables by their names; the callers' own deletions (a new game: the game record, then
+// the players' records; a start: the players' records) are checked where they are made, in
+// NewGameTest and ButtonActionsTest.
 class DeletionEndpoints : public test::ServerLinkTest, public ::testing::WithParamInterface<Table> {};
 
 TEST_P(DeletionEndpoints, TableChoosesTheEndpointAndOnlyTheGameRecordIsFollowedByAWrite) {

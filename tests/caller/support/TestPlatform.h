@@ -18,7 +18,7 @@ struct CallerRun {
     std::unique_ptr<ViewController> controller;
     ViewController& vc() { return *controller; }
     CallerUnits& units() { return controller->units(); }
-    GameState& g() { return controller->state(); }
+    CallerState& g() { return controller->state(); }
 };
 
 }  // namespace banko::test
