@@ -64,8 +64,9 @@ void ViewController::fcButtonAction(Button& sender) {
             if (!g.boolRunning) u.newGameConfirmation.showNewGameConfirmation();
             return;
         case ButtonAction::StartPause:
-            u.calling.startOrPause(*pressed);
-            if (g.boolRunning) u.cardPrinting.closeForCalling();
+            // Cards are not printed while numbers are called. A refused press (an empty pool,
+            // even in the moment before the tick ends a running game) changes nothing at all.
+            if (u.calling.startOrPause(*pressed) == StartOrPause::Started) u.cardPrinting.closeForCalling();
             return;
         case ButtonAction::Speech: u.announcer.switchSpeech(*pressed); return;
         case ButtonAction::Print: u.cardPrinting.printCards(); return;

@@ -72,6 +72,22 @@ TEST_F(PrintAndInfoTest, EveryStartClosesThePrintDialogAndNothingElseDoes) {
     EXPECT_TRUE(c.g().boolPrintShown);
 }
 
+TEST_F(PrintAndInfoTest, ARefusedStartLeavesThePrintDialogAlone) {
+    // The last number is drawn; the game still runs until the next tick finds the pool empty.
+    c.press(tag::startPause);
+    c.g().arrAllNumbers.clear();
+    const int closed = p.printController.closedForCallingCount;
+    const size_t requests = p.http.exchanges.size();
+    const size_t spoken = p.synth.spoken.size();
+
+    c.press(tag::startPause);
+    EXPECT_EQ(p.printController.closedForCallingCount, closed);
+    EXPECT_TRUE(c.g().boolRunning);
+    EXPECT_EQ(c.image(102), "BankoStart2");
+    EXPECT_EQ(p.http.exchanges.size(), requests);
+    EXPECT_EQ(p.synth.spoken.size(), spoken);
+}
+
 TEST_F(PrintAndInfoTest, AMissingOrUnprintableDocumentShowsNothingButStillAlternates) {
     const struct {
         bool present;
