@@ -8,4 +8,8 @@ top=$(cd "$(dirname "$0")" && pwd)
 build=${BANKO_BUILD_DIR:-$top/build}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 cd "$build"
-ctest --output-on-failure --timeout 900 "$@"
+status=0
+ctest --output-on-failure --timeout 900 "$@" || status=$?
+# The format is checked after the tests, so that a slip of style never hides their results.
+"$top/scripts/check-format.sh" || status=1
+exit "$status"

@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Button& indicator = *asButton(vc.rootView().viewWithTag(111));
     indicator.imageName = "untouched";  // neither outcome writes this
 
-    vc.units().messagePoll.readPlayerMessages(reply);
+    // Read as the caller reads a poll's reply: the server link finds the shouts, the calling stops for them.
+    vc.units().calling.stopForShouts(vc.units().messagePoll.readPlayerMessages(reply));
     p.mainQueue.drain();
 
     // An unreadable reply writes exactly one log line, with no line end, and shows "wi-fi-off";

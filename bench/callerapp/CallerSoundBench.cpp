@@ -143,7 +143,9 @@ int run() {
         std::fprintf(stderr, "the caller's window did not come up\n");
         return 1;
     }
-    const auto press = [&](int tag) { QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(app.controller(), tag)); };
+    const auto press = [&](tag::ButtonTag tag) {
+        QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(app.controller(), tag));
+    };
     const auto draw = [&] {
         m.clock.advance(20);
         m.timer.fireAll();
@@ -167,14 +169,14 @@ int run() {
     wait(1000);
     const double sinkLatencyMs = server.configuredSinkLatencyMs();
     for (int i = 0; i < rounds; ++i) {
-        measured("start press to \"Spillet er i gang\"", [&] { press(102); }, 2500);
+        measured("start press to \"Spillet er i gang\"", [&] { press(tag::startPause); }, 2500);
         measured("draw to its number spoken", draw, 3500);
-        press(102);  // pause, not measured
+        press(tag::startPause);  // pause, not measured
         wait(2000);
     }
-    press(103);  // speech off: "Jeg tier stille"
+    press(tag::speech);  // speech off: "Jeg tier stille"
     wait(2500);
-    press(102);  // the start clicks
+    press(tag::startPause);  // the start clicks
     wait(1500);
     for (int i = 0; i < rounds; ++i) measured("draw to its click (speech off)", draw, 1500);
     wait(4000);  // parec's unsent part is lost when it stops

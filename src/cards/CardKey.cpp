@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace banko::cards {
 
@@ -20,62 +21,45 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 
 }  // namespace
 
-KeyResult keyFromText(std::string_view text, std::string_view source)
-{
-    while (!text.empty() && isSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back()))
-        text.remove_suffix(1);
-    KeyResult result;
-    if (text.empty()) {
-        result.error = "the card key from " + std::string(source) + " is empty";
-    } else if (text.size() < kMinimumKeyLength) {
-        result.error = "the card key from " + std::string(source) + " is too short (" + std::to_string(text.size())
-                       + " characters; at least " + std::to_string(kMinimumKeyLength) + " are needed)";
-    } else {
-        result.key = CardKey{std::string(text)};
+Expected<CardKey> keyFromText(std::string_view text, std::string_view source) {
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    if (text.empty()) return unexpected("the card key from " + std::string(source) + " is empty");
+    if (text.size() < kMinimumKeyLength) {
+        return unexpected("the card key from " + std::string(source) + " is too short (" + std::to_string(text.size()) +
+                          " characters; at least " + std::to_string(kMinimumKeyLength) + " are needed)");
     }
-    return result;
+    return CardKey{std::string(text)};
 }
 
-KeyResult readKeyFile(const std::string& path)
-{
+Expected<FoundKey> readKeyFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        KeyResult result;
-        result.error = "cannot read the key file " + path;
-        return result;
-    }
+    if (!in) return unexpected("cannot read the key file " + path);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        KeyResult result;
-        result.error = "cannot read the key file " + path;
-        return result;
-    }
-    KeyResult result = keyFromText(text, "the key file " + path);
+    if (in.bad()) return unexpected("cannot read the key file " + path);
+    Expected<CardKey> key = keyFromText(text, "the key file " + path);
+    if (!key) return unexpected(key.error());
+    FoundKey found{std::move(*key), {}};
     struct stat info {};
-    if (result.key && ::stat(path.c_str(), &info) == 0 && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        result.warning = "the key file " + path + " can be read by other users; consider chmod 600";
-    return result;
+    if (::stat(path.c_str(), &info) == 0 && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        found.warning = "the key file " + path + " can be read by other users; consider chmod 600";
+    return found;
 }
 
-KeyResult resolveKey(const std::string& keyFile, const char* environmentKey)
-{
-    if (!keyFile.empty())
-        return readKeyFile(keyFile);
-    if (environmentKey != nullptr)
-        return keyFromText(environmentKey, kKeyEnvironmentVariable);
-    KeyResult result;
-    result.error = std::string("no card key: give --key-file FILE or set ") + kKeyEnvironmentVariable
-                   + " (make a key with --new-key FILE)";
-    return result;
+Expected<FoundKey> resolveKey(const std::string& keyFile, const char* environmentKey) {
+    if (!keyFile.empty()) return readKeyFile(keyFile);
+    if (environmentKey != nullptr) {
+        Expected<CardKey> key = keyFromText(environmentKey, kKeyEnvironmentVariable);
+        if (!key) return unexpected(key.error());
+        return FoundKey{std::move(*key), {}};
+    }
+    return unexpected(std::string("no card key: give --key-file FILE or set ") + kKeyEnvironmentVariable +
+                      " (make a key with --new-key FILE)");
 }
 
-std::string writeNewKeyFile(const std::string& path)
-{
+Expected<void> writeNewKeyFile(const std::string& path) {
     unsigned char random[32];
-    if (RAND_bytes(random, sizeof random) != 1)
-        return "the random generator failed";
+    if (RAND_bytes(random, sizeof random) != 1) return unexpected("the random generator failed");
     static constexpr char kHex[] = "0123456789abcdef";
     std::string text;
     for (unsigned char byte : random) {
@@ -84,13 +68,12 @@ std::string writeNewKeyFile(const std::string& path)
     }
     text += '\n';
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (fd < 0)
-        return "cannot create the key file " + path + ": " + std::strerror(errno);
+    if (fd < 0) return unexpected("cannot create the key file " + path + ": " + std::strerror(errno));
     bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
         ::unlink(path.c_str());
-        return "cannot write the key file " + path;
+        return unexpected("cannot write the key file " + path);
     }
     return {};
 }

@@ -5,14 +5,12 @@
 
 namespace banko::cards {
 
-std::string cardListLine(const Card& card, const std::string& code)
-{
+std::string cardListLine(const Card& card, const std::string& code) {
     std::string line = "{\"serial\":\"" + formatSerial(card.serial) + "\",\"code\":\"" + code + "\",\"rows\":[";
     const CardRows rows = rowsOf(card);
     for (int row = 0; row < kRows; ++row) {
         line += row == 0 ? "[" : ",[";
-        for (int i = 0; i < kNumbersPerRow; ++i)
-            line += (i == 0 ? "" : ",") + std::to_string(rows[row][i]);
+        for (int i = 0; i < kNumbersPerRow; ++i) line += (i == 0 ? "" : ",") + std::to_string(rows[row][i]);
         line += "]";
     }
     return line + "]}";

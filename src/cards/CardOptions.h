@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Expected.h"
+
 namespace banko::cards {
 
 struct CardOptions {
@@ -18,14 +20,9 @@ struct CardOptions {
     bool version = false;
 };
 
-// The options, or the reason they are wrong (error is then non-empty).
-struct ParsedOptions {
-    CardOptions options;
-    std::string error;
-};
-
-// args are the command line without the program name. "--name value" and "--name=value" both work.
-ParsedOptions parseCardOptions(const std::vector<std::string>& args);
+// The options, or the reason they are wrong. args are the command line without the program name.
+// "--name value" and "--name=value" both work.
+Expected<CardOptions> parseCardOptions(const std::vector<std::string>& args);
 
 std::string cardUsage();
 

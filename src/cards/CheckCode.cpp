@@ -17,20 +17,16 @@ char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 
 }  // namespace
 
-std::unique_ptr<CheckCodes> CheckCodes::create(const CardKey& key)
-{
+std::unique_ptr<CheckCodes> CheckCodes::create(const CardKey& key) {
     auto hmac = KeyedHmac::create(key);
-    if (!hmac)
-        return nullptr;
+    if (!hmac) return nullptr;
     return std::unique_ptr<CheckCodes>(new CheckCodes(std::move(hmac)));
 }
 
-std::string CheckCodes::codeFor(const Serial& serial) const
-{
+std::string CheckCodes::codeFor(const Serial& serial) const {
     std::array<unsigned char, sizeof kLabel - 1 + 6> message{};
     std::size_t at = 0;
-    for (std::size_t i = 0; i + 1 < sizeof kLabel; ++i)
-        message[at++] = static_cast<unsigned char>(kLabel[i]);
+    for (std::size_t i = 0; i + 1 < sizeof kLabel; ++i) message[at++] = static_cast<unsigned char>(kLabel[i]);
     for (int shift = 24; shift >= 0; shift -= 8)
         message[at++] = static_cast<unsigned char>(static_cast<uint32_t>(serial.strip) >> shift);
     message[at++] = static_cast<unsigned char>(serial.card);
@@ -42,26 +38,21 @@ std::string CheckCodes::codeFor(const Serial& serial) const
         std::array<unsigned char, 32> bytes{};
         hmac_->mac(message.data(), message.size(), bytes);
         for (unsigned char byte : bytes) {
-            if (byte >= kByteLimit)
-                continue;
+            if (byte >= kByteLimit) continue;
             code += kCheckCodeAlphabet[byte % kCheckCodeAlphabet.size()];
-            if (code.size() == kCheckCodeLength)
-                break;
+            if (code.size() == kCheckCodeLength) break;
         }
     }
     return code;
 }
 
-bool CheckCodes::matches(const Serial& serial, std::string_view given) const
-{
+bool CheckCodes::matches(const Serial& serial, std::string_view given) const {
     std::string normalized(given);
-    for (char& c : normalized)
-        c = upper(c);
+    for (char& c : normalized) c = upper(c);
     return constantTimeEquals(codeFor(serial), normalized);
 }
 
-bool constantTimeEquals(std::string_view a, std::string_view b)
-{
+bool constantTimeEquals(std::string_view a, std::string_view b) {
     return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 

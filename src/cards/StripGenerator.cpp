@@ -20,8 +20,7 @@ constexpr int kExtraPerCard = kRows * kNumbersPerRow - kColumns;
 constexpr int kMaxExtraInColumn = kRows - 1;
 
 // All splits of `extra` among the cards, in a fixed (lexicographic) order that the draws index.
-const std::vector<Split>& splitsOf(int extra)
-{
+const std::vector<Split>& splitsOf(int extra) {
     static const auto table = [] {
         std::array<std::vector<Split>, kCardsPerStrip * kMaxExtraInColumn + 1> all;
         Split split{};
@@ -43,18 +42,15 @@ const std::vector<Split>& splitsOf(int extra)
 // Sorts a run of at most a column's numbers. Insertion sort, because g++ 12 at -O3 sees
 // std::sort's heap fallback index past these small arrays (-Warray-bounds) though it never runs.
 template <typename Compare = std::less<>>
-void sortShortRun(int* first, int* last, Compare before = {})
-{
+void sortShortRun(int* first, int* last, Compare before = {}) {
     for (int* next = first; next != last; ++next)
-        for (int* at = next; at != first && before(*at, *(at - 1)); --at)
-            std::swap(*at, *(at - 1));
+        for (int* at = next; at != first && before(*at, *(at - 1)); --at) std::swap(*at, *(at - 1));
 }
 
 // Whether cards that still take spare[i] extra numbers can share out the demands of the columns left,
 // at most 2 per card and column. This is the Gale-Ryser condition for bounded entries (a max-flow
 // cut argument): for each k, the k largest demands together fit in what the cards can give k columns.
-bool completable(const Split& spare, const std::array<int, kColumns>& demand, int fromColumn)
-{
+bool completable(const Split& spare, const std::array<int, kColumns>& demand, int fromColumn) {
     std::array<int, kColumns> left{};
     int count = 0;
     int need = 0;
@@ -63,19 +59,15 @@ bool completable(const Split& spare, const std::array<int, kColumns>& demand, in
         need += demand[c];
     }
     int have = 0;
-    for (int s : spare)
-        have += s;
-    if (have != need)
-        return false;
+    for (int s : spare) have += s;
+    if (have != need) return false;
     sortShortRun(left.data(), left.data() + count, std::greater<>());
     int prefix = 0;
     for (int k = 1; k <= count; ++k) {
         prefix += left[k - 1];
         int capacity = 0;
-        for (int s : spare)
-            capacity += std::min(s, kMaxExtraInColumn * k);
-        if (prefix > capacity)
-            return false;
+        for (int s : spare) capacity += std::min(s, kMaxExtraInColumn * k);
+        if (prefix > capacity) return false;
     }
     return true;
 }
@@ -84,11 +76,9 @@ bool completable(const Split& spare, const std::array<int, kColumns>& demand, in
 // the cards can give one column, the two largest, 9, in 24, and all of them, 36, in 36), and if a
 // state is completable, the split its completion gives the next column keeps it so; hence the
 // candidates are never empty and every column is settled with a single draw.
-std::array<std::array<int, kColumns>, kCardsPerStrip> drawColumnCounts(HmacStream& stream)
-{
+std::array<std::array<int, kColumns>, kCardsPerStrip> drawColumnCounts(HmacStream& stream) {
     std::array<int, kColumns> demand{};
-    for (int c = 0; c < kColumns; ++c)
-        demand[c] = columnSize(c) - kCardsPerStrip;
+    for (int c = 0; c < kColumns; ++c) demand[c] = columnSize(c) - kCardsPerStrip;
     Split spare;
     spare.fill(kExtraPerCard);
     std::array<std::array<int, kColumns>, kCardsPerStrip> counts{};
@@ -102,11 +92,9 @@ std::array<std::array<int, kColumns>, kCardsPerStrip> drawColumnCounts(HmacStrea
                 rest[i] -= split[i];
                 fits = rest[i] >= 0;
             }
-            if (fits && completable(rest, demand, c + 1))
-                candidates.push_back(&split);
+            if (fits && completable(rest, demand, c + 1)) candidates.push_back(&split);
         }
-        if (candidates.empty())
-            throw std::logic_error("no completable column split");  // unreachable, see above
+        if (candidates.empty()) throw std::logic_error("no completable column split");  // unreachable, see above
         const Split& chosen = *candidates[stream.below(static_cast<uint32_t>(candidates.size()))];
         for (int i = 0; i < kCardsPerStrip; ++i) {
             spare[i] -= chosen[i];
@@ -120,25 +108,21 @@ std::array<std::array<int, kColumns>, kCardsPerStrip> drawColumnCounts(HmacStrea
 // that the rows' remaining room (caps) is filled exactly.
 class LayoutCounts {
 public:
-    static const LayoutCounts& instance()
-    {
+    static const LayoutCounts& instance() {
         static const LayoutCounts counts;
         return counts;
     }
-    uint32_t ways(const std::array<int, kRows>& caps, int ones, int twos) const
-    {
+    uint32_t ways(const std::array<int, kRows>& caps, int ones, int twos) const {
         return table_[index(caps, ones, twos)];
     }
 
 private:
     static constexpr int kCap = kNumbersPerRow + 1;
     static constexpr int kCols = kColumns + 1;
-    static int index(const std::array<int, kRows>& caps, int ones, int twos)
-    {
+    static int index(const std::array<int, kRows>& caps, int ones, int twos) {
         return (((caps[0] * kCap + caps[1]) * kCap + caps[2]) * kCols + ones) * kCols + twos;
     }
-    LayoutCounts() : table_(kCap * kCap * kCap * kCols * kCols, 0)
-    {
+    LayoutCounts() : table_(kCap * kCap * kCap * kCols * kCols, 0) {
         // Fewer remaining columns first, so every entry's successors are already known.
         for (int total = 0; total <= kColumns; ++total)
             for (int ones = 0; ones <= total; ++ones)
@@ -147,23 +131,18 @@ private:
                         for (int c = 0; c < kCap; ++c)
                             table_[index({a, b, c}, ones, total - ones)] = compute({a, b, c}, ones, total - ones);
     }
-    uint32_t compute(std::array<int, kRows> caps, int ones, int twos) const
-    {
-        if (ones == 0 && twos == 0)
-            return caps[0] == 0 && caps[1] == 0 && caps[2] == 0 ? 1 : 0;
+    uint32_t compute(std::array<int, kRows> caps, int ones, int twos) const {
+        if (ones == 0 && twos == 0) return caps[0] == 0 && caps[1] == 0 && caps[2] == 0 ? 1 : 0;
         uint32_t sum = 0;
         for (int r = 0; r < kRows; ++r) {
             std::array<int, kRows> next = caps;
             if (ones > 0) {
-                if (--next[r] >= 0)
-                    sum += ways(next, ones - 1, twos);
+                if (--next[r] >= 0) sum += ways(next, ones - 1, twos);
             } else {
                 bool fits = true;
                 for (int other = 0; other < kRows; ++other)
-                    if (other != r)
-                        fits = --next[other] >= 0 && fits;
-                if (fits)
-                    sum += ways(next, ones, twos - 1);
+                    if (other != r) fits = --next[other] >= 0 && fits;
+                if (fits) sum += ways(next, ones, twos - 1);
             }
         }
         return sum;
@@ -172,8 +151,7 @@ private:
 };
 
 // Stage 2: for each column of a card, a bit mask of the rows that hold its numbers.
-std::array<int, kColumns> drawRowLayout(const std::array<int, kColumns>& counts, HmacStream& stream)
-{
+std::array<int, kColumns> drawRowLayout(const std::array<int, kColumns>& counts, HmacStream& stream) {
     const LayoutCounts& layouts = LayoutCounts::instance();
     std::array<int, kRows> caps;
     caps.fill(kNumbersPerRow);
@@ -183,8 +161,7 @@ std::array<int, kColumns> drawRowLayout(const std::array<int, kColumns>& counts,
         ones += count == 1;
         twos += count == 2;
         if (count == kRows)
-            for (int& cap : caps)
-                --cap;
+            for (int& cap : caps) --cap;
     }
     std::array<int, kColumns> masks{};
     for (int c = 0; c < kColumns; ++c) {
@@ -201,18 +178,15 @@ std::array<int, kColumns> drawRowLayout(const std::array<int, kColumns>& counts,
             bool fits = true;
             for (int row = 0; row < kRows; ++row) {
                 bool used = counts[c] == 1 ? row == r : row != r;
-                if (used)
-                    fits = --nextCaps[r][row] >= 0 && fits;
+                if (used) fits = --nextCaps[r][row] >= 0 && fits;
             }
             weight[r] = fits ? layouts.ways(nextCaps[r], ones - (counts[c] == 1), twos - (counts[c] == 2)) : 0;
             total += weight[r];
         }
-        if (total == 0)
-            throw std::logic_error("no row layout");  // unreachable: caps always admit a completion
+        if (total == 0) throw std::logic_error("no row layout");  // unreachable: caps always admit a completion
         uint32_t pick = stream.below(total);
         int r = 0;
-        while (pick >= weight[r])
-            pick -= weight[r++];
+        while (pick >= weight[r]) pick -= weight[r++];
         caps = nextCaps[r];
         masks[c] = counts[c] == 1 ? 1 << r : 0b111 & ~(1 << r);
         ones -= counts[c] == 1;
@@ -223,48 +197,37 @@ std::array<int, kColumns> drawRowLayout(const std::array<int, kColumns>& counts,
 
 }  // namespace
 
-std::unique_ptr<StripGenerator> StripGenerator::create(const CardKey& key)
-{
+std::unique_ptr<StripGenerator> StripGenerator::create(const CardKey& key) {
     auto hmac = KeyedHmac::create(key);
-    if (!hmac)
-        return nullptr;
+    if (!hmac) return nullptr;
     return std::unique_ptr<StripGenerator>(new StripGenerator(std::move(hmac)));
 }
 
-Strip StripGenerator::strip(int number) const
-{
+Strip StripGenerator::strip(int number) const {
     HmacStream stream(*hmac_, static_cast<uint32_t>(number));
     const auto counts = drawColumnCounts(stream);
     std::array<std::array<int, kColumns>, kCardsPerStrip> masks{};
-    for (int i = 0; i < kCardsPerStrip; ++i)
-        masks[i] = drawRowLayout(counts[i], stream);
+    for (int i = 0; i < kCardsPerStrip; ++i) masks[i] = drawRowLayout(counts[i], stream);
 
     Strip strip{};
-    for (int i = 0; i < kCardsPerStrip; ++i)
-        strip[i].serial = Serial{number, i + 1};
+    for (int i = 0; i < kCardsPerStrip; ++i) strip[i].serial = Serial{number, i + 1};
     std::array<int, 11> numbers{};
     for (int c = 0; c < kColumns; ++c) {
         const int size = columnSize(c);
-        for (int k = 0; k < size; ++k)
-            numbers[k] = lowestInColumn(c) + k;
-        for (int k = size - 1; k > 0; --k)
-            std::swap(numbers[k], numbers[stream.below(static_cast<uint32_t>(k + 1))]);
+        for (int k = 0; k < size; ++k) numbers[k] = lowestInColumn(c) + k;
+        for (int k = size - 1; k > 0; --k) std::swap(numbers[k], numbers[stream.below(static_cast<uint32_t>(k + 1))]);
         int dealt = 0;
         for (int i = 0; i < kCardsPerStrip; ++i) {
             int* first = numbers.data() + dealt;
             dealt += counts[i][c];
             sortShortRun(first, numbers.data() + dealt);
             for (int row = 0; row < kRows; ++row)
-                if (masks[i][c] & (1 << row))
-                    strip[i].cells[row][c] = *first++;
+                if (masks[i][c] & (1 << row)) strip[i].cells[row][c] = *first++;
         }
     }
     return strip;
 }
 
-Card StripGenerator::card(const Serial& serial) const
-{
-    return strip(serial.strip)[serial.card - 1];
-}
+Card StripGenerator::card(const Serial& serial) const { return strip(serial.strip)[serial.card - 1]; }
 
 }  // namespace banko::cards

@@ -26,7 +26,7 @@ struct HttpRequest {
 struct HttpResult {
     std::optional<std::string> error;  // set when the request failed (no connection, timeout, TLS)
     int status = 0;
-    std::optional<std::string> body;   // bytes; may also come with an error
+    std::optional<std::string> body;  // bytes; may also come with an error
 
     static HttpResult failure(std::string why, std::optional<std::string> body = std::nullopt) {
         return {std::move(why), 0, std::move(body)};

@@ -8,7 +8,7 @@ namespace banko {
 struct PrintJob {
     std::string documentPath;  // the file to print
     std::string jobName;
-    int outputType = 0;        // 1: photo
+    int outputType = 0;  // 1: photo
     bool showsNumberOfCopies = true;
 };
 

@@ -12,11 +12,11 @@ namespace banko {
 // missing key, a value of the wrong kind and an array with a non-integer element differently.
 struct StoredValue {
     enum class Kind {
-        Missing,       // no value under the key
-        Text,          // a text; see `text`
-        IntArray,      // an array whose every element is an integer; see `ints`
-        MixedArray,    // an array holding at least one element that is not an integer
-        Other,         // any other kind of value (a number, a flag, an object, ...)
+        Missing,     // no value under the key
+        Text,        // a text; see `text`
+        IntArray,    // an array whose every element is an integer; see `ints`
+        MixedArray,  // an array holding at least one element that is not an integer
+        Other,       // any other kind of value (a number, a flag, an object, ...)
     };
     Kind kind = Kind::Missing;
     std::string text;

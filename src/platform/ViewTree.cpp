@@ -41,13 +41,9 @@ View* View::hitTest(double x, double y) {
     return takesTouches() ? this : nullptr;
 }
 
-Label* asLabel(View* view) {
-    return view && view->kind() == ViewKind::Label ? static_cast<Label*>(view) : nullptr;
-}
+Label* asLabel(View* view) { return view && view->kind() == ViewKind::Label ? static_cast<Label*>(view) : nullptr; }
 
-Button* asButton(View* view) {
-    return view && view->kind() == ViewKind::Button ? static_cast<Button*>(view) : nullptr;
-}
+Button* asButton(View* view) { return view && view->kind() == ViewKind::Button ? static_cast<Button*>(view) : nullptr; }
 
 TextField* asTextField(View* view) {
     return view && view->kind() == ViewKind::TextField ? static_cast<TextField*>(view) : nullptr;

@@ -91,14 +91,23 @@ public:
 class TextField : public View {
 public:
     explicit TextField(Rect frame = {}) : View(ViewKind::TextField, frame) {}
+
+    // How the field looks and behaves. Each value keeps the number it had as a bare integer, so
+    // a number compared or passed on anywhere still means the same.
+    enum BorderStyle : int { noBorder = 0, roundedRect = 3 };
+    enum AutocorrectionType : int { autocorrectionDefault = 0, autocorrectionOff = 2 };
+    enum KeyboardType : int { defaultKeyboard = 0 };
+    enum ClearButtonMode : int { clearNever = 0, clearWhileEditing = 1 };
+    enum ContentVerticalAlignment : int { centredVertically = 0 };
+
     std::string text;
     std::string placeholder;
     double fontSize = 17.0;
-    int borderStyle = 0;               // 3: rounded rectangle
-    int autocorrectionType = 0;        // 2: no autocorrection
-    int keyboardType = 0;              // 0: default
-    int clearButtonMode = 0;           // 1: while editing
-    int contentVerticalAlignment = 0;  // 0: centred
+    BorderStyle borderStyle = noBorder;
+    AutocorrectionType autocorrectionType = autocorrectionDefault;
+    KeyboardType keyboardType = defaultKeyboard;
+    ClearButtonMode clearButtonMode = clearNever;
+    ContentVerticalAlignment contentVerticalAlignment = centredVertically;
 };
 
 // Casts that check the kind; null when the view is of another kind.

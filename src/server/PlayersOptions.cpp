@@ -43,10 +43,10 @@ std::string takePlayersOption(const std::string& name, const std::string& value,
 std::string loadCardKey(PlayersOptions& options) {
     const char* environmentKey = std::getenv(cards::kKeyEnvironmentVariable);
     if (options.cardKeyFile.empty() && environmentKey == nullptr) return {};
-    cards::KeyResult key = cards::resolveKey(options.cardKeyFile, environmentKey);
-    if (!key.key) return key.error;
-    options.cardKey = std::move(key.key);
-    options.cardKeyWarning = key.warning;
+    Expected<cards::FoundKey> key = cards::resolveKey(options.cardKeyFile, environmentKey);
+    if (!key) return key.error();
+    options.cardKey = std::move(key->key);
+    options.cardKeyWarning = key->warning;
     return {};
 }
 

@@ -12,8 +12,7 @@ namespace {
 
 const CardKey kKey{"test-hall-key-a-0123456789"};
 
-TEST(CardLookupTest, FindsTheGeneratorsCardOnlyWithItsCode)
-{
+TEST(CardLookupTest, FindsTheGeneratorsCardOnlyWithItsCode) {
     auto lookup = CardLookup::create(kKey);
     auto generator = StripGenerator::create(kKey);
     auto codes = CheckCodes::create(kKey);
@@ -32,8 +31,7 @@ TEST(CardLookupTest, FindsTheGeneratorsCardOnlyWithItsCode)
         EXPECT_FALSE(lookup->find(malformed, codes->codeFor({1, 1}))) << '"' << malformed << '"';
 }
 
-TEST(CardLookupTest, RowsListTheNumbersRowByRowAndTheListLineCarriesThem)
-{
+TEST(CardLookupTest, RowsListTheNumbersRowByRowAndTheListLineCarriesThem) {
     const Card card = StripGenerator::create(kKey)->card({42, 3});
     // The card pinned by the generator's tests: 11 42 51 71 80 / 23 36 43 72 88 / 5 19 60 74 90.
     const CardRows expected{{{11, 42, 51, 71, 80}, {23, 36, 43, 72, 88}, {5, 19, 60, 74, 90}}};
@@ -48,8 +46,7 @@ struct RowsCase {
     int complete;
 };
 
-TEST(CardRowsTest, CountsRowsWhoseEveryNumberIsCalled)
-{
+TEST(CardRowsTest, CountsRowsWhoseEveryNumberIsCalled) {
     const CardRows rows{{{11, 42, 51, 71, 80}, {23, 36, 43, 72, 88}, {5, 19, 60, 74, 90}}};
     const RowsCase cases[] = {
         {"nothing called", {}, 0},
@@ -61,8 +58,7 @@ TEST(CardRowsTest, CountsRowsWhoseEveryNumberIsCalled)
         {"numbers called twice", {11, 11, 42, 51, 71, 80, 80}, 1},
         {"out-of-range numbers are no help", {0, -5, 91, 1000, 11, 42, 51, 71}, 0},
     };
-    for (const auto& [name, called, complete] : cases)
-        EXPECT_EQ(completeRows(rows, called), complete) << name;
+    for (const auto& [name, called, complete] : cases) EXPECT_EQ(completeRows(rows, called), complete) << name;
 }
 
 }  // namespace

@@ -6,36 +6,35 @@
 namespace banko::cards {
 namespace {
 
-TEST(CardOptionsTest, ValuesInBothFormsAndDefaults)
-{
-    ParsedOptions parsed = parseCardOptions({});
-    ASSERT_EQ(parsed.error, "");
-    EXPECT_EQ(parsed.options.strips, 1);
-    EXPECT_EQ(parsed.options.firstStrip, 1);
-    EXPECT_EQ(parsed.options.output, "Bankoplader.pdf");
-    EXPECT_EQ(parsed.options.keyFile, "");
+TEST(CardOptionsTest, ValuesInBothFormsAndDefaults) {
+    Expected<CardOptions> parsed = parseCardOptions({});
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    EXPECT_EQ(parsed->strips, 1);
+    EXPECT_EQ(parsed->firstStrip, 1);
+    EXPECT_EQ(parsed->output, "Bankoplader.pdf");
+    EXPECT_EQ(parsed->keyFile, "");
 
     parsed = parseCardOptions({"--strips", "25", "--first-strip=42", "-o", "out.pdf", "--hall", "Kuglesalen Øst",
                                "--key-file=/etc/banko/hall.key"});
-    ASSERT_EQ(parsed.error, "");
-    EXPECT_EQ(parsed.options.strips, 25);
-    EXPECT_EQ(parsed.options.firstStrip, 42);
-    EXPECT_EQ(parsed.options.output, "out.pdf");
-    EXPECT_EQ(parsed.options.hall, "Kuglesalen Øst");
-    EXPECT_EQ(parsed.options.keyFile, "/etc/banko/hall.key");
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    EXPECT_EQ(parsed->strips, 25);
+    EXPECT_EQ(parsed->firstStrip, 42);
+    EXPECT_EQ(parsed->output, "out.pdf");
+    EXPECT_EQ(parsed->hall, "Kuglesalen Øst");
+    EXPECT_EQ(parsed->keyFile, "/etc/banko/hall.key");
 
     parsed = parseCardOptions({"--first-strip", "9990", "--strips", "10"});
-    EXPECT_EQ(parsed.error, "");
-    EXPECT_TRUE(parseCardOptions({"--strips", "0", "--help"}).options.help);
+    EXPECT_TRUE(parsed.ok()) << parsed.error();
+    EXPECT_TRUE(parseCardOptions({"--strips", "0", "--help"})->help);
     parsed = parseCardOptions({"--strips", "0", "--version"});
-    EXPECT_EQ(parsed.error, "");
-    EXPECT_TRUE(parsed.options.version);
-    EXPECT_EQ(parseCardOptions({"--new-key", "k"}).options.newKeyFile, "k");
-    EXPECT_FALSE(parseCardOptions({}).options.list);
+    EXPECT_TRUE(parsed.ok()) << parsed.error();
+    EXPECT_TRUE(parsed->version);
+    EXPECT_EQ(parseCardOptions({"--new-key", "k"})->newKeyFile, "k");
+    EXPECT_FALSE(parseCardOptions({})->list);
     parsed = parseCardOptions({"--list", "--strips", "3"});
-    ASSERT_EQ(parsed.error, "");
-    EXPECT_TRUE(parsed.options.list);
-    EXPECT_EQ(parsed.options.strips, 3);
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    EXPECT_TRUE(parsed->list);
+    EXPECT_EQ(parsed->strips, 3);
 }
 
 struct RefusalCase {
@@ -43,8 +42,7 @@ struct RefusalCase {
     std::string inError;
 };
 
-TEST(CardOptionsTest, RefusesWhatCannotBePrinted)
-{
+TEST(CardOptionsTest, RefusesWhatCannotBePrinted) {
     const RefusalCase cases[] = {
         {{"--strips", "0"}, "--strips must be at least 1"},
         {{"--strips", "-3"}, "--strips must be at least 1"},
@@ -67,16 +65,17 @@ TEST(CardOptionsTest, RefusesWhatCannotBePrinted)
         {{"--list", "--strips", "0"}, "--strips must be at least 1"},
     };
     for (const auto& [args, inError] : cases) {
-        const ParsedOptions parsed = parseCardOptions(args);
-        EXPECT_NE(parsed.error.find(inError), std::string::npos)
-            << testing::PrintToString(args) << " gave \"" << parsed.error << '"';
+        const Expected<CardOptions> parsed = parseCardOptions(args);
+        ASSERT_FALSE(parsed.ok()) << testing::PrintToString(args);
+        EXPECT_NE(parsed.error().find(inError), std::string::npos)
+            << testing::PrintToString(args) << " gave \"" << parsed.error() << '"';
     }
 }
 
-TEST(CardOptionsTest, UsageNamesEveryOption)
-{
+TEST(CardOptionsTest, UsageNamesEveryOption) {
     const std::string usage = cardUsage();
-    for (const char* option : {"--strips", "--first-strip", "-o", "--hall", "--key-file", "BANKO_CARD_KEY", "--list", "--new-key", "--version", "--help"})
+    for (const char* option : {"--strips", "--first-strip", "-o", "--hall", "--key-file", "BANKO_CARD_KEY", "--list",
+                               "--new-key", "--version", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

@@ -28,24 +28,19 @@ struct RunResult {
     std::string output;  // stdout and stderr together
 };
 
-std::string quoted(const std::string& text)
-{
+std::string quoted(const std::string& text) {
     std::string out = "'";
-    for (char c : text)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
 }
 
-RunResult run(const std::string& commandLine)
-{
+RunResult run(const std::string& commandLine) {
     RunResult result;
     FILE* pipe = ::popen((commandLine + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return result;
+    if (pipe == nullptr) return result;
     char buffer[4096];
     std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        result.output.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
     const int status = ::pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
@@ -54,15 +49,12 @@ RunResult run(const std::string& commandLine)
 // banko-cards with the given key in its environment (none when empty) and arguments, run in workDir
 // when one is given.
 RunResult runCards(const std::string& environmentKey, const std::vector<std::string>& args,
-                   const std::string& workDir = {})
-{
+                   const std::string& workDir = {}) {
     std::string line = workDir.empty() ? "" : "cd " + quoted(workDir) + " && ";
     line += "env -u BANKO_CARD_KEY QT_QPA_PLATFORM=offscreen";
-    if (!environmentKey.empty())
-        line += " BANKO_CARD_KEY=" + quoted(environmentKey);
+    if (!environmentKey.empty()) line += " BANKO_CARD_KEY=" + quoted(environmentKey);
     line += " " + quoted(BANKO_CARDS_COMMAND);
-    for (const auto& arg : args)
-        line += " " + quoted(arg);
+    for (const auto& arg : args) line += " " + quoted(arg);
     return run(line);
 }
 
@@ -74,17 +66,14 @@ struct PrintedCard {
     friend bool operator==(const PrintedCard&, const PrintedCard&) = default;
 };
 
-void PrintTo(const PrintedCard& card, std::ostream* out)
-{
+void PrintTo(const PrintedCard& card, std::ostream* out) {
     *out << card.serial << " " << card.code << ":";
-    for (int n : card.numbers)
-        *out << " " << n;
+    for (int n : card.numbers) *out << " " << n;
 }
 
 // Text in content order lists each card as its serial, its code and its numbers row by row; anything
 // else (the hall's name) is skipped.
-std::vector<PrintedCard> parseCards(const std::string& text)
-{
+std::vector<PrintedCard> parseCards(const std::string& text) {
     std::vector<PrintedCard> cards;
     std::istringstream in(text);
     std::string word;
@@ -92,16 +81,15 @@ std::vector<PrintedCard> parseCards(const std::string& text)
         if (parseSerial(word)) {
             cards.push_back({word, {}, {}});
             in >> cards.back().code;
-        } else if (!cards.empty() && cards.back().numbers.size() < 15
-                   && word.find_first_not_of("0123456789") == std::string::npos) {
+        } else if (!cards.empty() && cards.back().numbers.size() < 15 &&
+                   word.find_first_not_of("0123456789") == std::string::npos) {
             cards.back().numbers.push_back(std::stoi(word));
         }
     }
     return cards;
 }
 
-std::vector<PrintedCard> generatedCards(const std::string& key, int firstStrip, int strips)
-{
+std::vector<PrintedCard> generatedCards(const std::string& key, int firstStrip, int strips) {
     auto generator = StripGenerator::create(CardKey{key});
     auto codes = CheckCodes::create(CardKey{key});
     std::vector<PrintedCard> cards;
@@ -110,15 +98,13 @@ std::vector<PrintedCard> generatedCards(const std::string& key, int firstStrip, 
             PrintedCard printed{formatSerial(card.serial), codes->codeFor(card.serial), {}};
             for (const auto& row : card.cells)
                 for (int n : row)
-                    if (n != 0)
-                        printed.numbers.push_back(n);
+                    if (n != 0) printed.numbers.push_back(n);
             cards.push_back(printed);
         }
     return cards;
 }
 
-std::string readFile(const fs::path& path)
-{
+std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
@@ -127,14 +113,12 @@ class CardPdfTest : public ScratchDirTest {
 protected:
     CardPdfTest() : ScratchDirTest("banko-cardpdf-") {}
 
-    std::string pdfText(const fs::path& pdf, int firstPage, int lastPage)
-    {
-        const RunResult text = run(quoted(BANKO_PDFTOTEXT) + " -raw -f " + std::to_string(firstPage) + " -l "
-                                   + std::to_string(lastPage) + " " + quoted(pdf.string()) + " -");
+    std::string pdfText(const fs::path& pdf, int firstPage, int lastPage) {
+        const RunResult text = run(quoted(BANKO_PDFTOTEXT) + " -raw -f " + std::to_string(firstPage) + " -l " +
+                                   std::to_string(lastPage) + " " + quoted(pdf.string()) + " -");
         EXPECT_EQ(text.exitCode, 0) << text.output;
         return text.output;
     }
-
 };
 
 struct RefusalCase {
@@ -144,8 +128,7 @@ struct RefusalCase {
     std::string inMessage;
 };
 
-TEST_F(CardPdfTest, RefusesWithoutAUsableKeyOrWithBadOptionsAndWritesNothing)
-{
+TEST_F(CardPdfTest, RefusesWithoutAUsableKeyOrWithBadOptionsAndWritesNothing) {
     const std::string pdf = (dir_ / "cards.pdf").string();
     const RefusalCase cases[] = {
         {"", {"-o", pdf}, 1, "no card key: give --key-file FILE or set BANKO_CARD_KEY"},
@@ -169,8 +152,7 @@ TEST_F(CardPdfTest, RefusesWithoutAUsableKeyOrWithBadOptionsAndWritesNothing)
 }
 
 // Three strips: a full first page (two strips, twelve cards) and a half second page.
-TEST_F(CardPdfTest, PagesShowTheGeneratorsCardsTwoStripsAPage)
-{
+TEST_F(CardPdfTest, PagesShowTheGeneratorsCardsTwoStripsAPage) {
     const fs::path pdf = dir_ / "cards.pdf";
     const RunResult result = runCards(kKeyA, {"--strips", "3", "--hall", "Testhallen", "-o", pdf.string()});
     ASSERT_EQ(result.exitCode, 0) << result.output;
@@ -183,14 +165,14 @@ TEST_F(CardPdfTest, PagesShowTheGeneratorsCardsTwoStripsAPage)
     // The first page as a picture, kept for people to look at, and as grey levels to check for ink.
     fs::create_directories(BANKO_ARTIFACT_DIR);
     const fs::path artifact = fs::path(BANKO_ARTIFACT_DIR) / "cards-page1";
-    const RunResult png = run(quoted(BANKO_PDFTOPPM) + " -png -r 100 -f 1 -l 1 -singlefile " + quoted(pdf.string()) + " "
-                              + quoted(artifact.string()));
+    const RunResult png = run(quoted(BANKO_PDFTOPPM) + " -png -r 100 -f 1 -l 1 -singlefile " + quoted(pdf.string()) +
+                              " " + quoted(artifact.string()));
     ASSERT_EQ(png.exitCode, 0) << png.output;
     EXPECT_GT(fs::file_size(artifact.string() + ".png"), 10000u);
 
     const fs::path grey = dir_ / "page1";
-    const RunResult pgm = run(quoted(BANKO_PDFTOPPM) + " -gray -r 50 -f 1 -l 1 -singlefile " + quoted(pdf.string()) + " "
-                              + quoted(grey.string()));
+    const RunResult pgm = run(quoted(BANKO_PDFTOPPM) + " -gray -r 50 -f 1 -l 1 -singlefile " + quoted(pdf.string()) +
+                              " " + quoted(grey.string()));
     ASSERT_EQ(pgm.exitCode, 0) << pgm.output;
     std::istringstream image(readFile(grey.string() + ".pgm"));
     std::string magic;
@@ -203,8 +185,7 @@ TEST_F(CardPdfTest, PagesShowTheGeneratorsCardsTwoStripsAPage)
     const std::string pixels((std::istreambuf_iterator<char>(image)), std::istreambuf_iterator<char>());
     ASSERT_EQ(pixels.size(), static_cast<std::size_t>(width) * height);
     std::size_t dark = 0;
-    for (char p : pixels)
-        dark += static_cast<unsigned char>(p) < 128;
+    for (char p : pixels) dark += static_cast<unsigned char>(p) < 128;
     const double ink = static_cast<double>(dark) / pixels.size();
     EXPECT_GT(ink, 0.02) << "the page is nearly blank";
     EXPECT_LT(ink, 0.40) << "the page is mostly black";
@@ -224,8 +205,7 @@ TEST_F(CardPdfTest, PagesShowTheGeneratorsCardsTwoStripsAPage)
     EXPECT_EQ(halls, 18u) << "the hall's name on every card";
 }
 
-TEST_F(CardPdfTest, KeyFileAndFirstStripChooseTheCards)
-{
+TEST_F(CardPdfTest, KeyFileAndFirstStripChooseTheCards) {
     const fs::path keyFile = dir_ / "hall.key";
     std::ofstream(keyFile) << kKeyB << "\n";
     fs::permissions(keyFile, fs::perms::owner_read | fs::perms::owner_write);
@@ -241,8 +221,7 @@ TEST_F(CardPdfTest, KeyFileAndFirstStripChooseTheCards)
 
 // The list is what the hall's own tools and tests read: one JSON object a line, exactly the cards
 // and codes that the PDF of the same strips prints.
-TEST_F(CardPdfTest, ListWritesTheCardsOfThePdfAsJsonLines)
-{
+TEST_F(CardPdfTest, ListWritesTheCardsOfThePdfAsJsonLines) {
     const RunResult list = runCards(kKeyA, {"--list", "--strips", "2", "--first-strip", "4711"}, dir_.string());
     ASSERT_EQ(list.exitCode, 0) << list.output;
     std::vector<PrintedCard> listed;
@@ -255,8 +234,7 @@ TEST_F(CardPdfTest, ListWritesTheCardsOfThePdfAsJsonLines)
         ASSERT_EQ(json.at("rows").size(), 3u) << line;
         for (const auto& row : json.at("rows")) {
             EXPECT_EQ(row.size(), 5u) << line;
-            for (const auto& number : row)
-                card.numbers.push_back(number.get<int>());
+            for (const auto& number : row) card.numbers.push_back(number.get<int>());
         }
         listed.push_back(card);
     }
@@ -274,8 +252,7 @@ TEST_F(CardPdfTest, ListWritesTheCardsOfThePdfAsJsonLines)
     EXPECT_NE(runCards("", {"--list"}).exitCode, 0) << "a list needs the key";
 }
 
-TEST_F(CardPdfTest, LargeRunsReportProgress)
-{
+TEST_F(CardPdfTest, LargeRunsReportProgress) {
     const fs::path pdf = dir_ / "cards.pdf";
     const RunResult small = runCards(kKeyA, {"--strips", "2", "-o", pdf.string()});
     ASSERT_EQ(small.exitCode, 0) << small.output;

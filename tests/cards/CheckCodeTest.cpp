@@ -14,21 +14,18 @@ namespace {
 const CardKey kKeyA{"test-hall-key-a-0123456789"};
 const CardKey kKeyB{"test-hall-key-b-0123456789"};
 
-std::unique_ptr<CheckCodes> codesFor(const CardKey& key)
-{
+std::unique_ptr<CheckCodes> codesFor(const CardKey& key) {
     auto codes = CheckCodes::create(key);
     EXPECT_NE(codes, nullptr);
     return codes;
 }
 
 // The code written out again from the documented construction, with OpenSSL's one-shot HMAC.
-std::string referenceCode(const CardKey& key, const Serial& serial)
-{
+std::string referenceCode(const CardKey& key, const Serial& serial) {
     std::string code;
     for (int block = 0; code.size() < 4; ++block) {
         std::string message = "banko-check-code/v1";
-        for (int shift = 24; shift >= 0; shift -= 8)
-            message += static_cast<char>(serial.strip >> shift);
+        for (int shift = 24; shift >= 0; shift -= 8) message += static_cast<char>(serial.strip >> shift);
         message += static_cast<char>(serial.card);
         message += static_cast<char>(block);
         unsigned char mac[32];
@@ -36,14 +33,12 @@ std::string referenceCode(const CardKey& key, const Serial& serial)
         HMAC(EVP_sha256(), key.bytes.data(), static_cast<int>(key.bytes.size()),
              reinterpret_cast<const unsigned char*>(message.data()), message.size(), mac, &length);
         for (unsigned char byte : mac)
-            if (byte < 240 && code.size() < 4)
-                code += "34679ACEFHJKMNPRTWXY"[byte % 20];
+            if (byte < 240 && code.size() < 4) code += "34679ACEFHJKMNPRTWXY"[byte % 20];
     }
     return code;
 }
 
-TEST(CheckCodeTest, CodeIsTheDocumentedHmacOfLabelAndSerialInTheAlphabet)
-{
+TEST(CheckCodeTest, CodeIsTheDocumentedHmacOfLabelAndSerialInTheAlphabet) {
     auto codes = codesFor(kKeyA);
     for (int strip : {1, 2, 255, 256, 4711, 9999})
         for (int card = 1; card <= kCardsPerStrip; ++card) {
@@ -54,8 +49,7 @@ TEST(CheckCodeTest, CodeIsTheDocumentedHmacOfLabelAndSerialInTheAlphabet)
         }
 }
 
-TEST(CheckCodeTest, AlphabetHasNoLookAlikes)
-{
+TEST(CheckCodeTest, AlphabetHasNoLookAlikes) {
     EXPECT_EQ(kCheckCodeAlphabet.size(), 20u);
     EXPECT_EQ(std::set<char>(kCheckCodeAlphabet.begin(), kCheckCodeAlphabet.end()).size(), kCheckCodeAlphabet.size());
     for (char lookAlike : std::string("0OQD1IL2Z5S8BUVGabcdefghijklmnopqrstuvwxyz"))
@@ -63,15 +57,13 @@ TEST(CheckCodeTest, AlphabetHasNoLookAlikes)
 }
 
 // Printed cards must stay checkable: a change to the construction would make every printed code wrong.
-TEST(CheckCodeTest, PrintedCodesKeepTheirValue)
-{
+TEST(CheckCodeTest, PrintedCodesKeepTheirValue) {
     EXPECT_EQ(codesFor(CardKey{"pdf-test-key-a-0123456789"})->codeFor({1, 1}), "R6WF");
     EXPECT_EQ(codesFor(kKeyA)->codeFor({42, 3}), referenceCode(kKeyA, {42, 3}));
 }
 
 // 10,000 cards: codes differ between serials and keys, and every character is as likely in every place.
-TEST(CheckCodeTest, CodesDependOnKeyAndSerialAndFavourNoCharacter)
-{
+TEST(CheckCodeTest, CodesDependOnKeyAndSerialAndFavourNoCharacter) {
     auto a = codesFor(kKeyA);
     auto b = codesFor(kKeyB);
     CardKey oneBitOff = kKeyA;
@@ -87,8 +79,7 @@ TEST(CheckCodeTest, CodesDependOnKeyAndSerialAndFavourNoCharacter)
             ++seen[code];
             sameUnderB += code == b->codeFor({strip, card});
             sameUnderC += code == c->codeFor({strip, card});
-            for (std::size_t i = 0; i < code.size(); ++i)
-                ++atPlace[{i, code[i]}];
+            for (std::size_t i = 0; i < code.size(); ++i) ++atPlace[{i, code[i]}];
         }
     const int cards = 1667 * kCardsPerStrip;
     // With 160,000 codes, about 300 of 10,000 cards share a code by chance; a fault that ignored
@@ -102,14 +93,12 @@ TEST(CheckCodeTest, CodesDependOnKeyAndSerialAndFavourNoCharacter)
             EXPECT_NEAR(atPlace[std::pair(place, ch)], cards / 20.0, 120) << "place " << place << " '" << ch << "'";
 }
 
-TEST(CheckCodeTest, MatchesOnlyTheSerialsOwnCodeInEitherCase)
-{
+TEST(CheckCodeTest, MatchesOnlyTheSerialsOwnCodeInEitherCase) {
     auto codes = codesFor(kKeyA);
     const Serial serial{12, 3};
     const std::string code = codes->codeFor(serial);
     std::string lower = code;
-    for (char& ch : lower)
-        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     std::string oneOff = code;
     oneOff.back() = oneOff.back() == '3' ? '4' : '3';
     EXPECT_TRUE(codes->matches(serial, code));
@@ -127,8 +116,7 @@ TEST(CheckCodeTest, MatchesOnlyTheSerialsOwnCodeInEitherCase)
     EXPECT_FALSE(otherKey->matches(serial, code));
 }
 
-TEST(CheckCodeTest, ConstantTimeEqualsComparesLengthAndEveryByte)
-{
+TEST(CheckCodeTest, ConstantTimeEqualsComparesLengthAndEveryByte) {
     EXPECT_TRUE(constantTimeEquals("", ""));
     EXPECT_TRUE(constantTimeEquals("K7Q2", "K7Q2"));
     EXPECT_FALSE(constantTimeEquals("K7Q2", "K7Q3"));

@@ -14,10 +14,9 @@ class ScratchDirTest : public testing::Test {
 protected:
     explicit ScratchDirTest(std::string prefix) : prefix_(std::move(prefix)) {}
 
-    void SetUp() override
-    {
-        dir_ = std::filesystem::temp_directory_path() / (prefix_ + std::to_string(::getpid()) + "-"
-                                                         + testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / (prefix_ + std::to_string(::getpid()) + "-" +
+                                                         testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }

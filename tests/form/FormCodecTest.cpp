@@ -25,14 +25,15 @@ TEST_P(FormEncodeTable, EncodesAsTheFormSerializerDoes) {
     EXPECT_EQ(formDecode(GetParam().form), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, FormEncodeTable,
-    ::testing::Values(Encoded{"", ""}, Encoded{"azAZ09", "azAZ09"}, Encoded{"*-._", "*-._"},
-                      Encoded{"Spil i gang", "Spil+i+gang"}, Encoded{"&=+%", "%26%3D%2B%25"},
-                      Encoded{"æøå ÆØÅ", "%C3%A6%C3%B8%C3%A5+%C3%86%C3%98%C3%85"},
-                      Encoded{"19:00:05", "19%3A00%3A05"}, Encoded{"~!'()/?#", "%7E%21%27%28%29%2F%3F%23"},
-                      Encoded{"a\nb\r\t", "a%0Ab%0D%09"}, Encoded{std::string("\0\x7f\xff", 3), "%00%7F%FF"},
-                      Encoded{"!!BANKO!! til ", "%21%21BANKO%21%21+til+"}));
+INSTANTIATE_TEST_SUITE_P(Values, FormEncodeTable,
+                         ::testing::Values(Encoded{"", ""}, Encoded{"azAZ09", "azAZ09"}, Encoded{"*-._", "*-._"},
+                                           Encoded{"Spil i gang", "Spil+i+gang"}, Encoded{"&=+%", "%26%3D%2B%25"},
+                                           Encoded{"æøå ÆØÅ", "%C3%A6%C3%B8%C3%A5+%C3%86%C3%98%C3%85"},
+                                           Encoded{"19:00:05", "19%3A00%3A05"},
+                                           Encoded{"~!'()/?#", "%7E%21%27%28%29%2F%3F%23"},
+                                           Encoded{"a\nb\r\t", "a%0Ab%0D%09"},
+                                           Encoded{std::string("\0\x7f\xff", 3), "%00%7F%FF"},
+                                           Encoded{"!!BANKO!! til ", "%21%21BANKO%21%21+til+"}));
 
 TEST(FormCodec, EveryByteSurvivesTheRoundTrip) {
     for (int b = 0; b < 256; ++b) {

@@ -49,7 +49,7 @@ struct Launch {
     }
 
     ViewController& vc() { return app.controller(); }
-    GameState& g() { return app.controller().state(); }
+    CallerState& g() { return app.controller().state(); }
     ScreenWidget& window() { return app.window(); }
 
     Label* label(int tag) { return asLabel(vc().rootView().viewWithTag(tag)); }
@@ -64,7 +64,8 @@ struct Launch {
         for (View* v = view; v && v->superview(); v = v->superview()) at += QPointF(v->frame.x, v->frame.y);
         return at.toPoint();
     }
-    void click(int tag) { QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(tag)); }
+    // A click on the button with that name.
+    void click(tag::ButtonTag tag) { QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(tag)); }
 
     // Lets a panel's fade-in (queued on the main queue, then one second long) run to its end.
     bool settle(const std::shared_ptr<ScrollView>& panel) {
@@ -104,7 +105,8 @@ struct CallerGuiTest : ::testing::Test {
     QRect absoluteFrame(int tag) {
         View* view = run->vc().rootView().viewWithTag(tag);
         QPointF origin;
-        for (View* v = view->superview(); v && v->superview(); v = v->superview()) origin += QPointF(v->frame.x, v->frame.y);
+        for (View* v = view->superview(); v && v->superview(); v = v->superview())
+            origin += QPointF(v->frame.x, v->frame.y);
         return QRectF(origin.x() + view->frame.x, origin.y() + view->frame.y, view->frame.width, view->frame.height)
             .toAlignedRect();
     }
@@ -124,7 +126,7 @@ TEST_F(CallerGuiTest, ACallerCallsAGameThroughTheWindow) {
     const QRect numberArea = absoluteFrame(2);
     const QImage numberBefore = regionOf(numberArea);
 
-    run->click(102);
+    run->click(tag::startPause);
     EXPECT_TRUE(run->g().boolRunning);
     EXPECT_EQ(run->button(102)->imageName, "BankoStart2");
     EXPECT_THAT(machine.speech.spoken, ::testing::Contains("Spillet er i gang"));
@@ -138,22 +140,22 @@ TEST_F(CallerGuiTest, ACallerCallsAGameThroughTheWindow) {
     EXPECT_EQ(run->label(2)->text, firstText);
     EXPECT_EQ(run->label(3)->text, "(89)");
     EXPECT_NE(regionOf(numberArea), numberBefore) << "the number display was not redrawn";
-    EXPECT_TRUE(posted("BankoWrite.php",
-                       [&](const RecordedPost& p) {
-                           return p.field("item2") == firstText && p.field("item3") == gameNo &&
-                                  p.field("secretWord") == "83kwzt5hn6";
-                       },
-                       mark));
+    EXPECT_TRUE(posted(
+        "BankoWrite.php",
+        [&](const RecordedPost& p) {
+            return p.field("item2") == firstText && p.field("item3") == gameNo && p.field("secretWord") == "83kwzt5hn6";
+        },
+        mark));
     EXPECT_TRUE(waitFor([&] { return run->button(111)->imageName == "wi-fi-on"; }))
         << "the server's \"1\" turns the indicator on";
     EXPECT_THAT(machine.speech.spoken, ::testing::Contains("Nummer " + firstText + " . Nummer " + firstText));
     saveArtifact(run->window(), "main-screen.png");
 
     // 3. Pause; the check board shows the number marked.
-    run->click(102);
+    run->click(tag::startPause);
     EXPECT_FALSE(run->g().boolRunning);
     EXPECT_EQ(run->button(102)->imageName, "BankoStart1");
-    run->click(105);
+    run->click(tag::checkBoard);
     ASSERT_TRUE(run->g().boolCheckShown);
     ASSERT_TRUE(run->settle(run->g().viewCheck));
     const QRect marked = absoluteFrame(400 + static_cast<int>(first));
@@ -164,34 +166,35 @@ TEST_F(CallerGuiTest, ACallerCallsAGameThroughTheWindow) {
     EXPECT_EQ(board.pixelColor(marked.topLeft() + QPoint(2, 2)), QColor(100, 255, 100));
     EXPECT_EQ(board.pixelColor(unmarked.topLeft() + QPoint(2, 2)), QColor(150, 200, 150));
     saveArtifact(run->window(), "check-board.png");
-    run->click(105);
+    run->click(tag::checkBoard);
     EXPECT_FALSE(run->g().boolCheckShown);
 
     // 4. A message: a ready-made text, completed by typing, accepted, and seen in the next post.
-    run->click(109);
+    run->click(tag::message);
     ASSERT_TRUE(run->settle(run->g().viewMessage));
     ASSERT_TRUE(run->g().txtMessage);
     QLineEdit* edit = run->window().editorFor(*run->g().txtMessage);
     ASSERT_NE(edit, nullptr);
     EXPECT_TRUE(edit->isVisible());
     EXPECT_EQ(edit->placeholderText(), QStringLiteral("Skriv her"));
-    run->click(912);
+    run->click(tag::readyMadeText2);
     EXPECT_EQ(edit->text(), QStringLiteral("Vi holder en pause og start igen kl "));
     QTest::mouseClick(edit, Qt::LeftButton);
     edit->end(false);
     QTest::keyClicks(edit, QStringLiteral("20.30"));
     saveArtifact(run->window(), "message-panel.png");
-    run->click(901);
+    run->click(tag::acceptMessage);
     const std::string message = "Vi holder en pause og start igen kl 20.30";
     EXPECT_EQ(run->g().strPlayerMessage, message);
     EXPECT_TRUE(waitFor([&] { return run->window().findChildren<QLineEdit*>().isEmpty(); }))
         << "the line edit leaves with its panel";
     mark = machine.server.posts().size();
     tick();
-    EXPECT_TRUE(posted("BankoUpdate.php", [&](const RecordedPost& p) { return p.field("item4") == message; }, mark));
+    EXPECT_TRUE(posted(
+        "BankoUpdate.php", [&](const RecordedPost& p) { return p.field("item4") == message; }, mark));
 
     // 5. Speech off: the switch is spoken, then numbers only click.
-    run->click(103);
+    run->click(tag::speech);
     EXPECT_FALSE(run->g().boolSpeak);
     EXPECT_EQ(run->button(103)->imageName, "Pssst");
     EXPECT_EQ(machine.speech.spoken.back(), "Jeg tier stille");
@@ -199,16 +202,16 @@ TEST_F(CallerGuiTest, ACallerCallsAGameThroughTheWindow) {
     const size_t clicksBefore = machine.sound.played.size();
 
     // 6. Several draws, then quit and relaunch: the same numbers and pool come back.
-    run->click(102);
+    run->click(tag::startPause);
     for (int i = 0; i < 4; ++i) drawTick();
     ASSERT_EQ(run->g().arrUsedNumbers.size(), 5u);
     EXPECT_EQ(machine.speech.spoken.size(), spokenBefore) << "nothing is spoken while speech is off";
     EXPECT_EQ(machine.sound.played.size(), clicksBefore + 5) << "the start and four numbers click";
     EXPECT_TRUE(std::all_of(machine.sound.played.begin(), machine.sound.played.end(), [](int s) { return s == 1100; }));
     mark = machine.server.posts().size();
-    EXPECT_TRUE(posted("BankoWrite.php",
-                       [&](const RecordedPost& p) { return p.field("item2") == std::to_string(run->g().arrUsedNumbers.back()); },
-                       0));
+    EXPECT_TRUE(posted(
+        "BankoWrite.php",
+        [&](const RecordedPost& p) { return p.field("item2") == std::to_string(run->g().arrUsedNumbers.back()); }, 0));
     const std::vector<int64_t> called = run->g().arrUsedNumbers;
     const std::vector<int64_t> pool = run->g().arrAllNumbers;
     ASSERT_EQ(pool.size(), 85u);
@@ -222,17 +225,17 @@ TEST_F(CallerGuiTest, ACallerCallsAGameThroughTheWindow) {
     EXPECT_EQ(run->g().strGameNo, gameNo);
     EXPECT_EQ(run->label(3)->text, "(da 85)");
     EXPECT_FALSE(run->g().boolRunning) << "a restored game waits for the start";
-    run->click(105);
+    run->click(tag::checkBoard);
     ASSERT_TRUE(run->settle(run->g().viewCheck));
     EXPECT_EQ(run->window().grab().toImage().pixelColor(absoluteFrame(400 + static_cast<int>(called[3])).topLeft() +
                                                         QPoint(2, 2)),
               QColor(100, 255, 100));
-    run->click(105);
+    run->click(tag::checkBoard);
 
     // 7. A new game, confirmed with "Ja": the server gets "00" and "Nyt spil".
     tick();
     mark = machine.server.posts().size();
-    run->click(101);
+    run->click(tag::newGame);
     QMessageBox* box = nullptr;
     ASSERT_TRUE(waitFor([&] {
         for (QMessageBox* b : run->window().findChildren<QMessageBox*>()) {
@@ -249,13 +252,14 @@ TEST_F(CallerGuiTest, ACallerCallsAGameThroughTheWindow) {
     }
     ASSERT_NE(yes, nullptr);
     QTest::mouseClick(yes, Qt::LeftButton);
-    EXPECT_TRUE(posted("BankoDelete.php", [&](const RecordedPost& p) { return p.field("item3") == gameNo; }, mark));
-    EXPECT_TRUE(posted("BankoWrite.php",
-                       [&](const RecordedPost& p) {
-                           return p.field("item2") == "00" && p.field("item4") == "Nyt spil" &&
-                                  p.field("item3") == gameNo;
-                       },
-                       mark));
+    EXPECT_TRUE(posted(
+        "BankoDelete.php", [&](const RecordedPost& p) { return p.field("item3") == gameNo; }, mark));
+    EXPECT_TRUE(posted(
+        "BankoWrite.php",
+        [&](const RecordedPost& p) {
+            return p.field("item2") == "00" && p.field("item4") == "Nyt spil" && p.field("item3") == gameNo;
+        },
+        mark));
     EXPECT_TRUE(run->g().arrUsedNumbers.empty());
     EXPECT_EQ(run->g().arrAllNumbers.size(), 90u);
     EXPECT_EQ(run->label(2)->text, "--");
@@ -293,13 +297,15 @@ TEST_P(ScreenSizeTest, EveryImageOnTheScreenAndItsPanelsHasArtwork) {
     saveArtifact(app.window(), name);
 
     // The panels, opened through the logic (the clicks themselves are tested above).
-    for (int tag : {106, 109}) {
-        Button* opener = asButton(app.controller().rootView().viewWithTag(tag));
+    for (tag::ButtonTag panel : {tag::interval, tag::message}) {
+        Button* opener = asButton(app.controller().rootView().viewWithTag(panel));
         ASSERT_NE(opener, nullptr);
         app.controller().fcButtonAction(*opener);
         p.mainQueue.drain();
         check(app.controller().rootView());
-        if (tag == 106) app.controller().fcButtonAction(*asButton(app.controller().rootView().viewWithTag(608)));
+        if (panel == tag::interval) {
+            app.controller().fcButtonAction(*asButton(app.controller().rootView().viewWithTag(tag::seconds16)));
+        }
     }
     EXPECT_THAT(missing, ::testing::IsEmpty());
 }

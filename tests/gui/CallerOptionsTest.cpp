@@ -29,8 +29,8 @@ TEST(CallerOptions, NoOptionsGiveThePhoneScreenAndTheBuildDefaults) {
 
 TEST(CallerOptions, EveryOptionIsTakenAsGiven) {
     const ParsedCommandLine parsed =
-        parse({"--screen", "768x1024", "--server-url", "http://127.0.0.1:8080", "--site-url",
-               "https://hall.example/", "--secret-file", "/tmp/secret", "--fullscreen", "--quit-after-first-frame"});
+        parse({"--screen", "768x1024", "--server-url", "http://127.0.0.1:8080", "--site-url", "https://hall.example/",
+               "--secret-file", "/tmp/secret", "--fullscreen", "--quit-after-first-frame"});
     ASSERT_TRUE(parsed.options) << parsed.message.toStdString();
     EXPECT_EQ(parsed.options->screen, QSize(768, 1024));
     EXPECT_EQ(parsed.options->serverUrl, QStringLiteral("http://127.0.0.1:8080"));
@@ -62,14 +62,10 @@ INSTANTIATE_TEST_SUITE_P(CallerOptions, ScreenSizes,
                                            ScreenCase{"768X1024", QSize(768, 1024)},
                                            ScreenCase{"100x100", QSize(100, 100)},
                                            ScreenCase{"4096x4096", QSize(4096, 4096)},
-                                           ScreenCase{"99x480", std::nullopt},
-                                           ScreenCase{"320x4097", std::nullopt},
-                                           ScreenCase{"0x0", std::nullopt},
-                                           ScreenCase{"-320x480", std::nullopt},
-                                           ScreenCase{"320", std::nullopt},
-                                           ScreenCase{"320x", std::nullopt},
-                                           ScreenCase{"320*480", std::nullopt},
-                                           ScreenCase{"320x480x2", std::nullopt},
+                                           ScreenCase{"99x480", std::nullopt}, ScreenCase{"320x4097", std::nullopt},
+                                           ScreenCase{"0x0", std::nullopt}, ScreenCase{"-320x480", std::nullopt},
+                                           ScreenCase{"320", std::nullopt}, ScreenCase{"320x", std::nullopt},
+                                           ScreenCase{"320*480", std::nullopt}, ScreenCase{"320x480x2", std::nullopt},
                                            ScreenCase{"", std::nullopt}));
 
 struct MistakeCase {
@@ -88,24 +84,25 @@ TEST_P(Mistakes, EndWithCode2AndSayWhy) {
     EXPECT_THAT(parsed.message.toStdString(), HasSubstr(GetParam().said));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CallerOptions, Mistakes,
-    ::testing::Values(MistakeCase{{"--screen", "big"}, "--screen wants WxH"},
-                      MistakeCase{{"--screen", "1024x600"}, "--screen is the portrait screen"},
-                      MistakeCase{{"--screen", "668x667"}, "the window scales it to any window"},
-                      MistakeCase{{"--screen"}, "screen"},
-                      MistakeCase{{"--server-url", "ftp://host"}, "--server-url wants an http:// or https:// address"},
-                      MistakeCase{{"--site-url", "kuglesalen"}, "--site-url wants"},
-                      MistakeCase{{"--colour", "red"}, "colour"},
-                      MistakeCase{{"extra"}, "Unexpected argument: extra"}));
+INSTANTIATE_TEST_SUITE_P(CallerOptions, Mistakes,
+                         ::testing::Values(MistakeCase{{"--screen", "big"}, "--screen wants WxH"},
+                                           MistakeCase{{"--screen", "1024x600"}, "--screen is the portrait screen"},
+                                           MistakeCase{{"--screen", "668x667"}, "the window scales it to any window"},
+                                           MistakeCase{{"--screen"}, "screen"},
+                                           MistakeCase{{"--server-url", "ftp://host"},
+                                                       "--server-url wants an http:// or https:// address"},
+                                           MistakeCase{{"--site-url", "kuglesalen"}, "--site-url wants"},
+                                           MistakeCase{{"--colour", "red"}, "colour"},
+                                           MistakeCase{{"extra"}, "Unexpected argument: extra"}));
 
 TEST(CallerOptions, HelpListsEveryOptionAndLeavesWithoutError) {
     const ParsedCommandLine parsed = parse({"--help"});
     EXPECT_FALSE(parsed.options);
     EXPECT_EQ(parsed.exitCode, 0);
     const std::string help = parsed.message.toStdString();
-    for (const char* option : {"Usage: banko-caller", "--screen <WxH>", "--server-url <URL>", "--site-url <URL>", "--secret-file <FILE>",
-                               "--fullscreen", "--quit-after-first-frame", "--version", "--help", "BANKO_SECRET"}) {
+    for (const char* option :
+         {"Usage: banko-caller", "--screen <WxH>", "--server-url <URL>", "--site-url <URL>", "--secret-file <FILE>",
+          "--fullscreen", "--quit-after-first-frame", "--version", "--help", "BANKO_SECRET"}) {
         EXPECT_THAT(help, HasSubstr(option));
     }
 }

@@ -82,11 +82,11 @@ struct CallerOnFakes : ConfiguredFakes {
           app(p.services(), ServerConfig{"https://game.test", "https://site.test", "83kwzt5hn6"}, screen) {}
 
     ViewController& vc() { return app.controller(); }
-    GameState& g() { return app.controller().state(); }
+    CallerState& g() { return app.controller().state(); }
     ScreenWidget& window() { return app.window(); }
     Button* button(int tag) { return asButton(vc().rootView().viewWithTag(tag)); }
-    // A press through the logic alone, to put things back between cases.
-    void press(int tag) {
+    // A press through the logic alone, to put things back between cases; by the button's name.
+    void press(tag::ButtonTag tag) {
         vc().fcButtonAction(*button(tag));
         p.mainQueue.drain();
     }
@@ -105,7 +105,7 @@ struct CallerOnFakes : ConfiguredFakes {
 // the sign that it acted, and how to put things back through the logic afterwards.
 struct MainButton {
     const char* name;
-    int tag;
+    tag::ButtonTag tag;
     int qtKey;
     const char* keyName;
     std::function<bool(CallerOnFakes&)> acted;
@@ -126,30 +126,30 @@ inline bool onScreen(const std::shared_ptr<ScrollView>& panel) { return panel &&
 // Every main button but the server indicator, which does nothing when pressed.
 inline const std::vector<MainButton>& mainButtons() {
     static const std::vector<MainButton> buttons{
-        {"NewGame", 101, Qt::Key_N, "N", [](CallerOnFakes& c) { return c.confirmation() != nullptr; },
+        {"NewGame", tag::newGame, Qt::Key_N, "N", [](CallerOnFakes& c) { return c.confirmation() != nullptr; },
          [](CallerOnFakes& c) {
              for (QAbstractButton* no : c.confirmation()->buttons()) {
                  if (no->text() == QStringLiteral("Nej")) no->click();
              }
          }},
-        {"StartPause", 102, Qt::Key_Space, "mellemrum", [](CallerOnFakes& c) { return c.g().boolRunning; },
-         [](CallerOnFakes& c) { c.press(102); }},
-        {"Speech", 103, Qt::Key_S, "S", [](CallerOnFakes& c) { return !c.g().boolSpeak; },
-         [](CallerOnFakes& c) { c.press(103); }},
-        {"Print", 104, Qt::Key_P, "P", [](CallerOnFakes& c) { return c.g().boolPrintShown; },
-         [](CallerOnFakes& c) { c.press(104); }},
-        {"CheckBoard", 105, Qt::Key_C, "C", [](CallerOnFakes& c) { return onScreen(c.g().viewCheck); },
-         [](CallerOnFakes& c) { c.press(105); }},
-        {"Interval", 106, Qt::Key_I, "I", [](CallerOnFakes& c) { return onScreen(c.g().viewSeconds); },
-         [](CallerOnFakes& c) { c.press(608); }},
-        {"InfoPage", 107, 0, "", [](CallerOnFakes& c) { return !c.p.browser.opened.empty(); },
+        {"StartPause", tag::startPause, Qt::Key_Space, "mellemrum", [](CallerOnFakes& c) { return c.g().boolRunning; },
+         [](CallerOnFakes& c) { c.press(tag::startPause); }},
+        {"Speech", tag::speech, Qt::Key_S, "S", [](CallerOnFakes& c) { return !c.g().boolSpeak; },
+         [](CallerOnFakes& c) { c.press(tag::speech); }},
+        {"Print", tag::print, Qt::Key_P, "P", [](CallerOnFakes& c) { return c.g().boolPrintShown; },
+         [](CallerOnFakes& c) { c.press(tag::print); }},
+        {"CheckBoard", tag::checkBoard, Qt::Key_C, "C", [](CallerOnFakes& c) { return onScreen(c.g().viewCheck); },
+         [](CallerOnFakes& c) { c.press(tag::checkBoard); }},
+        {"Interval", tag::interval, Qt::Key_I, "I", [](CallerOnFakes& c) { return onScreen(c.g().viewSeconds); },
+         [](CallerOnFakes& c) { c.press(tag::seconds16); }},
+        {"InfoPage", tag::infoPage, 0, "", [](CallerOnFakes& c) { return !c.p.browser.opened.empty(); },
          [](CallerOnFakes& c) { c.p.browser.opened.clear(); }},
-        {"GameMode", 108, Qt::Key_G, "G", [](CallerOnFakes& c) { return c.g().intGameMode == 1; },
+        {"GameMode", tag::gameMode, Qt::Key_G, "G", [](CallerOnFakes& c) { return c.g().intGameMode == 1; },
          [](CallerOnFakes& c) {
-             for (int i = 0; i < 3; ++i) c.press(108);
+             for (int i = 0; i < 3; ++i) c.press(tag::gameMode);
          }},
-        {"Message", 109, Qt::Key_M, "M", [](CallerOnFakes& c) { return onScreen(c.g().viewMessage); },
-         [](CallerOnFakes& c) { c.press(902); }},
+        {"Message", tag::message, Qt::Key_M, "M", [](CallerOnFakes& c) { return onScreen(c.g().viewMessage); },
+         [](CallerOnFakes& c) { c.press(tag::dropMessage); }},
     };
     return buttons;
 }

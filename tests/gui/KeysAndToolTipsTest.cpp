@@ -103,7 +103,7 @@ TEST_F(KeysTest, EscClosesTheTopmostPanelAndChangesNothingElse) {
 
     // The interval panel closes on the choice in force, so the interval stays.
     type(Qt::Key_I);
-    QTest::mouseClick(&caller.window(), Qt::LeftButton, {}, centre(605));
+    QTest::mouseClick(&caller.window(), Qt::LeftButton, {}, centre(tag::seconds10));
     ASSERT_EQ(caller.g().intSecondsBetween, 10);
     type(Qt::Key_I);
     ASSERT_TRUE(open(caller.g().viewSeconds));
@@ -141,7 +141,7 @@ TEST_F(KeysTest, AKeyPressesOnlyWhatAClickCouldReachAndOnlyOnce) {
 
 struct ToolTipCase {
     const char* language;
-    int opened;  // a button to press first, to open its panel; 0: none
+    tag::ButtonTag opened;  // a button to press first, to open its panel; none when empty
     int tag;
     const char* expected;
 };
@@ -156,7 +156,7 @@ TEST_P(ToolTips, NameTheButtonInTheDevicesLanguage) {
     caller.window().resize(1280, 720);  // scaled and letterboxed, as a hall's laptop has it
     caller.app.start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&caller.window()));
-    if (c.opened) caller.press(c.opened);
+    if (c.opened != tag::ButtonTag{}) caller.press(c.opened);
 
     const View* view = caller.vc().rootView().viewWithTag(c.tag);
     ASSERT_NE(view, nullptr);
@@ -170,22 +170,19 @@ TEST_P(ToolTips, NameTheButtonInTheDevicesLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     CallerGui, ToolTips,
-    ::testing::Values(ToolTipCase{"da", 0, 102, "Start eller pause (mellemrum)"},
-                      ToolTipCase{"nb", 0, 102, "Start eller pause (mellomrom)"},
-                      ToolTipCase{"en", 0, 102, "Start or pause (Space)"},
-                      ToolTipCase{"da", 0, 103, "Tale til eller fra (S)"},
-                      ToolTipCase{"nb", 0, 109, "Melding til spillerne (M)"},
-                      ToolTipCase{"en", 0, 101, "New game (N)"},
-                      ToolTipCase{"sv", 0, 105, "Kontroltavle (C)"},
-                      ToolTipCase{"en", 0, 107, "The hall's information page"},
-                      ToolTipCase{"nb", 0, 111, "Forbindelse til spilltjeneren"},
-                      ToolTipCase{"da", 0, 6, "Sekunder mellem numrene (I)"},  // label 6 lies on button 106
-                      ToolTipCase{"da", 106, 608, "16 sekunder"},
-                      ToolTipCase{"en", 106, 605, "10 seconds"},
-                      ToolTipCase{"da", 109, 902, "Slet beskeden og luk (Esc)"},
-                      ToolTipCase{"nb", 109, 901, "Send meldingen"},
-                      ToolTipCase{"en", 109, 913, "Ready-made text 3"},
-                      ToolTipCase{"da", 0, 4, ""}),  // a label names nothing
+    ::testing::Values(
+        ToolTipCase{"da", {}, 102, "Start eller pause (mellemrum)"},
+        ToolTipCase{"nb", {}, 102, "Start eller pause (mellomrom)"},
+        ToolTipCase{"en", {}, 102, "Start or pause (Space)"}, ToolTipCase{"da", {}, 103, "Tale til eller fra (S)"},
+        ToolTipCase{"nb", {}, 109, "Melding til spillerne (M)"}, ToolTipCase{"en", {}, 101, "New game (N)"},
+        ToolTipCase{"sv", {}, 105, "Kontroltavle (C)"}, ToolTipCase{"en", {}, 107, "The hall's information page"},
+        ToolTipCase{"nb", {}, 111, "Forbindelse til spilltjeneren"},
+        ToolTipCase{"da", {}, 6, "Sekunder mellem numrene (I)"},  // label 6 lies on button 106
+        ToolTipCase{"da", tag::interval, 608, "16 sekunder"}, ToolTipCase{"en", tag::interval, 605, "10 seconds"},
+        ToolTipCase{"da", tag::message, 902, "Slet beskeden og luk (Esc)"},
+        ToolTipCase{"nb", tag::message, 901, "Send meldingen"},
+        ToolTipCase{"en", tag::message, 913, "Ready-made text 3"},
+        ToolTipCase{"da", {}, 4, ""}),  // a label names nothing
     [](const auto& info) { return std::string(info.param.language) + "_" + std::to_string(info.param.tag); });
 
 }  // namespace

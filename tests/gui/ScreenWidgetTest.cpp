@@ -94,13 +94,13 @@ TEST_F(ScreenTest, DrawsColoursWithNestedAlphasInCreationOrderAndPanelsClip) {
     hidden->alpha = 0.005;
 
     const QImage image = shot();
-    expectColour(image, 5, 5, 150, 150, 150);                     // the root's mid grey
-    expectColour(image, 30, 30, 176, 112, 112);                   // 0.75 grey + 0.25 red
+    expectColour(image, 5, 5, 150, 150, 150);    // the root's mid grey
+    expectColour(image, 30, 30, 176, 112, 112);  // 0.75 grey + 0.25 red
     expectColour(image, 120, 30, 0, 0, 255);
     expectColour(image, 150, 30, 0, 255, 0);
     expectColour(image, 75, 140, 255, 255, 0);
-    expectColour(image, 120, 140, 150, 150, 150);                 // clipped by the panel
-    expectColour(image, 120, 220, 255, 255, 0);                   // spilled past a plain view
+    expectColour(image, 120, 140, 150, 150, 150);  // clipped by the panel
+    expectColour(image, 120, 220, 255, 255, 0);    // spilled past a plain view
     expectColour(image, 25, 275, 150, 150, 150);
 }
 
@@ -213,9 +213,9 @@ struct FieldTest : ScreenTest {
         field = add<TextField>(*panel, {1, 30, 198, 30});
         field->placeholder = "Skriv her";
         field->fontSize = 15;
-        field->borderStyle = 3;
-        field->autocorrectionType = 2;
-        field->clearButtonMode = 1;
+        field->borderStyle = TextField::roundedRect;
+        field->autocorrectionType = TextField::autocorrectionOff;
+        field->clearButtonMode = TextField::clearWhileEditing;
         widget->show();
         widget->treeChanged();
     }

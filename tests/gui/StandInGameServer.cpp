@@ -25,9 +25,7 @@ StandInGameServer::~StandInGameServer() {
     for (QTcpSocket* socket : listener.findChildren<QTcpSocket*>()) socket->disconnect(this);
 }
 
-QString StandInGameServer::baseUrl() const {
-    return QStringLiteral("http://127.0.0.1:%1").arg(listener.serverPort());
-}
+QString StandInGameServer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(listener.serverPort()); }
 
 std::vector<RecordedPost> StandInGameServer::postsTo(const std::string& endpoint, size_t from) const {
     std::vector<RecordedPost> found;
@@ -63,8 +61,9 @@ void StandInGameServer::serve(QTcpSocket* socket) {
     pending.remove(socket);
 
     const QByteArray reply = post.endpoint == "BankoGet.php" ? QByteArray("[]") : QByteArray("1");
-    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: close\r\nContent-Length: " +
-                  QByteArray::number(reply.size()) + "\r\n\r\n" + reply);
+    socket->write(
+        "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: close\r\nContent-Length: " +
+        QByteArray::number(reply.size()) + "\r\n\r\n" + reply);
     socket->disconnectFromHost();
 }
 

@@ -14,8 +14,8 @@
 namespace banko::test {
 
 struct RecordedPost {
-    std::string endpoint;  // the file name, e.g. "BankoWrite.php"
-    std::string body;      // as it came
+    std::string endpoint;                       // the file name, e.g. "BankoWrite.php"
+    std::string body;                           // as it came
     std::map<std::string, std::string> fields;  // decoded form fields
 
     std::string field(const std::string& name) const {

@@ -156,9 +156,13 @@ TEST_P(StoredStates, AreUsedOnlyWhenWhole) {
 INSTANTIATE_TEST_SUITE_P(
     WindowPlacement, StoredStates,
     ::testing::Values(
-        StoredCase{"Whole", {10, 20, 400, 500}, StoredValue::ofInts({1}), WindowState{QRect(10, 20, 400, 500), false, true}},
-        StoredCase{"NoFlags", {10, 20, 400, 500}, StoredValue::missing(), WindowState{QRect(10, 20, 400, 500), false, false}},
-        StoredCase{"AFlagOfAnotherKind", {10, 20, 400, 500}, StoredValue::ofText("true"),
+        StoredCase{
+            "Whole", {10, 20, 400, 500}, StoredValue::ofInts({1}), WindowState{QRect(10, 20, 400, 500), false, true}},
+        StoredCase{
+            "NoFlags", {10, 20, 400, 500}, StoredValue::missing(), WindowState{QRect(10, 20, 400, 500), false, false}},
+        StoredCase{"AFlagOfAnotherKind",
+                   {10, 20, 400, 500},
+                   StoredValue::ofText("true"),
                    WindowState{QRect(10, 20, 400, 500), false, false}},
         StoredCase{"NothingStored", {}, StoredValue::ofInts({1}), std::nullopt},
         StoredCase{"ThreeNumbers", {10, 20, 400}, StoredValue::missing(), std::nullopt},

@@ -82,7 +82,9 @@ protected:
     QString sized(const char* name) const {
         return QStringLiteral("%1-%2x%3.png").arg(QLatin1String(name)).arg(GetParam().width()).arg(GetParam().height());
     }
-    QPoint scaledCentre(int tag) { return windowFrame(*caller.vc().rootView().viewWithTag(tag), GetParam()).center().toPoint(); }
+    QPoint scaledCentre(int tag) {
+        return windowFrame(*caller.vc().rootView().viewWithTag(tag), GetParam()).center().toPoint();
+    }
 
     CallerOnFakes caller;
 };
@@ -100,7 +102,7 @@ TEST_P(ScaledWindow, EveryMainButtonActsOnAClickAtItsScaledCentre) {
 }
 
 TEST_P(ScaledWindow, TheMessageFieldStandsOnItsFieldAtTheWindowScale) {
-    QTest::mouseClick(&caller.window(), Qt::LeftButton, {}, scaledCentre(109));
+    QTest::mouseClick(&caller.window(), Qt::LeftButton, {}, scaledCentre(tag::message));
     ASSERT_TRUE(settle(caller, caller.g().viewMessage));
     ASSERT_TRUE(caller.g().txtMessage);
     QLineEdit* edit = caller.window().editorFor(*caller.g().txtMessage);
@@ -117,8 +119,8 @@ TEST_P(ScaledWindow, TheMessageFieldStandsOnItsFieldAtTheWindowScale) {
     saveArtifact(caller.window(), sized("message-panel"));
 }
 
-INSTANTIATE_TEST_SUITE_P(CallerGui, ScaledWindow, ::testing::Values(QSize(375, 667), QSize(750, 1334), QSize(1280, 720)),
-                         [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(CallerGui, ScaledWindow,
+                         ::testing::Values(QSize(375, 667), QSize(750, 1334), QSize(1280, 720)), [](const auto& info) {
                              return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
                          });
 
@@ -166,8 +168,8 @@ double differingShare(const QImage& image, const QRect& area, const QImage& expe
         for (int x = 0; x < area.width(); ++x) {
             const QColor a = image.pixelColor(area.left() + x, area.top() + y);
             const QColor b = expected.pixelColor(x, y);
-            const int d = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                                    std::abs(a.blue() - b.blue())});
+            const int d =
+                std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
             if (d > 24) ++differing;
         }
     }
@@ -217,7 +219,8 @@ TEST(SharpWindow, TextAndArtworkAreDrawnAtTheWindowScaleAndPixelRatio) {
     EXPECT_LT(shares[1], shares[0] * 0.75) << "the text at twice the size is not drawn as sharp";
     // The measure tells sharp from blurred: the small text's pixels scaled up fail it.
     const QRect small = pixelsOf(windowFrame(*gameNumber, phone), dpr);
-    const QImage blurred = shots[0].copy(small).scaled(small.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage blurred =
+        shots[0].copy(small).scaled(small.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     EXPECT_GT(edgeShare(blurred, blurred.rect()), shares[0] * 0.75);
 
     // At twice the size the button is the SVG rendered at its size in device pixels.

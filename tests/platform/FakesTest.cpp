@@ -51,8 +51,10 @@ TEST(FakeHttpClient, AnswersInAnyOrderThroughTheMainQueue) {
     FakeMainQueue queue;
     FakeHttpClient http(queue);
     std::vector<std::string> seen;
-    http.send({"https://x/a", "POST", {}, "1"}, [&](const HttpResult& r) { seen.push_back("a:" + r.body.value_or("-")); });
-    http.send({"https://x/b", "POST", {}, "2"}, [&](const HttpResult& r) { seen.push_back("b:" + r.error.value_or("")); });
+    http.send({"https://x/a", "POST", {}, "1"},
+              [&](const HttpResult& r) { seen.push_back("a:" + r.body.value_or("-")); });
+    http.send({"https://x/b", "POST", {}, "2"},
+              [&](const HttpResult& r) { seen.push_back("b:" + r.error.value_or("")); });
 
     http.respond(1, HttpResult::failure("timeout"));
     http.respond(0, HttpResult::reply(200, std::nullopt));

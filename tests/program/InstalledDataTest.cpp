@@ -14,8 +14,7 @@ class InstalledDataTest : public cards::ScratchDirTest {
 protected:
     InstalledDataTest() : ScratchDirTest("banko-installed-data-") {}
 
-    void SetUp() override
-    {
+    void SetUp() override {
         ScratchDirTest::SetUp();
         bin_ = dir_ / "bin";
         share_ = dir_ / "share" / "banko";
@@ -28,14 +27,12 @@ protected:
     std::filesystem::path bin_, share_;
 };
 
-TEST_F(InstalledDataTest, TheInstalledDataFolderIsShareBankoBesideTheProgramsFolder)
-{
+TEST_F(InstalledDataTest, TheInstalledDataFolderIsShareBankoBesideTheProgramsFolder) {
     EXPECT_EQ(installedDataDir("/opt/hall/bin"), std::filesystem::path("/opt/hall/share/banko"));
     EXPECT_EQ(installedDataDir(bin_), share_);
 }
 
-TEST_F(InstalledDataTest, BesideTheProgramComesFirstThenTheInstalledFolder)
-{
+TEST_F(InstalledDataTest, BesideTheProgramComesFirstThenTheInstalledFolder) {
     touch(bin_ / "both.pdf");
     touch(share_ / "both.pdf");
     touch(share_ / "installed.pdf");
@@ -48,8 +45,7 @@ TEST_F(InstalledDataTest, BesideTheProgramComesFirstThenTheInstalledFolder)
     EXPECT_EQ(programData("", "site"), std::filesystem::path("site")) << "an unknown program folder: the name as it is";
 }
 
-TEST(ProgramDir, IsTheFolderOfTheRunningProgram)
-{
+TEST(ProgramDir, IsTheFolderOfTheRunningProgram) {
     EXPECT_TRUE(std::filesystem::exists(programDir() / "program_tests")) << programDir();
 }
 

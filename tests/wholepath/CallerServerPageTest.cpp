@@ -97,13 +97,15 @@ TEST_F(WholePath, AClaimFromThePageStopsTheCallerWithItsVerdict) {
 
     // Start, and draw the five numbers: the first at once, then one each interval.
     tick(1);
-    caller.controller().fcButtonAction(*asButton(caller.controller().rootView().viewWithTag(102)));
+    caller.controller().fcButtonAction(*asButton(caller.controller().rootView().viewWithTag(tag::startPause)));
     ASSERT_TRUE(g.boolRunning);
     for (int drawn = 1; drawn <= 5; ++drawn) {
         tick(drawn == 1 ? 1 : 17);
         ASSERT_EQ(g.arrUsedNumbers.size(), static_cast<std::size_t>(drawn));
-        ASSERT_TRUE(serverShows([&](const nlohmann::json& game) { return game.is_object() && game["called"].size() == static_cast<std::size_t>(drawn); }))
-            << "draw " << drawn << " did not reach the server";
+        ASSERT_TRUE(serverShows([&](const nlohmann::json& game) {
+            return game.is_object() && game["called"].size() == static_cast<std::size_t>(drawn);
+        })) << "draw "
+            << drawn << " did not reach the server";
     }
     EXPECT_TRUE(g.arrAllNumbers.empty());
     EXPECT_TRUE(g.boolRunning) << "the game ends only at the next due tick";
@@ -112,8 +114,9 @@ TEST_F(WholePath, AClaimFromThePageStopsTheCallerWithItsVerdict) {
     QProcess player;
     player.setWorkingDirectory(BANKO_BROWSER_TESTS_DIR);
     player.setProcessChannelMode(QProcess::SeparateChannels);
-    player.start(BANKO_NODE_COMMAND, {"claim-from-page.js", QString::fromStdString(base), QString::fromStdString(kGameNo), "5",
-                                      "0001-1", QString::fromStdString(card["code"].get<std::string>()), "Anna"});
+    player.start(BANKO_NODE_COMMAND,
+                 {"claim-from-page.js", QString::fromStdString(base), QString::fromStdString(kGameNo), "5", "0001-1",
+                  QString::fromStdString(card["code"].get<std::string>()), "Anna"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return player.state() == QProcess::NotRunning; }, 120000));
     ASSERT_EQ(player.exitCode(), 0) << player.readAllStandardError().toStdString();
     EXPECT_EQ(outputOf(player).trimmed(), QStringLiteral("0001-1 · 1 række")) << "the verdict the page shows";

@@ -1,23 +1,27 @@
-// Making the caller's units and handing each the services and units it works with.
+// Making the caller's units and handing each the services, the parts of the state and the units
+// it works with.
 #include "caller/app/CallerUnits.h"
 
 namespace banko {
 
-CallerUnits::CallerUnits(const Services& s, const ServerConfig& config, GameState& g)
-    : views(g),
+CallerUnits::CallerUnits(const Services& s, const ServerConfig& config, CallerState& state)
+    : views(state.screen()),
       fader(*s.mainQueue, *s.animator),
-      mainScreen(*s.device, g, views),
-      announcer(*s.synth, *s.sound, g),
-      savedGame(*s.defaults, *s.random, g),
-      serverLink(*s.http, config, g, views),
-      messagePoll(*s.http, *s.log, config, g, serverLink),
-      calling(*s.clock, *s.random, *s.idleTimer, g, views, mainScreen, announcer, savedGame, serverLink, messagePoll),
-      gameMode(g, serverLink),
-      checkBoard(g, views, fader),
-      intervalPanel(g, views, mainScreen, fader),
-      messagePanel(g, views, fader),
+      mainScreen(*s.device, state.screen(), state.game(), state.texts(), views),
+      announcer(*s.synth, *s.sound, state.game(), state.texts()),
+      savedGame(*s.defaults, *s.random, state.game()),
+      // The server link tells how its posts went; the main screen shows it.
+      serverLink(*s.http, config, state.game(), state.link(), [this](bool up) { mainScreen.showServerLink(up); }),
+      messagePoll(*s.http, *s.log, config, state.game(), state.link(), serverLink),
+      calling(*s.clock, *s.random, *s.idleTimer, state.game(), state.texts(), views, mainScreen, announcer, savedGame,
+              serverLink, messagePoll),
+      gameMode(state.game(), state.texts(), serverLink),
+      checkBoard(state.screen(), state.screen(), state.game(), views, fader),
+      intervalPanel(state.screen(), state.screen(), state.screen(), state.texts(), state.game(), views, mainScreen,
+                    fader),
+      messagePanel(state.screen(), state.screen(), state.screen(), state.game(), views, fader),
       newGameConfirmation(*s.alerts, [this] { calling.startNewGame(); }),
-      cardPrinting(*s.printController, *s.device, g),
-      infoPage(*s.browser, config) {}
+      cardPrinting(*s.printController, *s.device, state.screen(), state.game()),
+      infoPage(*s.browser, config.siteBaseUrl) {}
 
 }  // namespace banko

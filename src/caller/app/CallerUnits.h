@@ -1,7 +1,6 @@
-// The caller's units, each with one job, wired together over one GameState and the services.
+// The caller's units, each with one job, wired together over the parts of one state and the services.
 #pragma once
 
-#include "caller/app/GameState.h"
 #include "caller/calling/Announcer.h"
 #include "caller/calling/Calling.h"
 #include "caller/calling/GameMode.h"
@@ -18,15 +17,17 @@
 #include "caller/serverlink/MessagePoll.h"
 #include "caller/serverlink/ServerConfig.h"
 #include "caller/serverlink/ServerLink.h"
+#include "caller/state/CallerState.h"
 #include "platform/Services.h"
 
 namespace banko {
 
 // Main thread only. The units hold references to one another, to the state and to the
-// config, so they are made in the order below and never copied. REQUIRES: every service is
-// set, and the services, the config and the state outlive the units.
+// config, so they are made in the order below and never copied. Each unit is handed the parts
+// of the state it reads or writes. REQUIRES: every service is set, and the services, the
+// config and the state outlive the units.
 struct CallerUnits {
-    CallerUnits(const Services& services, const ServerConfig& config, GameState& g);
+    CallerUnits(const Services& services, const ServerConfig& config, CallerState& state);
     CallerUnits(const CallerUnits&) = delete;
     CallerUnits& operator=(const CallerUnits&) = delete;
 

@@ -4,6 +4,9 @@
 #include <string>
 #include <utility>
 
+#include "caller/screen/ButtonSpec.h"
+#include "caller/screen/IntervalChoices.h"
+#include "caller/screen/ReadyMadeTexts.h"
 #include "caller/screen/TextTable.h"
 #include "caller/screen/ViewTags.h"
 
@@ -20,7 +23,7 @@ void ViewController::viewDidLoad() {
     // Each step relies on the ones before it: the layout needs the screen size, the first
     // texts need the text table and the game number.
     g.strLanguage = device.languageCode();
-    fillTextTable(g);
+    fillTextTable(g.texts());
 
     g.anyAppVersion = device.infoValue("CFBundleShortVersionString").value_or("1.0");
     g.anyAppBuild = device.infoValue("CFBundleVersion").value_or("1.0");
@@ -53,37 +56,41 @@ void ViewController::fcButtonAction(Button& sender) {
     CallerUnits& u = callerUnits;
     Button* pressed = u.views.findButton(sender.tag);
     if (!pressed) return;
+    const ButtonSpec* spec = buttonSpecWithTag(pressed->tag);
+    if (!spec) return;
 
-    switch (pressed->tag) {
-        case tag::newGame:
+    switch (spec->action) {
+        case ButtonAction::NewGame:
             if (!g.boolRunning) u.newGameConfirmation.showNewGameConfirmation();
             return;
-        case tag::startPause:
-            u.calling.startOrPause(*pressed);
-            if (g.boolRunning) u.cardPrinting.closeForCalling();
+        case ButtonAction::StartPause:
+            // Cards are not printed while numbers are called. A refused press (an empty pool,
+            // even in the moment before the tick ends a running game) changes nothing at all.
+            if (u.calling.startOrPause(*pressed) == StartOrPause::Started) u.cardPrinting.closeForCalling();
             return;
-        case tag::speech: u.announcer.switchSpeech(*pressed); return;
-        case tag::print: u.cardPrinting.printCards(); return;
-        case tag::checkBoard: u.checkBoard.toggleCheckBoard(); return;
-        case tag::interval:
+        case ButtonAction::Speech: u.announcer.switchSpeech(*pressed); return;
+        case ButtonAction::Print: u.cardPrinting.printCards(); return;
+        case ButtonAction::CheckBoard: u.checkBoard.toggleCheckBoard(); return;
+        case ButtonAction::Interval:
             if (!g.boolPanelOpen) u.intervalPanel.openIntervalPanel();
             return;
-        case tag::infoPage: u.infoPage.openInfoPage(); return;
-        case tag::gameMode: u.gameMode.nextGameMode(*pressed); return;
-        case tag::message:
+        case ButtonAction::InfoPage: u.infoPage.openInfoPage(); return;
+        case ButtonAction::GameMode: u.gameMode.nextGameMode(*pressed); return;
+        case ButtonAction::Message:
             if (!g.boolPanelOpen) u.messagePanel.openMessagePanel();
             return;
-        case tag::acceptMessage: u.messagePanel.acceptMessage(); return;
-        case tag::dropMessage: u.messagePanel.dropMessage(); return;
-        default: break;
+        case ButtonAction::ChooseInterval:
+            if (const IntervalChoice* choice = intervalChoiceWithTag(spec->tag))
+                u.intervalPanel.chooseInterval(*choice);
+            return;
+        case ButtonAction::AcceptMessage: u.messagePanel.acceptMessage(); return;
+        case ButtonAction::DropMessage: u.messagePanel.dropMessage(); return;
+        case ButtonAction::ReadyMadeText:
+            if (const ReadyMadeText* text = readyMadeTextWithTag(spec->tag)) u.messagePanel.putReadyMadeText(*text);
+            return;
+        case ButtonAction::ClearField: u.messagePanel.clearField(); return;
+        case ButtonAction::None: return;
     }
-
-    if (const IntervalChoice* choice = intervalChoiceWithTag(pressed->tag)) {
-        u.intervalPanel.chooseInterval(*choice);
-    } else if (pressed->tag >= tag::firstReadyMadeText && pressed->tag <= tag::clearField) {
-        u.messagePanel.putReadyMadeText(pressed->tag);
-    }
-    // Any other tag (the server indicator among them) has no row.
 }
 
 }  // namespace banko

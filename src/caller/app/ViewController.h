@@ -3,14 +3,14 @@
 #pragma once
 
 #include "caller/app/CallerUnits.h"
-#include "caller/app/GameState.h"
 #include "caller/serverlink/ServerConfig.h"
+#include "caller/state/CallerState.h"
 #include "platform/Services.h"
 #include "platform/ViewTree.h"
 
 namespace banko {
 
-// Main thread only. Owns the GameState, the units and the screen's root view for one run of
+// Main thread only. Owns the state, the units and the screen's root view for one run of
 // the program. REQUIRES: every service is set and outlives the controller.
 class ViewController {
 public:
@@ -18,7 +18,7 @@ public:
     ViewController(const ViewController&) = delete;
     ViewController& operator=(const ViewController&) = delete;
 
-    GameState& state() { return g; }
+    CallerState& state() { return g; }
     View& rootView() { return callerUnits.views.root(); }
     CallerUnits& units() { return callerUnits; }
 
@@ -29,8 +29,9 @@ public:
     void viewDidAppear();
     // The clock's action: runs the tick.
     void getTime();
-    // The one button action: finds the pressed button again by its tag and runs that tag's
-    // row; a tag that is not on the screen, or has no row, does nothing.
+    // The one button action: finds the pressed button again by its tag and runs the action of
+    // its row in the table of buttons, when the action's guard lets it; a tag that is not on
+    // the screen, or has no row, does nothing.
     void fcButtonAction(Button& sender);
 
 private:
@@ -38,7 +39,7 @@ private:
     IdleTimer& idleTimer;
     Device& device;
     ServerConfig serverConfig;
-    GameState g;
+    CallerState g;
     CallerUnits callerUnits;
 };
 

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "caller/app/GameState.h"
+#include "caller/state/GameState.h"
+#include "caller/state/TextState.h"
 #include "platform/Audio.h"
 #include "platform/ViewTree.h"
 
@@ -13,7 +14,7 @@ namespace banko {
 // Main thread only.
 class Announcer {
 public:
-    Announcer(Speech& synth, SystemSound& sound, GameState& g);
+    Announcer(Speech& synth, SystemSound& sound, GameState& game, const TextState& texts);
 
     // Speaks the text whether speech is on or off.
     void speakText(const std::string& text);
@@ -28,7 +29,8 @@ public:
 private:
     Speech& synth;
     SystemSound& sound;
-    GameState& g;
+    GameState& game;
+    const TextState& texts;
 };
 
 }  // namespace banko

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "caller/calling/StatusTexts.h"
+#include "caller/screen/ButtonSpec.h"
 #include "caller/screen/TextTable.h"
 
 namespace banko {
@@ -14,28 +15,28 @@ constexpr int64_t fullBoard = 3;
 
 }  // namespace
 
-GameMode::GameMode(GameState& g, ServerLink& link) : g(g), link(link) {}
+GameMode::GameMode(GameState& game, const TextState& texts, ServerLink& link) : game(game), texts(texts), link(link) {}
 
 void GameMode::nextGameMode(Button& modeButton) {
-    if (g.intGameMode >= fullBoard) {
-        g.intGameMode = 0;
-        g.strModeStatus.clear();
-        g.strModeInfo.clear();
+    if (game.intGameMode >= fullBoard) {
+        game.intGameMode = 0;
+        game.strModeStatus.clear();
+        game.strModeInfo.clear();
     } else {
-        g.intGameMode += 1;
-        const auto phrase = static_cast<size_t>(g.intGameMode - 1);
-        g.strModeStatus = g.arrText[text::modeStatusOneRow + phrase];
-        g.strModeInfo = g.arrText[text::modeInfoOneRow + phrase];
+        game.intGameMode += 1;
+        const auto phrase = static_cast<size_t>(game.intGameMode - 1);
+        game.strModeStatus = texts.arrText[text::modeStatusOneRow + phrase];
+        game.strModeInfo = texts.arrText[text::modeInfoOneRow + phrase];
     }
-    modeButton.imageName = "Message" + std::to_string(g.intGameMode);
+    modeButton.imageName = image::gameModes[static_cast<size_t>(game.intGameMode)];
 
-    if (g.boolRunning) {
-        showRunningTexts(g);
-    } else if (g.arrAllNumbers.size() < 90) {
-        showPausedTexts(g);
+    if (game.boolRunning) {
+        showRunningTexts(game, texts);
+    } else if (game.arrAllNumbers.size() < 90) {
+        showPausedTexts(game, texts);
     } else {
-        g.strStatusText = g.arrText[text::newGameReady];
-        g.strInfoText = g.arrText[text::newGameReady];
+        game.strStatusText = texts.arrText[text::newGameReady];
+        game.strInfoText = texts.arrText[text::newGameReady];
     }
     link.postGameUpdate(link.currentRecord());
 }

@@ -1,8 +1,9 @@
 // The game mode: what the players play for (one row, two rows, a full board), shown in the texts.
 #pragma once
 
-#include "caller/app/GameState.h"
 #include "caller/serverlink/ServerLink.h"
+#include "caller/state/GameState.h"
+#include "caller/state/TextState.h"
 #include "platform/ViewTree.h"
 
 namespace banko {
@@ -10,7 +11,7 @@ namespace banko {
 // Main thread only.
 class GameMode {
 public:
-    GameMode(GameState& g, ServerLink& link);
+    GameMode(GameState& game, const TextState& texts, ServerLink& link);
 
     // The game mode button: the next mode (after the full board, none), its phrases in the
     // status and info texts, the button's image, and the update posted. Before the first
@@ -18,7 +19,8 @@ public:
     void nextGameMode(Button& modeButton);
 
 private:
-    GameState& g;
+    GameState& game;
+    const TextState& texts;
     ServerLink& link;
 };
 

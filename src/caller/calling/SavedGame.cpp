@@ -27,21 +27,21 @@ std::vector<int64_t> integersOf(const StoredValue& array) {
 
 }  // namespace
 
-SavedGame::SavedGame(SettingsStore& defaults, Random& random, GameState& g)
-    : defaults(defaults), random(random), g(g) {}
+SavedGame::SavedGame(SettingsStore& defaults, Random& random, GameState& game)
+    : defaults(defaults), random(random), game(game) {}
 
 void SavedGame::saveNumbers() {
-    defaults.writeIntsTogether({{keyUsedNumbers, g.arrUsedNumbers}, {keyAllNumbers, g.arrAllNumbers}});
+    defaults.writeIntsTogether({{keyUsedNumbers, game.arrUsedNumbers}, {keyAllNumbers, game.arrAllNumbers}});
 }
 
 void SavedGame::loadGameNumber() {
     const StoredValue stored = defaults.read(keyGameNo);
     if (stored.kind == StoredValue::Kind::Text) {
-        g.strGameNo = stored.text;
+        game.strGameNo = stored.text;
         return;
     }
-    g.strGameNo = std::to_string(random.uniformInRange(lowestGameNo, highestGameNo));
-    defaults.writeText(keyGameNo, g.strGameNo);
+    game.strGameNo = std::to_string(random.uniformInRange(lowestGameNo, highestGameNo));
+    defaults.writeText(keyGameNo, game.strGameNo);
 }
 
 void SavedGame::restoreSavedGame() {
@@ -52,8 +52,8 @@ void SavedGame::restoreSavedGame() {
     const StoredValue used = defaults.read(keyUsedNumbers);
     const StoredValue all = defaults.read(keyAllNumbers);
     const bool bothKept = isArray(used) && isArray(all);
-    g.arrAllNumbers = isArray(all) ? integersOf(all) : fullPool();
-    g.arrUsedNumbers = bothKept ? integersOf(used) : std::vector<int64_t>();
+    game.arrAllNumbers = isArray(all) ? integersOf(all) : fullPool();
+    game.arrUsedNumbers = bothKept ? integersOf(used) : std::vector<int64_t>();
 }
 
 }  // namespace banko

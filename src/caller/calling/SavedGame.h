@@ -1,7 +1,7 @@
 // The saved game: the game number made once, and the pool and called numbers kept across launches.
 #pragma once
 
-#include "caller/app/GameState.h"
+#include "caller/state/GameState.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
 
@@ -11,7 +11,7 @@ namespace banko {
 // game goes on in memory.
 class SavedGame {
 public:
-    SavedGame(SettingsStore& defaults, Random& random, GameState& g);
+    SavedGame(SettingsStore& defaults, Random& random, GameState& game);
 
     // Stores the called numbers and the pool in one durable step, so that a crash between
     // them can never leave a drawn number in both.
@@ -25,7 +25,7 @@ public:
 private:
     SettingsStore& defaults;
     Random& random;
-    GameState& g;
+    GameState& game;
 };
 
 }  // namespace banko

@@ -5,14 +5,14 @@
 
 namespace banko {
 
-void showRunningTexts(GameState& g) {
-    g.strStatusText = g.arrText[text::gameRunning] + " " + g.strModeStatus;
-    g.strInfoText = g.arrText[text::gameRunning] + " " + g.strModeInfo;
+void showRunningTexts(GameState& game, const TextState& texts) {
+    game.strStatusText = texts.arrText[text::gameRunning] + " " + game.strModeStatus;
+    game.strInfoText = texts.arrText[text::gameRunning] + " " + game.strModeInfo;
 }
 
-void showPausedTexts(GameState& g) {
-    g.strStatusText = g.arrText[text::pausedStatus] + " " + g.strModeStatus;
-    g.strInfoText = g.arrText[text::pause] + " " + g.strModeInfo;
+void showPausedTexts(GameState& game, const TextState& texts) {
+    game.strStatusText = texts.arrText[text::pausedStatus] + " " + game.strModeStatus;
+    game.strInfoText = texts.arrText[text::pause] + " " + game.strModeInfo;
 }
 
 }  // namespace banko

@@ -2,11 +2,12 @@
 // the game mode's phrase.
 #pragma once
 
-#include "caller/app/GameState.h"
+#include "caller/state/GameState.h"
+#include "caller/state/TextState.h"
 
 namespace banko {
 
-void showRunningTexts(GameState& g);
-void showPausedTexts(GameState& g);
+void showRunningTexts(GameState& game, const TextState& texts);
+void showPausedTexts(GameState& game, const TextState& texts);
 
 }  // namespace banko

@@ -1,17 +1,16 @@
-// The caller's image buttons by tag: their names in the device's language, and the keys that
-// press them on a keyboard.
+// The caller's image buttons by tag, as the desktop shows them: their names in the device's
+// language with their keys, and the Qt keys that press them.
 #pragma once
 
 #include <QString>
 
 #include <string>
-#include <vector>
 
-#include "caller/screen/ViewTags.h"
+#include "caller/screen/Language.h"
 
 namespace banko {
 
-// One table, read by the tooltips and by the keys. Immutable after construction.
+// Reads the table of buttons (ButtonSpec.h). Immutable after construction.
 class ButtonGuide {
 public:
     // "nb" Norwegian, "en" English, "da" and every other code Danish, as the caller's texts.
@@ -25,13 +24,7 @@ public:
     int tagForKey(int qtKey) const;
 
 private:
-    struct Entry {
-        int tag;
-        int qtKey;        // 0: no key of its own
-        QString keyName;  // as the tooltip shows it
-        QString name;
-    };
-    std::vector<Entry> rows;
+    Language language;
 };
 
 }  // namespace banko

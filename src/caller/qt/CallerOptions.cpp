@@ -38,23 +38,24 @@ std::optional<QSize> parseScreenSize(const QString& text) {
 
 ParsedCommandLine parseCallerCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Banko caller: draws, shows and announces the numbers of a game "
-                                                    "and reports them to the game server."));
+    parser.setApplicationDescription(
+        QStringLiteral("Banko caller: draws, shows and announces the numbers of a game "
+                       "and reports them to the game server."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this list of options and leave."));
-    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version and build, and leave."));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Show the version and build, and leave."));
     const QCommandLineOption screen(QStringLiteral("screen"),
                                     QStringLiteral("Size of the screen in points, portrait, e.g. 320x480 or "
                                                    "768x1024 (default 375x667). The window shows it scaled to "
                                                    "any size, landscape included."),
                                     QStringLiteral("WxH"));
-    const QCommandLineOption serverUrl(QStringLiteral("server-url"),
-                                       QStringLiteral("Base address of the game server (default " BANKO_SERVER_URL
-                                                      ")."),
-                                       QStringLiteral("URL"));
-    const QCommandLineOption siteUrl(QStringLiteral("site-url"),
-                                     QStringLiteral("Base address of the hall's web site (default " BANKO_SITE_URL ")."),
-                                     QStringLiteral("URL"));
+    const QCommandLineOption serverUrl(
+        QStringLiteral("server-url"), QStringLiteral("Base address of the game server (default " BANKO_SERVER_URL ")."),
+        QStringLiteral("URL"));
+    const QCommandLineOption siteUrl(
+        QStringLiteral("site-url"), QStringLiteral("Base address of the hall's web site (default " BANKO_SITE_URL ")."),
+        QStringLiteral("URL"));
     const QCommandLineOption secretFile(QStringLiteral("secret-file"),
                                         QStringLiteral("File holding the secret shared with the game server; "
                                                        "BANKO_SECRET in the environment also sets it. It is never "
@@ -106,7 +107,8 @@ ParsedCommandLine parseCallerCommandLine(const QStringList& arguments) {
         }
         options.screen = *size;
     }
-    for (const auto& [option, target] : {std::pair{&serverUrl, &options.serverUrl}, std::pair{&siteUrl, &options.siteUrl}}) {
+    for (const auto& [option, target] :
+         {std::pair{&serverUrl, &options.serverUrl}, std::pair{&siteUrl, &options.siteUrl}}) {
         if (!parser.isSet(*option)) continue;
         const QString value = parser.value(*option);
         if (!isWebAddress(value)) {

@@ -47,7 +47,8 @@ void QtAnimator::animateAlpha(View& view, double toAlpha, double seconds) {
 
 double QtAnimator::valueAt(const Fade& fade, int64_t now) const {
     if (fade.durationMs <= 0) return fade.to;
-    const double t = std::clamp(static_cast<double>(now - fade.startMs) / static_cast<double>(fade.durationMs), 0.0, 1.0);
+    const double t =
+        std::clamp(static_cast<double>(now - fade.startMs) / static_cast<double>(fade.durationMs), 0.0, 1.0);
     return fade.from + (fade.to - fade.from) * fadeCurve().valueForProgress(t);
 }
 

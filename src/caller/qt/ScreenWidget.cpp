@@ -85,9 +85,7 @@ QString ScreenWidget::toolTipAt(QPointF windowPoint) const {
 
 void ScreenWidget::toggleFullScreen() { setWindowState(windowState() ^ Qt::WindowFullScreen); }
 
-bool ScreenWidget::isPressedInside(const View& view) const {
-    return pressedInside && pressed.lock().get() == &view;
-}
+bool ScreenWidget::isPressedInside(const View& view) const { return pressedInside && pressed.lock().get() == &view; }
 
 void ScreenWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -146,7 +144,8 @@ void ScreenWidget::paintLabel(QPainter& painter, const Label& label, const QRect
     painter.setFont(font);
     painter.setPen(Qt::black);
     // One line, cut at the end with an ellipsis when it is wider than the label.
-    const QString text = QFontMetricsF(font).elidedText(QString::fromStdString(label.text), Qt::ElideRight, rect.width());
+    const QString text =
+        QFontMetricsF(font).elidedText(QString::fromStdString(label.text), Qt::ElideRight, rect.width());
     painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, text);
 }
 
@@ -278,8 +277,8 @@ void ScreenWidget::syncEditors() {
         // Only what differs is set: this runs at every frame of a fade.
         const QString placeholder = QString::fromStdString(field->placeholder);
         if (edit->placeholderText() != placeholder) edit->setPlaceholderText(placeholder);
-        if (edit->isClearButtonEnabled() != (field->clearButtonMode != 0)) {
-            edit->setClearButtonEnabled(field->clearButtonMode != 0);
+        if (edit->isClearButtonEnabled() != (field->clearButtonMode != TextField::clearNever)) {
+            edit->setClearButtonEnabled(field->clearButtonMode != TextField::clearNever);
         }
         const int pixelSize = scaled(field->fontSize);
         if (edit->font().pixelSize() != pixelSize) {
@@ -288,12 +287,13 @@ void ScreenWidget::syncEditors() {
             edit->setFont(font);
         }
         edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        edit->setInputMethodHints(field->autocorrectionType == 2
+        edit->setInputMethodHints(field->autocorrectionType == TextField::autocorrectionOff
                                       ? Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase | Qt::ImhSensitiveData
                                       : Qt::ImhNone);
-        const QString style = field->borderStyle == 3
-                                  ? QStringLiteral("QLineEdit { background: white; border: %1px solid #b8b8b8;"
-                                                   " border-radius: %2px; padding: 0 %3px; color: black; }")
+        const QString style = field->borderStyle == TextField::roundedRect
+                                  ? QStringLiteral(
+                                        "QLineEdit { background: white; border: %1px solid #b8b8b8;"
+                                        " border-radius: %2px; padding: 0 %3px; color: black; }")
                                         .arg(scaled(1))
                                         .arg(scaled(6))
                                         .arg(scaled(4))

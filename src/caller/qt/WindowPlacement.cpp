@@ -18,8 +18,8 @@ namespace banko {
 
 namespace {
 
-const std::string geometryKey = "windowGeometry";  // [x, y, width, height]
-const std::string maximizedKey = "windowMaximized";  // [0] or [1]
+const std::string geometryKey = "windowGeometry";      // [x, y, width, height]
+const std::string maximizedKey = "windowMaximized";    // [0] or [1]
 const std::string fullScreenKey = "windowFullScreen";  // [0] or [1]
 
 // How much of a window must show on a screen for it to count as on that screen.
@@ -43,9 +43,9 @@ std::optional<WindowState> readWindowState(SettingsStore& store) {
                                      [](int64_t v) { return v > -largestCoordinate && v < largestCoordinate; });
     const auto& g = geometry.ints;
     if (!inRange || g[2] <= 0 || g[3] <= 0) return std::nullopt;
-    return WindowState{QRect(static_cast<int>(g[0]), static_cast<int>(g[1]), static_cast<int>(g[2]),
-                             static_cast<int>(g[3])),
-                       flag(store, maximizedKey), flag(store, fullScreenKey)};
+    return WindowState{
+        QRect(static_cast<int>(g[0]), static_cast<int>(g[1]), static_cast<int>(g[2]), static_cast<int>(g[3])),
+        flag(store, maximizedKey), flag(store, fullScreenKey)};
 }
 
 bool writeWindowState(SettingsStore& store, const WindowState& state) {

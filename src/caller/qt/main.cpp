@@ -55,10 +55,10 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(BANKO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(BANKO_APP_ID));
 
-    const banko::ServerConfigResult server = banko::makeServerConfig(
+    const banko::Expected<banko::ServerConfig> server = banko::makeServerConfig(
         {toStd(options.serverUrl), toStd(options.siteUrl), toStd(options.secretFile)}, banko::secretFromEnvironment());
-    if (!server.config) {
-        std::cerr << "banko-caller: " << server.error << '\n';
+    if (!server) {
+        std::cerr << "banko-caller: " << server.error() << '\n';
         return 2;
     }
 
@@ -68,9 +68,11 @@ int main(int argc, char* argv[]) {
     banko::JsonSettingsStore defaults;
     banko::JsonSettingsStore windowStore(banko::JsonSettingsStore::configDirectory(),
                                          banko::WindowPlacement::storeFileName());
-    banko::QtDevice device({banko::Rect{0, 0, static_cast<double>(options.screen.width()),
-                                        static_cast<double>(options.screen.height())},
-                            BANKO_VERSION, BANKO_BUILD, {banko::installedDataDir(banko::programDir())}});
+    banko::QtDevice device(
+        {banko::Rect{0, 0, static_cast<double>(options.screen.width()), static_cast<double>(options.screen.height())},
+         BANKO_VERSION,
+         BANKO_BUILD,
+         {banko::installedDataDir(banko::programDir())}});
     auto audio = std::make_shared<banko::QtAudioPlayer>(log);
     banko::EspeakSpeech speech(device.languageCode(), audio);
     banko::QtSystemSound sound(audio);
@@ -92,7 +94,7 @@ int main(int argc, char* argv[]) {
                              .browser = &browser,
                              .idleTimer = &idleTimer,
                              .device = &device},
-                            *server.config, options.screen);
+                            *server, options.screen);
     QObject::connect(&caller.window(), &banko::ScreenWidget::closed, &app, &QApplication::quit);
     if (options.quitAfterFirstFrame) {
         caller.window().setFirstFrameDrawn([&] {

@@ -14,16 +14,17 @@ std::string lastPathComponent(const std::string& path) {
 
 }  // namespace
 
-CardPrinting::CardPrinting(PrintController& printController, Device& device, GameState& g)
-    : printController(printController), device(device), g(g) {}
+CardPrinting::CardPrinting(PrintController& printController, Device& device, PrintDialogState& dialog,
+                           const GameState& game)
+    : printController(printController), device(device), dialog(dialog), game(game) {}
 
 void CardPrinting::printCards() {
-    if (g.boolPrintShown || g.boolRunning) {
-        g.boolPrintShown = false;
+    if (dialog.boolPrintShown || game.boolRunning) {
+        dialog.boolPrintShown = false;
         printController.dismiss();
         return;
     }
-    g.boolPrintShown = true;
+    dialog.boolPrintShown = true;
 
     const auto document = device.resourcePath("Bankoplader", "pdf");
     if (!document) return;

@@ -1,7 +1,8 @@
 // Printing the hall's bingo cards through the platform's print dialog.
 #pragma once
 
-#include "caller/app/GameState.h"
+#include "caller/state/GameState.h"
+#include "caller/state/PanelStates.h"
 #include "platform/Device.h"
 #include "platform/Printing.h"
 
@@ -10,7 +11,7 @@ namespace banko {
 // Main thread only.
 class CardPrinting {
 public:
-    CardPrinting(PrintController& printController, Device& device, GameState& g);
+    CardPrinting(PrintController& printController, Device& device, PrintDialogState& dialog, const GameState& game);
 
     // The print button: presses alternate between asking for the dialog with the card
     // document and dismissing it; while numbers are called every press only dismisses, as
@@ -22,7 +23,8 @@ public:
 private:
     PrintController& printController;
     Device& device;
-    GameState& g;
+    PrintDialogState& dialog;
+    const GameState& game;
 };
 
 }  // namespace banko

@@ -1,16 +1,19 @@
 // The check board: a panel of the numbers 1 to 90 on which the called ones are marked.
 #pragma once
 
-#include "caller/app/GameState.h"
 #include "caller/screen/PanelFader.h"
 #include "caller/screen/ScreenViews.h"
+#include "caller/state/GameState.h"
+#include "caller/state/PanelStates.h"
+#include "caller/state/ScreenState.h"
 
 namespace banko {
 
 // Main thread only.
 class CheckBoard {
 public:
-    CheckBoard(GameState& g, ScreenViews& views, PanelFader& fader);
+    CheckBoard(CheckBoardState& board, const ScreenGeometry& screen, const GameState& game, ScreenViews& views,
+               PanelFader& fader);
 
     // The check board button: opens the board, or closes it when it is open or numbers are
     // being called (it is never opened then).
@@ -22,7 +25,9 @@ public:
     void fadeInCheck();
 
 private:
-    GameState& g;
+    CheckBoardState& board;
+    const ScreenGeometry& screen;
+    const GameState& game;
     ScreenViews& views;
     PanelFader& fader;
 };

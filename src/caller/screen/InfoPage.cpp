@@ -1,14 +1,14 @@
 // Opening the hall's information page.
 #include "caller/screen/InfoPage.h"
 
-#include <string>
+#include <utility>
 
 namespace banko {
 
-InfoPage::InfoPage(Browser& browser, const ServerConfig& config) : browser(browser), config(config) {}
+InfoPage::InfoPage(Browser& browser, std::string siteBaseUrl) : browser(browser), siteBaseUrl(std::move(siteBaseUrl)) {}
 
 void InfoPage::openInfoPage() {
-    const std::string url = config.siteBaseUrl + "/Kuglesalen/Kuglesalen.html";
+    const std::string url = siteBaseUrl + "/Kuglesalen/Kuglesalen.html";
     if (!browser.canOpen(url)) return;
     browser.open(url);
 }

@@ -1,24 +1,32 @@
-// The intervals the caller can choose between numbers: the one table that the interval panel,
-// its button images and the button dispatch all read.
+// The intervals the caller can choose between numbers: the one table that the interval panel's
+// buttons and the setting of the interval read.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <string>
+
+#include "caller/screen/ViewTags.h"
+#include "caller/state/GameState.h"
 
 namespace banko {
 
 struct IntervalChoice {
-    int tag;          // the choice's button on the interval panel
-    int64_t seconds;  // also the name of the button's image
+    tag::ButtonTag tag;  // the choice's button on the interval panel
+    int64_t seconds;
+    const char* image;  // the button's image: the seconds as digits
 };
 
 inline constexpr std::array<IntervalChoice, 9> intervalChoices = {{
-    {602, 6}, {603, 7}, {604, 8}, {605, 10}, {606, 12}, {607, 14}, {608, 16}, {609, 18}, {610, 20},
+    {tag::seconds6, 6, "6"},
+    {tag::seconds7, 7, "7"},
+    {tag::seconds8, 8, "8"},
+    {tag::seconds10, 10, "10"},
+    {tag::seconds12, 12, "12"},
+    {tag::seconds14, 14, "14"},
+    {tag::seconds16, 16, "16"},
+    {tag::seconds18, 18, "18"},
+    {tag::seconds20, 20, "20"},
 }};
-
-// The interval of every launch; one of the choices.
-inline constexpr int64_t defaultIntervalSeconds = 16;
 
 // The choice whose button has this tag, or null.
 constexpr const IntervalChoice* intervalChoiceWithTag(int tag) {
@@ -28,7 +36,12 @@ constexpr const IntervalChoice* intervalChoiceWithTag(int tag) {
     return nullptr;
 }
 
-// The image of a choice's button: its seconds as digits ("6", "16").
-inline std::string intervalImageName(const IntervalChoice& choice) { return std::to_string(choice.seconds); }
+constexpr bool isIntervalChoice(int64_t seconds) {
+    for (const IntervalChoice& choice : intervalChoices) {
+        if (choice.seconds == seconds) return true;
+    }
+    return false;
+}
+static_assert(isIntervalChoice(defaultIntervalSeconds), "the interval of a launch must be one the panel offers");
 
 }  // namespace banko

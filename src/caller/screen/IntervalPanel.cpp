@@ -6,36 +6,35 @@
 
 namespace banko {
 
-IntervalPanel::IntervalPanel(GameState& g, ScreenViews& views, MainScreen& mainScreen, PanelFader& fader)
-    : g(g), views(views), mainScreen(mainScreen), fader(fader) {}
+IntervalPanel::IntervalPanel(IntervalPanelState& panel, PanelSlot& slot, const ScreenGeometry& screen,
+                             const TextState& texts, GameState& game, ScreenViews& views, MainScreen& mainScreen,
+                             PanelFader& fader)
+    : panel(panel),
+      slot(slot),
+      screen(screen),
+      texts(texts),
+      game(game),
+      views(views),
+      mainScreen(mainScreen),
+      fader(fader) {}
 
 void IntervalPanel::openIntervalPanel() {
-    const double w = g.dblScreenWidth;
-    g.boolPanelOpen = true;
-    g.viewSeconds = views.addPanel(Rect{0, 70, w, 150}, Color::rgb255(200, 200, 255));
-    views.makeLabel(tag::none, g.arrText[text::chooseInterval], Parent::IntervalPanel, Rect{1, 1, w, 20},
-                    g.dblFontSize);
-
-    // The first four choices centred on fifths of the width above, the other five on sixths below.
-    constexpr size_t upperRow = 4;
-    for (size_t i = 0; i < intervalChoices.size(); ++i) {
-        const IntervalChoice& choice = intervalChoices[i];
-        const bool upper = i < upperRow;
-        const double centre =
-            upper ? static_cast<double>(i + 1) * w / 5 : static_cast<double>(i + 1 - upperRow) * w / 6;
-        views.makeButton(choice.tag, intervalImageName(choice), Rect{centre - 25, upper ? 25.0 : 75.0, 50, 50}, true,
-                         Parent::IntervalPanel);
-    }
+    const double w = screen.dblScreenWidth;
+    slot.boolPanelOpen = true;
+    panel.viewSeconds = views.addPanel(Rect{0, 70, w, 150}, Color::rgb255(200, 200, 255));
+    views.makeLabel(tag::none, texts.arrText[text::chooseInterval], panel.viewSeconds.get(), Rect{1, 1, w, 20},
+                    screen.dblFontSize);
+    views.makeButtons(ButtonHome::IntervalPanel, screen, panel.viewSeconds.get());
     fadeInSeconds();
 }
 
 void IntervalPanel::chooseInterval(const IntervalChoice& choice) {
-    g.intSecondsBetween = choice.seconds;
-    if (g.viewSeconds) g.viewSeconds->removeFromSuperview();
-    mainScreen.showSeconds(g.intSecondsBetween);
-    g.boolPanelOpen = false;
+    game.intSecondsBetween = choice.seconds;
+    if (panel.viewSeconds) panel.viewSeconds->removeFromSuperview();
+    mainScreen.showSeconds(game.intSecondsBetween);
+    slot.boolPanelOpen = false;
 }
 
-void IntervalPanel::fadeInSeconds() { fader.fadeInLater(g.viewSeconds); }
+void IntervalPanel::fadeInSeconds() { fader.fadeInLater(panel.viewSeconds); }
 
 }  // namespace banko

@@ -1,18 +1,22 @@
 // The interval panel: a button for each interval between numbers.
 #pragma once
 
-#include "caller/app/GameState.h"
 #include "caller/screen/IntervalChoices.h"
 #include "caller/screen/MainScreen.h"
 #include "caller/screen/PanelFader.h"
 #include "caller/screen/ScreenViews.h"
+#include "caller/state/GameState.h"
+#include "caller/state/PanelStates.h"
+#include "caller/state/ScreenState.h"
+#include "caller/state/TextState.h"
 
 namespace banko {
 
 // Main thread only.
 class IntervalPanel {
 public:
-    IntervalPanel(GameState& g, ScreenViews& views, MainScreen& mainScreen, PanelFader& fader);
+    IntervalPanel(IntervalPanelState& panel, PanelSlot& slot, const ScreenGeometry& screen, const TextState& texts,
+                  GameState& game, ScreenViews& views, MainScreen& mainScreen, PanelFader& fader);
 
     // Opens the panel with its title and one button per choice, and marks a panel open.
     void openIntervalPanel();
@@ -22,7 +26,11 @@ public:
     void fadeInSeconds();
 
 private:
-    GameState& g;
+    IntervalPanelState& panel;
+    PanelSlot& slot;
+    const ScreenGeometry& screen;
+    const TextState& texts;
+    GameState& game;
     ScreenViews& views;
     MainScreen& mainScreen;
     PanelFader& fader;

@@ -1,11 +1,13 @@
 // The main screen: its measures from the device's screen, its labels and buttons, and the
-// labels that other units write.
+// labels and the indicator that other units have shown.
 #pragma once
 
 #include <cstdint>
 
-#include "caller/app/GameState.h"
 #include "caller/screen/ScreenViews.h"
+#include "caller/state/GameState.h"
+#include "caller/state/ScreenState.h"
+#include "caller/state/TextState.h"
 #include "platform/Device.h"
 
 namespace banko {
@@ -13,7 +15,8 @@ namespace banko {
 // Main thread only.
 class MainScreen {
 public:
-    MainScreen(Device& device, GameState& g, ScreenViews& views);
+    MainScreen(Device& device, ScreenGeometry& screen, const GameState& game, const TextState& texts,
+               ScreenViews& views);
 
     // The screen's size, the font size, the number's height and the button row, from the
     // device's screen; the root view takes the screen's frame, within which touches are hit-tested.
@@ -27,10 +30,14 @@ public:
     void showPoolWithLanguage();
     // The pool counter as a draw shows it: the pool's size alone.
     void showPoolCount();
+    // The server indicator: "wi-fi-on" when the server took the last post that told, else "wi-fi-off".
+    void showServerLink(bool up);
 
 private:
     Device& device;
-    GameState& g;
+    ScreenGeometry& screen;
+    const GameState& game;
+    const TextState& texts;
     ScreenViews& views;
 };
 

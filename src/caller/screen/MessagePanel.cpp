@@ -7,75 +7,60 @@
 
 namespace banko {
 
-MessagePanel::MessagePanel(GameState& g, ScreenViews& views, PanelFader& fader) : g(g), views(views), fader(fader) {}
+MessagePanel::MessagePanel(MessagePanelState& panel, PanelSlot& slot, const ScreenGeometry& screen, GameState& game,
+                           ScreenViews& views, PanelFader& fader)
+    : panel(panel), slot(slot), screen(screen), game(game), views(views), fader(fader) {}
 
 void MessagePanel::openMessagePanel() {
-    const double w = g.dblScreenWidth;
-    const double size = g.dblButtonSize;
-    g.boolPanelOpen = true;
-    g.viewMessage = views.addPanel(Rect{0, 90, w, 250}, Color::rgb255(200, 200, 200));
-    views.makeLabel(tag::none, "Besked til spillerne", Parent::MessagePanel, Rect{1, 1, w, 20}, g.dblFontSize);
-    addMessageField(Rect{1, 30, w, 30}, Parent::MessagePanel);
-
-    const auto button = [&](int tag, const char* image, Rect frame) {
-        views.makeButton(tag, image, frame, true, Parent::MessagePanel);
-    };
-    button(tag::acceptMessage, "Message6", Rect{w / 2 - 1.5 * size, 70, size, size});
-    button(tag::dropMessage, "Cancel4", Rect{w / 2 + 0.5 * size, 70, size, size});
-    button(tag::firstReadyMadeText, "txt1", Rect{w / 2 - 2.5 * size, 170, size, size});
-    button(tag::firstReadyMadeText + 1, "txt2", Rect{w / 2 - 1.25 * size, 170, size, size});
-    button(tag::firstReadyMadeText + 2, "txt3", Rect{w / 2 + 0.25 * size, 170, size, size});
-    button(tag::firstReadyMadeText + 3, "txt4", Rect{w / 2 + 1.5 * size, 170, size, size});
-    button(tag::clearField, "txtD", Rect{w / 2 - 0.25 * size, 140, size / 2, size / 2});
+    const double w = screen.dblScreenWidth;
+    slot.boolPanelOpen = true;
+    panel.viewMessage = views.addPanel(Rect{0, 90, w, 250}, Color::rgb255(200, 200, 200));
+    View* into = panel.viewMessage.get();
+    views.makeLabel(tag::none, "Besked til spillerne", into, Rect{1, 1, w, 20}, screen.dblFontSize);
+    addMessageField(Rect{1, 30, w, 30}, into);
+    views.makeButtons(ButtonHome::MessagePanel, screen, into);
     fadeInMessage();
 
-    if (g.txtMessage) g.txtMessage->text = g.strPlayerMessage;
+    if (panel.txtMessage) panel.txtMessage->text = game.strPlayerMessage;
 }
 
-std::shared_ptr<TextField> MessagePanel::addMessageField(Rect frame, Parent parent) {
+std::shared_ptr<TextField> MessagePanel::addMessageField(Rect frame, View* parent) {
     auto field = std::make_shared<TextField>(frame);
-    g.txtMessage = field;
+    panel.txtMessage = field;
     field->placeholder = "Skriv her";
     field->fontSize = 15;
-    field->borderStyle = 3;
-    field->autocorrectionType = 2;
-    field->keyboardType = 0;
-    field->clearButtonMode = 1;
-    field->contentVerticalAlignment = 0;
-    if (View* into = views.parentView(parent)) into->addSubview(field);
+    field->borderStyle = TextField::roundedRect;
+    field->autocorrectionType = TextField::autocorrectionOff;
+    field->keyboardType = TextField::defaultKeyboard;
+    field->clearButtonMode = TextField::clearWhileEditing;
+    field->contentVerticalAlignment = TextField::centredVertically;
+    if (parent) parent->addSubview(field);
     return field;
 }
 
 void MessagePanel::acceptMessage() {
-    g.strPlayerMessage = g.txtMessage ? g.txtMessage->text : std::string();
+    game.strPlayerMessage = panel.txtMessage ? panel.txtMessage->text : std::string();
     closePanel();
 }
 
 void MessagePanel::dropMessage() {
-    g.strPlayerMessage.clear();
+    game.strPlayerMessage.clear();
     closePanel();
 }
 
 void MessagePanel::closePanel() {
-    if (g.viewMessage) g.viewMessage->removeFromSuperview();
-    g.boolPanelOpen = false;
+    if (panel.viewMessage) panel.viewMessage->removeFromSuperview();
+    slot.boolPanelOpen = false;
 }
 
-void MessagePanel::putReadyMadeText(int tag) {
-    if (!g.txtMessage) return;
-    switch (tag) {
-        case tag::firstReadyMadeText: g.txtMessage->text = "BANKO anuleret, vi fortsætter spillet!"; break;
-        // Ends in a blank: the caller types the time after it.
-        case tag::firstReadyMadeText + 1: g.txtMessage->text = "Vi holder en pause og start igen kl "; break;
-        case tag::firstReadyMadeText + 2: g.txtMessage->text = "Vi tager lige 5 minutters pause!"; break;
-        case tag::firstReadyMadeText + 3:
-            g.txtMessage->text = "Undskyld ventetiden, jeg checker spilleplader for dem som har BANKO.";
-            break;
-        case tag::clearField: g.txtMessage->text.clear(); break;
-        default: break;
-    }
+void MessagePanel::putReadyMadeText(const ReadyMadeText& text) {
+    if (panel.txtMessage) panel.txtMessage->text = text.text;
 }
 
-void MessagePanel::fadeInMessage() { fader.fadeInLater(g.viewMessage); }
+void MessagePanel::clearField() {
+    if (panel.txtMessage) panel.txtMessage->text.clear();
+}
+
+void MessagePanel::fadeInMessage() { fader.fadeInLater(panel.viewMessage); }
 
 }  // namespace banko

@@ -3,17 +3,17 @@
 
 namespace banko {
 
-ScreenViews::ScreenViews(GameState& g) : g(g), rootView(std::make_shared<View>()) {}
+ScreenViews::ScreenViews(ScratchViews& scratch) : scratch(scratch), rootView(std::make_shared<View>()) {}
 
 Label* ScreenViews::findLabel(int tag) {
     Label* label = asLabel(rootView->viewWithTag(tag));
-    if (label) g.lblWork = std::static_pointer_cast<Label>(label->shared_from_this());
+    if (label) scratch.lblWork = std::static_pointer_cast<Label>(label->shared_from_this());
     return label;
 }
 
 Button* ScreenViews::findButton(int tag) {
     Button* button = asButton(rootView->viewWithTag(tag));
-    if (button) g.btnWork = std::static_pointer_cast<Button>(button->shared_from_this());
+    if (button) scratch.btnWork = std::static_pointer_cast<Button>(button->shared_from_this());
     return button;
 }
 
@@ -25,24 +25,30 @@ void ScreenViews::showImage(int tag, const std::string& imageName) {
     if (Button* button = findButton(tag)) button->imageName = imageName;
 }
 
-std::shared_ptr<Label> ScreenViews::makeLabel(int tag, const std::string& text, Parent parent, Rect frame,
+std::shared_ptr<Label> ScreenViews::makeLabel(int tag, const std::string& text, View* parent, Rect frame,
                                               double fontSize) {
     auto label = std::make_shared<Label>(frame);
     label->tag = tag;
     label->text = text;
     label->fontSize = fontSize;
-    if (View* target = parentView(parent)) target->addSubview(label);
+    if (parent) parent->addSubview(label);
     return label;
 }
 
 std::shared_ptr<Button> ScreenViews::makeButton(int tag, const std::string& imageName, Rect frame, bool enabled,
-                                                Parent parent) {
+                                                View* parent) {
     auto button = std::make_shared<Button>(frame);
     button->tag = tag;
     button->imageName = imageName;
     button->alpha = enabled ? 1.0 : 0.4;
-    if (View* target = parentView(parent)) target->addSubview(button);
+    if (parent) parent->addSubview(button);
     return button;
+}
+
+void ScreenViews::makeButtons(ButtonHome home, const ScreenGeometry& screen, View* parent) {
+    for (const ButtonSpec& spec : buttonSpecs()) {
+        if (spec.home == home) makeButton(spec.tag, spec.imageAtLaunch(), spec.placement.frameOn(screen), true, parent);
+    }
 }
 
 std::shared_ptr<ScrollView> ScreenViews::addPanel(Rect frame, Color background) {
@@ -51,16 +57,6 @@ std::shared_ptr<ScrollView> ScreenViews::addPanel(Rect frame, Color background) 
     panel->alpha = 0.0;
     rootView->addSubview(panel);
     return panel;
-}
-
-View* ScreenViews::parentView(Parent parent) {
-    switch (parent) {
-        case Parent::Root: return rootView.get();
-        case Parent::CheckBoard: return g.viewCheck.get();
-        case Parent::IntervalPanel: return g.viewSeconds.get();
-        case Parent::MessagePanel: return g.viewMessage.get();
-    }
-    return nullptr;
 }
 
 }  // namespace banko

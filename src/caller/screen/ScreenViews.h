@@ -4,19 +4,17 @@
 #include <memory>
 #include <string>
 
-#include "caller/app/GameState.h"
+#include "caller/screen/ButtonSpec.h"
+#include "caller/state/ScreenState.h"
 #include "platform/ViewTree.h"
 
 namespace banko {
 
-// Where a new view goes; a panel that does not exist drops what is made for it.
-enum class Parent { Root, CheckBoard, IntervalPanel, MessagePanel };
-
-// Main thread only. A view found by its tag is kept in the state's scratch variable (`lblWork`
-// for labels, `btnWork` for buttons), as every change of a view passes through it.
+// Main thread only. A view found by its tag is kept in the scratch variable (`lblWork` for
+// labels, `btnWork` for buttons), as every change of a view passes through it.
 class ScreenViews {
 public:
-    explicit ScreenViews(GameState& g);
+    explicit ScreenViews(ScratchViews& scratch);
 
     View& root() { return *rootView; }
 
@@ -28,16 +26,19 @@ public:
     void showText(int tag, const std::string& text);
     void showImage(int tag, const std::string& imageName);
 
-    std::shared_ptr<Label> makeLabel(int tag, const std::string& text, Parent parent, Rect frame, double fontSize);
+    // A view made for a `parent` that does not exist (null: a panel not opened yet) is made and
+    // not added anywhere.
+    std::shared_ptr<Label> makeLabel(int tag, const std::string& text, View* parent, Rect frame, double fontSize);
     // A disabled button is made dimmed.
-    std::shared_ptr<Button> makeButton(int tag, const std::string& imageName, Rect frame, bool enabled, Parent parent);
+    std::shared_ptr<Button> makeButton(int tag, const std::string& imageName, Rect frame, bool enabled, View* parent);
+    // Every button of the table whose home is `home`, in the table's order, where its placement
+    // puts it on this screen, showing its image at launch.
+    void makeButtons(ButtonHome home, const ScreenGeometry& screen, View* parent);
     // A new panel on top of the screen, fully transparent until it is faded in.
     std::shared_ptr<ScrollView> addPanel(Rect frame, Color background);
-    // The view a Parent names, or null when that panel does not exist.
-    View* parentView(Parent parent);
 
 private:
-    GameState& g;
+    ScratchViews& scratch;
     std::shared_ptr<View> rootView;
 };
 

@@ -3,7 +3,6 @@
 
 #include <array>
 
-
 namespace banko {
 
 namespace {
@@ -84,22 +83,24 @@ constexpr Column english = {
     "(Wee are playing full board)",
 };
 
-const Column& columnFor(const std::string& languageCode) {
-    if (languageCode == "da") return danish;
-    if (languageCode == "en") return english;
-    if (languageCode == "nb") return norwegian;
+const Column& columnFor(Language language) {
+    switch (language) {
+        case Language::Norwegian: return norwegian;
+        case Language::English: return english;
+        case Language::Danish: break;
+    }
     return danish;
 }
 
 }  // namespace
 
 std::vector<std::string> textTableFor(const std::string& languageCode) {
-    const Column& column = columnFor(languageCode);
+    const Column& column = columnFor(languageOf(languageCode));
     return {column.begin(), column.end()};
 }
 
-void fillTextTable(GameState& g) {
-    for (const std::string& text : textTableFor(g.strLanguage)) g.arrText.push_back(text);
+void fillTextTable(TextState& texts) {
+    for (const std::string& text : textTableFor(texts.strLanguage)) texts.arrText.push_back(text);
 }
 
 }  // namespace banko

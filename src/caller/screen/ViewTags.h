@@ -13,28 +13,45 @@ inline constexpr int gameNumber = 4;
 inline constexpr int versionText = 5;
 inline constexpr int intervalLabel = 6;  // the seconds, over the interval button
 
-// Buttons of the main screen.
-inline constexpr int newGame = 101;
-inline constexpr int startPause = 102;
-inline constexpr int speech = 103;
-inline constexpr int print = 104;
-inline constexpr int checkBoard = 105;
-inline constexpr int interval = 106;
-inline constexpr int infoPage = 107;
-inline constexpr int gameMode = 108;
-inline constexpr int message = 109;
-inline constexpr int serverLink = 111;  // the indicator of the link to the game server
+// Every button's tag, of a type of its own so that a button is always named, never numbered.
+// What each button is and does is its row in the table of buttons (ButtonSpec.h).
+enum ButtonTag : int {
+    // The main screen.
+    newGame = 101,
+    startPause = 102,
+    speech = 103,
+    print = 104,
+    checkBoard = 105,
+    interval = 106,
+    infoPage = 107,
+    gameMode = 108,
+    message = 109,
+    serverLink = 111,  // the indicator of the link to the game server
+
+    // The interval panel: a choice of seconds each (IntervalChoices.h).
+    seconds6 = 602,
+    seconds7 = 603,
+    seconds8 = 604,
+    seconds10 = 605,
+    seconds12 = 606,
+    seconds14 = 607,
+    seconds16 = 608,
+    seconds18 = 609,
+    seconds20 = 610,
+
+    // The message panel.
+    acceptMessage = 901,
+    dropMessage = 902,
+    readyMadeText1 = 911,  // 911 to 914: a ready-made text each (ReadyMadeTexts.h)
+    readyMadeText2 = 912,
+    readyMadeText3 = 913,
+    readyMadeText4 = 914,
+    clearField = 915,  // beside the ready-made texts: empties the field
+};
 
 // The check board: its title and one label per number, 401 to 490.
 inline constexpr int checkBoardTitle = 400;
 constexpr int checkBoardCell(int64_t number) { return checkBoardTitle + static_cast<int>(number); }
-
-// The message panel. The interval panel's tags are in its table of choices.
-inline constexpr int acceptMessage = 901;
-inline constexpr int dropMessage = 902;
-inline constexpr int firstReadyMadeText = 911;  // 911 to 914: a fixed text each
-inline constexpr int readyMadeTexts = 4;
-inline constexpr int clearField = 915;  // beside the ready-made texts: empties the field
 
 // Panel titles are never found again.
 inline constexpr int none = 0;

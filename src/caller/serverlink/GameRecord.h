@@ -15,7 +15,10 @@ struct GameRecord {
     std::string playerMessage{};  // the caller's message to the players
 };
 
-// The game server's two tables of a game number.
+// The game server's two tables of a game number. The table was once named by a text ("Banko"
+// or "BankoInfo"), and any text but exactly "Banko" chose the players' records; the only two
+// callers, a new game and a start, never passed anything else, so naming the two tables says
+// the same without a misspelt text quietly choosing the players' table.
 enum class RecordTable {
     Game,     // the game record that writes and updates keep
     Players,  // the players' records that the poll reads

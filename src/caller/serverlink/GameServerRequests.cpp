@@ -28,22 +28,20 @@ HttpRequest formPost(std::string url, const FormFields& fields) {
 }  // namespace
 
 HttpRequest gameRecordWrite(const ServerConfig& config, const GameRecord& record) {
-    return formPost(gameServerUrl(config, "BankoWrite.php"),
-                    {{"secretWord", config.secretWord},
-                     {"item1", record.status},
-                     {"item2", record.lastNumber},
-                     {"item3", record.gameNo},
-                     {"item4", record.timeText},
-                     {"item5", record.playerMessage}});
+    return formPost(gameServerUrl(config, "BankoWrite.php"), {{"secretWord", config.secretWord},
+                                                              {"item1", record.status},
+                                                              {"item2", record.lastNumber},
+                                                              {"item3", record.gameNo},
+                                                              {"item4", record.timeText},
+                                                              {"item5", record.playerMessage}});
 }
 
 HttpRequest gameRecordUpdate(const ServerConfig& config, const GameRecord& record) {
-    return formPost(gameServerUrl(config, "BankoUpdate.php"),
-                    {{"secretWord", config.secretWord},
-                     {"item1", record.status},
-                     {"item2", record.lastNumber},
-                     {"item3", record.gameNo},
-                     {"item4", record.playerMessage}});
+    return formPost(gameServerUrl(config, "BankoUpdate.php"), {{"secretWord", config.secretWord},
+                                                               {"item1", record.status},
+                                                               {"item2", record.lastNumber},
+                                                               {"item3", record.gameNo},
+                                                               {"item4", record.playerMessage}});
 }
 
 std::string deletionUrl(const ServerConfig& config, RecordTable table) {

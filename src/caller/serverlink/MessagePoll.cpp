@@ -1,7 +1,8 @@
-// The poll for the players' records, the reading of its JSON reply, and the stop for a shout.
+// The poll for the players' records and the reading of its JSON reply.
 #include "caller/serverlink/MessagePoll.h"
 
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "caller/serverlink/GameServerRequests.h"
 
@@ -18,56 +19,49 @@ const std::string* stringField(const nlohmann::json& record, const char* key) {
 
 }  // namespace
 
-MessagePoll::MessagePoll(HttpClient& http, Log& log, const ServerConfig& config, GameState& g, ServerLink& link)
-    : http(http), log(log), config(config), g(g), link(link) {}
+MessagePoll::MessagePoll(HttpClient& http, Log& log, const ServerConfig& config, const GameState& game, LinkState& link,
+                         ServerLink& serverLink)
+    : http(http), log(log), config(config), game(game), link(link), serverLink(serverLink) {}
 
-void MessagePoll::requestPlayerMessages() {
-    const int64_t startsWhenSent = g.intStartCount;
-    http.send(playerRecordsPoll(config, g.strGameNo), [this, startsWhenSent](const HttpResult& result) {
+void MessagePoll::requestPlayerMessages(ShoutsFound found) {
+    http.send(playerRecordsPoll(config, game.strGameNo), [this, found = std::move(found)](const HttpResult& result) {
         if (result.error) {
             log.line("Failed to download data");
             return;
         }
         if (!result.body) return;
-        readPlayerMessages(*result.body, startsWhenSent == g.intStartCount);
+        const std::vector<Shout> shouts = readPlayerMessages(*result.body);
+        if (found) found(shouts);
     });
 }
 
-void MessagePoll::readPlayerMessages(const std::string& reply, bool shoutsStop) {
+std::vector<Shout> MessagePoll::readPlayerMessages(const std::string& reply) {
     nlohmann::json document;
     try {
         // The parser also refuses text that is not UTF-8, and numbers beyond range.
         document = nlohmann::json::parse(reply);
     } catch (const nlohmann::json::exception& e) {
         log.line(e.what());
-        link.showServerLink(false);
-        return;
+        serverLink.showServerLink(false);
+        return {};
     }
     if (!document.is_array()) {
         log.line("Reply of BankoGet.php is not a JSON array");
-        link.showServerLink(false);
-        return;
+        serverLink.showServerLink(false);
+        return {};
     }
+    std::vector<Shout> shouts;
     for (const nlohmann::json& record : document) {
         if (!record.is_object()) continue;
         if (!stringField(record, "ID") || !stringField(record, "GameNO")) continue;
         const std::string* status = stringField(record, "Info1");
         const std::string* message = stringField(record, "Info2");
         if (!status || !message) continue;
-        g.strServerStatus = *status;
-        g.strServerMessage = *message;
-        if (shoutsStop && g.strServerStatus == "!!BANKO!!") stopForShout();
+        link.strServerStatus = *status;
+        link.strServerMessage = *message;
+        if (link.strServerStatus == "!!BANKO!!") shouts.push_back(Shout{link.strServerMessage});
     }
-}
-
-void MessagePoll::stopForShout() {
-    if (g.boolRunning) {
-        const std::string shout = "!!BANKO!! til " + g.strServerMessage;
-        g.strStatusText = shout;
-        g.strInfoText = shout;
-    }
-    g.boolRunning = false;
-    link.postGameUpdate(link.currentRecord());
+    return shouts;
 }
 
 }  // namespace banko

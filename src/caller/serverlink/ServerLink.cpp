@@ -1,21 +1,23 @@
-// The record posts and deletions, and the indicator that follows their replies.
+// The record posts and deletions, and what their replies tell of the link.
 #include "caller/serverlink/ServerLink.h"
 
-#include "caller/screen/ViewTags.h"
+#include <utility>
+
 #include "caller/serverlink/GameServerRequests.h"
 
 namespace banko {
 
-ServerLink::ServerLink(HttpClient& http, const ServerConfig& config, GameState& g, ScreenViews& views)
-    : http(http), config(config), g(g), views(views) {
-    g.urlDelete = deletionUrl(config, RecordTable::Game);
+ServerLink::ServerLink(HttpClient& http, const ServerConfig& config, const GameState& game, LinkState& link,
+                       LinkReport onLinkChanged)
+    : http(http), config(config), game(game), link(link), onLinkChanged(std::move(onLinkChanged)) {
+    link.urlDelete = deletionUrl(config, RecordTable::Game);
 }
 
 GameRecord ServerLink::currentRecord() const {
-    return GameRecord{.status = g.strStatusText,
-                      .lastNumber = g.strLastNumber,
-                      .gameNo = g.strGameNo,
-                      .playerMessage = g.strPlayerMessage};
+    return GameRecord{.status = game.strStatusText,
+                      .lastNumber = game.strLastNumber,
+                      .gameNo = game.strGameNo,
+                      .playerMessage = game.strPlayerMessage};
 }
 
 void ServerLink::postGameRecord(const GameRecord& record) {
@@ -28,7 +30,7 @@ void ServerLink::postGameUpdate(const GameRecord& record) {
 
 void ServerLink::deleteGameRecords(RecordTable table, const std::string& gameNo) {
     HttpRequest request = gameRecordDeletion(config, table, gameNo);
-    g.urlDelete = request.url;
+    link.urlDelete = request.url;
     http.send(std::move(request), [this, table](const HttpResult& result) {
         if (!showOutcome(result) || table != RecordTable::Game) return;
         GameRecord fresh = currentRecord();
@@ -38,7 +40,10 @@ void ServerLink::deleteGameRecords(RecordTable table, const std::string& gameNo)
     });
 }
 
-void ServerLink::showServerLink(bool ok) { views.showImage(tag::serverLink, ok ? "wi-fi-on" : "wi-fi-off"); }
+void ServerLink::showServerLink(bool up) {
+    link.boolLinkUp = up;
+    if (onLinkChanged) onLinkChanged(up);
+}
 
 bool ServerLink::showOutcome(const HttpResult& result) {
     switch (judgeRecordPost(result)) {

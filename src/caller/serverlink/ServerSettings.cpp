@@ -25,46 +25,47 @@ std::string withoutTrailingSlashes(std::string url) {
     return url;
 }
 
-// Reads the secret file into `secret` with one trailing line end dropped; returns why it
-// could not, or an empty text.
-std::string readSecretFile(const std::string& path, std::string& secret) {
+// The secret file's contents with one trailing line end dropped.
+Expected<std::string> readSecretFile(const std::string& path) {
     const std::string unreadable = "cannot read the secret file " + path;
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return unreadable;
+    if (std::filesystem::is_directory(path, ec)) return unexpected(unreadable);
     std::ifstream in(path, std::ios::binary);
-    if (!in) return unreadable;
+    if (!in) return unexpected(unreadable);
     std::ostringstream contents;
     contents << in.rdbuf();
-    if (in.bad()) return unreadable;
-    secret = contents.str();
+    if (in.bad()) return unexpected(unreadable);
+    std::string secret = contents.str();
     if (secret.ends_with("\r\n")) {
         secret.resize(secret.size() - 2);
     } else if (secret.ends_with('\n')) {
         secret.pop_back();
     }
-    if (secret.empty()) return "the secret file " + path + " is empty";
-    return {};
+    if (secret.empty()) return unexpected("the secret file " + path + " is empty");
+    return secret;
 }
 
 }  // namespace
 
-ServerConfigResult makeServerConfig(const ServerOptions& options, const std::optional<std::string>& environmentSecret) {
+Expected<ServerConfig> makeServerConfig(const ServerOptions& options,
+                                        const std::optional<std::string>& environmentSecret) {
     ServerConfig config;
     config.serverBaseUrl = withoutTrailingSlashes(options.serverUrl.value_or(BANKO_SERVER_URL));
     config.siteBaseUrl = withoutTrailingSlashes(options.siteUrl.value_or(BANKO_SITE_URL));
-    if (config.serverBaseUrl.empty()) return {std::nullopt, "the game server's address is empty"};
-    if (config.siteBaseUrl.empty()) return {std::nullopt, "the hall's site address is empty"};
+    if (config.serverBaseUrl.empty()) return unexpected("the game server's address is empty");
+    if (config.siteBaseUrl.empty()) return unexpected("the hall's site address is empty");
 
     if (environmentSecret) {
-        if (environmentSecret->empty()) return {std::nullopt, "BANKO_SECRET is set but empty"};
+        if (environmentSecret->empty()) return unexpected("BANKO_SECRET is set but empty");
         config.secretWord = *environmentSecret;
     } else if (options.secretFile) {
-        std::string why = readSecretFile(*options.secretFile, config.secretWord);
-        if (!why.empty()) return {std::nullopt, std::move(why)};
+        Expected<std::string> secret = readSecretFile(*options.secretFile);
+        if (!secret) return unexpected(secret.error());
+        config.secretWord = std::move(*secret);
     } else {
         config.secretWord = kDefaultSecretWord;
     }
-    return {std::move(config), {}};
+    return config;
 }
 
 std::optional<std::string> secretFromEnvironment() {

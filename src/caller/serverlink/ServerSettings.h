@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "base/Expected.h"
 #include "caller/serverlink/ServerConfig.h"
 
 namespace banko {
@@ -20,17 +21,12 @@ struct ServerOptions {
     std::optional<std::string> secretFile;  // a file whose contents are the secret
 };
 
-// A config, or why none could be made. The message never holds the secret.
-struct ServerConfigResult {
-    std::optional<ServerConfig> config;
-    std::string error;
-};
-
-// Builds the config. The secret comes from `environmentSecret` (the value of BANKO_SECRET)
-// when it is set, else from the options' secret file (one trailing line end is dropped),
+// Builds the config, or tells why none could be made (never with the secret). The secret comes from `environmentSecret`
+// (the value of BANKO_SECRET) when it is set, else from the options' secret file (one trailing line end is dropped),
 // else the default. An empty secret, an unreadable or empty file, or an empty address is an
 // error, never a quiet fallback to the default.
-ServerConfigResult makeServerConfig(const ServerOptions& options, const std::optional<std::string>& environmentSecret);
+Expected<ServerConfig> makeServerConfig(const ServerOptions& options,
+                                        const std::optional<std::string>& environmentSecret);
 
 // The value of BANKO_SECRET, or none when it is not set.
 std::optional<std::string> secretFromEnvironment();

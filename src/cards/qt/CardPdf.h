@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "base/Expected.h"
 #include "cards/CheckCode.h"
 #include "cards/StripGenerator.h"
 
@@ -17,11 +18,11 @@ struct CardPdfRequest {
     int strips = 1;
 };
 
-// Writes the PDF; calls progress(strips done) after each strip. Returns the error, or an empty text.
+// Writes the PDF, or tells why it could not; calls progress(strips done) after each strip.
 // Each card's text is drawn in reading order (hall, serial, check code, then the numbers row by row,
 // left to right), so text extracted in content order (pdftotext -raw) lists each card whole.
 // REQUIRES: a QGuiApplication exists (fonts); the strips are in range.
-QString writeCardPdf(const CardPdfRequest& request, const StripGenerator& generator, const CheckCodes& codes,
-                     const std::function<void(int)>& progress);
+Expected<void> writeCardPdf(const CardPdfRequest& request, const StripGenerator& generator, const CheckCodes& codes,
+                            const std::function<void(int)>& progress);
 
 }  // namespace banko::cards

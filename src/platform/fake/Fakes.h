@@ -37,8 +37,8 @@ class ScriptedRandom : public Random {
 public:
     uint32_t uniformBelow(uint32_t bound) override;
     int64_t uniformInRange(int64_t low, int64_t high) override;
-    std::deque<uint32_t> indices;        // answers of uniformBelow, in order
-    std::deque<int64_t> rangeValues;     // answers of uniformInRange, in order
+    std::deque<uint32_t> indices;     // answers of uniformBelow, in order
+    std::deque<int64_t> rangeValues;  // answers of uniformInRange, in order
     std::vector<uint32_t> boundsAsked;
     std::vector<std::pair<int64_t, int64_t>> rangesAsked;
 };
@@ -52,9 +52,9 @@ public:
 
     void setRaw(const std::string& key, StoredValue value) { values[key] = std::move(value); }
     std::map<std::string, StoredValue> values;
-    std::vector<std::string> writes;  // keys written, in order (failed writes included)
+    std::vector<std::string> writes;                 // keys written, in order (failed writes included)
     std::vector<std::vector<std::string>> together;  // the keys of each one-step write
-    bool failWrites = false;          // a failed write changes nothing
+    bool failWrites = false;                         // a failed write changes nothing
 };
 
 class FakeSpeech : public Speech {

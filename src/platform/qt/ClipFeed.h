@@ -10,11 +10,10 @@ namespace banko {
 
 // A read-only sequential device for a QAudioSink in pull mode. It hands out the samples of
 // the queued clips in order, with `leadInBytes` of silence before a clip that finds it
-// empty (the output may skip the first moments of a stream that wakes); when they run out it hands out `paddingBytes` of silence, so the
-// last clip's tail passes through the output's buffer and is heard rather than left queued;
-// after that it has nothing (read returns 0) until the next clip, and the sink goes quiet
-// without costing anything. Never at its end: a new clip wakes the sink through readyRead.
-// REQUIRES: one thread (the sink's) uses it.
+// empty (the output may skip the first moments of a stream that wakes); when they run out it hands out `paddingBytes`
+// of silence, so the last clip's tail passes through the output's buffer and is heard rather than left queued; after
+// that it has nothing (read returns 0) until the next clip, and the sink goes quiet without costing anything. Never at
+// its end: a new clip wakes the sink through readyRead. REQUIRES: one thread (the sink's) uses it.
 class ClipFeed : public QIODevice {
 public:
     ClipFeed(int sampleRate, qint64 leadInBytes, qint64 paddingBytes);

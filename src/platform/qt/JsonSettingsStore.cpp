@@ -30,9 +30,7 @@ bool syncDirectory(const QString& directory) {
 }
 
 // A whole number that fits in 64 bits; JSON has one number type, so 3 and 3.0 both count.
-bool isInteger(const QJsonValue& value) {
-    return value.isDouble() && value.toInteger(0) == value.toInteger(1);
-}
+bool isInteger(const QJsonValue& value) { return value.isDouble() && value.toInteger(0) == value.toInteger(1); }
 
 StoredValue classify(const QJsonValue& value) {
     if (value.isUndefined()) return StoredValue::missing();

@@ -21,8 +21,7 @@ void QtAlertPresenter::present(Alert alert) {
     for (size_t i = 0; i < shared->actions.size(); ++i) {
         // One role for all keeps the buttons in the actions' order, and with no reject or
         // escape button the box cannot be closed past its actions.
-        QPushButton* button = box->addButton(QString::fromStdString(shared->actions[i].title),
-                                             QMessageBox::AcceptRole);
+        QPushButton* button = box->addButton(QString::fromStdString(shared->actions[i].title), QMessageBox::AcceptRole);
         if (i == 0) box->setDefaultButton(button);
         QObject::connect(button, &QPushButton::clicked, box, [box, shared, i] {
             box->close();

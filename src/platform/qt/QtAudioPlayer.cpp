@@ -42,7 +42,8 @@ void QtAudioPlayer::open() {
     feed_ = std::make_unique<ClipFeed>(sampleRate_, format.bytesForDuration(leadInMs * 1000), 2 * bufferBytes);
     sink_ = std::make_unique<QAudioSink>(device, format);
     sink_->setBufferSize(bufferBytes);
-    QObject::connect(sink_.get(), &QAudioSink::stateChanged, &context_, [this](QAudio::State state) { onStateChanged(state); });
+    QObject::connect(sink_.get(), &QAudioSink::stateChanged, &context_,
+                     [this](QAudio::State state) { onStateChanged(state); });
     sink_->start(feed_.get());
     if (sink_ && sink_->error() != QAudio::NoError) onStateChanged(QAudio::StoppedState);
 }

@@ -9,9 +9,7 @@
 namespace banko {
 namespace {
 
-QUrl webUrl(const std::string& url) {
-    return QUrl(QString::fromStdString(url), QUrl::StrictMode);
-}
+QUrl webUrl(const std::string& url) { return QUrl(QString::fromStdString(url), QUrl::StrictMode); }
 
 }  // namespace
 
@@ -36,9 +34,7 @@ QtBrowser::QtBrowser() {
     desktopCanOpen_ = realPlatform && opener;
 }
 
-bool QtBrowser::canOpen(const std::string& url) {
-    return desktopCanOpen_ && isWebAddress(url);
-}
+bool QtBrowser::canOpen(const std::string& url) { return desktopCanOpen_ && isWebAddress(url); }
 
 void QtBrowser::open(const std::string& url) {
     if (isWebAddress(url)) QDesktopServices::openUrl(webUrl(url));

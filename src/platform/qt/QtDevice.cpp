@@ -13,13 +13,9 @@ std::string languageCodeOf(const QLocale& locale) {
 
 QtDevice::QtDevice(DeviceInfo info) : info_(std::move(info)) {}
 
-std::string QtDevice::languageCode() {
-    return languageCodeOf(QLocale::system());
-}
+std::string QtDevice::languageCode() { return languageCodeOf(QLocale::system()); }
 
-Rect QtDevice::screenBounds() {
-    return info_.screenBounds;
-}
+Rect QtDevice::screenBounds() { return info_.screenBounds; }
 
 std::optional<std::string> QtDevice::infoValue(const std::string& key) {
     const std::string* value = key == "CFBundleShortVersionString" ? &info_.version

@@ -16,9 +16,9 @@ std::string languageCodeOf(const QLocale& locale);
 
 // The program's start-up values that the device reports.
 struct DeviceInfo {
-    Rect screenBounds{0, 0, 375, 667};     // points; the program's --screen
-    std::string version;                   // "CFBundleShortVersionString"; empty: none
-    std::string build;                     // "CFBundleVersion"; empty: none
+    Rect screenBounds{0, 0, 375, 667};                // points; the program's --screen
+    std::string version;                              // "CFBundleShortVersionString"; empty: none
+    std::string build;                                // "CFBundleVersion"; empty: none
     std::vector<std::filesystem::path> resourceDirs;  // searched after the executable's own
 };
 

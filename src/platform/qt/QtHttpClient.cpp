@@ -28,24 +28,20 @@ HttpResult resultOf(QNetworkReply& reply, const QByteArray& data) {
     if (isTransportError(error)) {
         // We never abort a reply ourselves while a completion is pending, so a cancel is
         // the transfer timeout.
-        std::string why = error == QNetworkReply::OperationCanceledError
-                              ? "timed out"
-                              : reply.errorString().toStdString();
+        std::string why =
+            error == QNetworkReply::OperationCanceledError ? "timed out" : reply.errorString().toStdString();
         return HttpResult::failure(std::move(why), bytesOf(data));
     }
     if (!status.isValid()) {
-        return HttpResult::failure(error == QNetworkReply::NoError ? "no HTTP reply"
-                                                                   : reply.errorString().toStdString(),
-                                   bytesOf(data));
+        return HttpResult::failure(
+            error == QNetworkReply::NoError ? "no HTTP reply" : reply.errorString().toStdString(), bytesOf(data));
     }
     return HttpResult::reply(status.toInt(), data.toStdString());
 }
 
 }  // namespace
 
-QtHttpClient::QtHttpClient() {
-    manager_.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-}
+QtHttpClient::QtHttpClient() { manager_.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy); }
 
 QtHttpClient::~QtHttpClient() {
     // Replies are the manager's children; stop them from calling back into a dying client.
@@ -97,9 +93,8 @@ void QtHttpClient::start(const HttpRequest& request, HttpCompletion completion) 
     // Collect the body as it comes: a reply that times out is closed, and what had
     // arrived could no longer be read from it.
     auto received = std::make_shared<QByteArray>();
-    QObject::connect(reply, &QNetworkReply::readyRead, &manager_, [reply, received] {
-        received->append(reply->readAll());
-    });
+    QObject::connect(reply, &QNetworkReply::readyRead, &manager_,
+                     [reply, received] { received->append(reply->readAll()); });
     // `finished` comes once per reply, on this thread; the reply then goes.
     QObject::connect(reply, &QNetworkReply::finished, &manager_,
                      [reply, received, completion = std::move(completion)]() {

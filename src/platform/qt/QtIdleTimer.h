@@ -27,7 +27,7 @@ private:
     void release();
 
     QDBusConnection bus_;
-    QObject context_;  // receives the replies; dropping it drops late replies
+    QObject context_;       // receives the replies; dropping it drops late replies
     bool wanted_ = false;   // what the caller last asked for
     bool pending_ = false;  // an Inhibit call is on its way
     std::optional<uint> cookie_;

@@ -45,8 +45,7 @@ QtPrintController::~QtPrintController() {
 
 bool QtPrintController::canPrint(const std::string& documentPath) {
     QPdfDocument document;
-    return document.load(QString::fromStdString(documentPath)) == QPdfDocument::Error::None &&
-           document.pageCount() > 0;
+    return document.load(QString::fromStdString(documentPath)) == QPdfDocument::Error::None && document.pageCount() > 0;
 }
 
 void QtPrintController::present(const PrintJob& job) {
@@ -74,7 +73,8 @@ void QtPrintController::present(const PrintJob& job) {
             }
         }
     }
-    QObject::connect(dialog, qOverload<QPrinter*>(&QPrintDialog::accepted), dialog, [this, job, oneCopy] { print(job, oneCopy); });
+    QObject::connect(dialog, qOverload<QPrinter*>(&QPrintDialog::accepted), dialog,
+                     [this, job, oneCopy] { print(job, oneCopy); });
     dialog_ = dialog;
     dialog->show();
 }

@@ -6,9 +6,7 @@
 
 namespace banko {
 
-uint32_t QtRandom::uniformBelow(uint32_t bound) {
-    return QRandomGenerator::system()->bounded(bound);
-}
+uint32_t QtRandom::uniformBelow(uint32_t bound) { return QRandomGenerator::system()->bounded(bound); }
 
 int64_t QtRandom::uniformInRange(int64_t low, int64_t high) {
     // Work in unsigned arithmetic: high - low + 1 overflows int64 for wide ranges.

@@ -21,9 +21,9 @@ bool writeWavFile(const std::filesystem::path& path, const PcmClip& clip) {
     out.write("RIFF", 4);
     putLe(out, 36 + dataBytes, 4);
     out.write("WAVEfmt ", 8);
-    putLe(out, 16, 4);        // size of the format chunk
-    putLe(out, 1, 2);         // PCM
-    putLe(out, 1, 2);         // mono
+    putLe(out, 16, 4);  // size of the format chunk
+    putLe(out, 1, 2);   // PCM
+    putLe(out, 1, 2);   // mono
     putLe(out, rate, 4);
     putLe(out, rate * 2, 4);  // bytes per second
     putLe(out, 2, 2);         // bytes per frame

@@ -20,7 +20,7 @@ protected:
 };
 
 TEST_F(ButtonActionsTest, StartAndPauseSwapTheTextsImageScreenLockAndPosts) {
-    c.press(102);
+    c.press(tag::startPause);
     EXPECT_TRUE(c.g().boolRunning);
     EXPECT_EQ(c.g().strInfoText, "Spillet er i gang ");
     EXPECT_EQ(c.g().strStatusText, "Spillet er i gang ");
@@ -34,7 +34,7 @@ TEST_F(ButtonActionsTest, StartAndPauseSwapTheTextsImageScreenLockAndPosts) {
     EXPECT_EQ(updates(), 0u);
 
     c.tick();
-    c.press(102);
+    c.press(tag::startPause);
     EXPECT_FALSE(c.g().boolRunning);
     EXPECT_EQ(c.g().strInfoText, "Pause ");
     EXPECT_EQ(c.g().strStatusText, "Spillet er midlertidigt på pause ");
@@ -52,7 +52,7 @@ TEST_F(ButtonActionsTest, StartAndPauseSwapTheTextsImageScreenLockAndPosts) {
 TEST_F(ButtonActionsTest, StartWithAnEmptyPoolDoesNothingAtAll) {
     c.g().arrAllNumbers.clear();
     const size_t requests = p.http.exchanges.size();
-    c.press(102);
+    c.press(tag::startPause);
     EXPECT_FALSE(c.g().boolRunning);
     EXPECT_EQ(c.image(102), "BankoStart1");
     EXPECT_EQ(c.g().strInfoText, "Velkommen til KUGLESALEN");
@@ -63,14 +63,14 @@ TEST_F(ButtonActionsTest, StartWithAnEmptyPoolDoesNothingAtAll) {
 }
 
 TEST_F(ButtonActionsTest, NewGameButtonWhileRunningShowsNothingAndTheServerIndicatorHasNoRow) {
-    c.press(102);
-    c.press(101);
+    c.press(tag::startPause);
+    c.press(tag::newGame);
     EXPECT_TRUE(p.alerts.presented.empty());
 
     const std::string infoBefore = c.g().strInfoText;
     const size_t requests = p.http.exchanges.size();
     const size_t spoken = p.synth.spoken.size();
-    c.press(111);
+    c.press(tag::serverLink);
     EXPECT_EQ(c.image(111), "wi-fi-off");
     EXPECT_EQ(c.g().strInfoText, infoBefore);
     EXPECT_EQ(p.http.exchanges.size(), requests);
@@ -78,31 +78,32 @@ TEST_F(ButtonActionsTest, NewGameButtonWhileRunningShowsNothingAndTheServerIndic
 }
 
 TEST_F(ButtonActionsTest, SpeechSwitchSpeaksItsConfirmationBothWaysAndMutesTheRest) {
-    c.press(103);
+    c.press(tag::speech);
     EXPECT_FALSE(c.g().boolSpeak);
     EXPECT_EQ(c.image(103), "Pssst");
     EXPECT_EQ(p.synth.spoken, std::vector<std::string>{"Jeg tier stille"});
-    c.press(102);  // muted: a click instead of "Spillet er i gang"
+    c.press(tag::startPause);  // muted: a click instead of "Spillet er i gang"
     EXPECT_EQ(p.sound.played, std::vector<int>{1100});
 
-    c.press(103);
+    c.press(tag::speech);
     EXPECT_TRUE(c.g().boolSpeak);
     EXPECT_EQ(c.image(103), "Speak");
     EXPECT_EQ(p.synth.spoken, (std::vector<std::string>{"Jeg tier stille", "Numrene råbes op"}));
-    c.press(102);
+    c.press(tag::startPause);
     EXPECT_EQ(p.synth.spoken.back(), "Pause");
     EXPECT_EQ(p.sound.played, std::vector<int>{1100});
 }
 
 TEST_F(ButtonActionsTest, EveryIntervalChoiceSetsItsSecondsAndClosesThePanel) {
     const struct {
-        int tag;
+        tag::ButtonTag tag;
         int64_t seconds;
-    } choices[] = {{602, 6},  {603, 7},  {604, 8},  {605, 10}, {606, 12},
-                   {607, 14}, {608, 16}, {609, 18}, {610, 20}};
-    c.press(102);  // the choice works while a game runs too
+    } choices[] = {{tag::seconds6, 6},   {tag::seconds7, 7},   {tag::seconds8, 8},
+                   {tag::seconds10, 10}, {tag::seconds12, 12}, {tag::seconds14, 14},
+                   {tag::seconds16, 16}, {tag::seconds18, 18}, {tag::seconds20, 20}};
+    c.press(tag::startPause);  // the choice works while a game runs too
     for (const auto& choice : choices) {
-        c.press(106);
+        c.press(tag::interval);
         ASSERT_TRUE(c.onScreen(choice.tag));
         c.press(choice.tag);
         EXPECT_EQ(c.g().intSecondsBetween, choice.seconds) << choice.tag;
@@ -122,7 +123,7 @@ struct ModeStep {
 void expectCycle(LaunchedCaller& c, const std::vector<ModeStep>& expected) {
     ASSERT_EQ(c.g().intGameMode, 0);
     for (size_t i = 0; i < expected.size(); ++i) {
-        c.press(108);
+        c.press(tag::gameMode);
         EXPECT_EQ(c.image(108), expected[i].image) << "press " << i + 1;
         EXPECT_EQ(c.g().strStatusText, expected[i].status) << "press " << i + 1;
         EXPECT_EQ(c.g().strInfoText, expected[i].info) << "press " << i + 1;
@@ -130,14 +131,14 @@ void expectCycle(LaunchedCaller& c, const std::vector<ModeStep>& expected) {
 }
 
 TEST_F(ButtonActionsTest, GameModeWhileRunningAddsItsPhraseAndPostsAtEveryPress) {
-    c.press(102);
+    c.press(tag::startPause);
     const size_t before = updates();
     expectCycle(c, {
-                              {"Message1", "Spillet er i gang (Vi spiller en række).", "Spillet er i gang (En række)."},
-                              {"Message2", "Spillet er i gang (Vi spiller to rækker).", "Spillet er i gang (To rækker)."},
-                              {"Message3", "Spillet er i gang (Vi spiller Fuld plade)", "Spillet er i gang (Fuld plade)"},
-                              {"Message0", "Spillet er i gang ", "Spillet er i gang "},
-                          });
+                       {"Message1", "Spillet er i gang (Vi spiller en række).", "Spillet er i gang (En række)."},
+                       {"Message2", "Spillet er i gang (Vi spiller to rækker).", "Spillet er i gang (To rækker)."},
+                       {"Message3", "Spillet er i gang (Vi spiller Fuld plade)", "Spillet er i gang (Fuld plade)"},
+                       {"Message0", "Spillet er i gang ", "Spillet er i gang "},
+                   });
     EXPECT_EQ(updates(), before + 4);
     EXPECT_EQ(test::postsTo(p, "BankoUpdate.php").back().at("item1"), "Spillet er i gang ");
 }
@@ -145,30 +146,29 @@ TEST_F(ButtonActionsTest, GameModeWhileRunningAddsItsPhraseAndPostsAtEveryPress)
 TEST_F(ButtonActionsTest, GameModeBeforeTheFirstDrawKeepsTheReadyText) {
     c.units().calling.startNewGame();
     expectCycle(c, {
-                              {"Message1", "Nyt spil klar til start", "Nyt spil klar til start"},
-                              {"Message2", "Nyt spil klar til start", "Nyt spil klar til start"},
-                              {"Message3", "Nyt spil klar til start", "Nyt spil klar til start"},
-                              {"Message0", "Nyt spil klar til start", "Nyt spil klar til start"},
-                          });
+                       {"Message1", "Nyt spil klar til start", "Nyt spil klar til start"},
+                       {"Message2", "Nyt spil klar til start", "Nyt spil klar til start"},
+                       {"Message3", "Nyt spil klar til start", "Nyt spil klar til start"},
+                       {"Message0", "Nyt spil klar til start", "Nyt spil klar til start"},
+                   });
     // The phrase shows once the game starts.
-    c.press(108);
-    c.press(102);
+    c.press(tag::gameMode);
+    c.press(tag::startPause);
     EXPECT_EQ(c.g().strStatusText, "Spillet er i gang (Vi spiller en række).");
     EXPECT_EQ(c.g().strInfoText, "Spillet er i gang (En række).");
 }
 
 TEST_F(ButtonActionsTest, GameModeInAPausedOrEndedGameSetsThePauseTexts) {
     c.g().arrAllNumbers = {9};
-    c.press(102);
+    c.press(tag::startPause);
     c.tick(18);  // 9 is drawn, then the game ends with an empty pool
     ASSERT_FALSE(c.g().boolRunning);
-    expectCycle(c,
-                {
-                    {"Message1", "Spillet er midlertidigt på pause (Vi spiller en række).", "Pause (En række)."},
-                    {"Message2", "Spillet er midlertidigt på pause (Vi spiller to rækker).", "Pause (To rækker)."},
-                    {"Message3", "Spillet er midlertidigt på pause (Vi spiller Fuld plade)", "Pause (Fuld plade)"},
-                    {"Message0", "Spillet er midlertidigt på pause ", "Pause "},
-                });
+    expectCycle(c, {
+                       {"Message1", "Spillet er midlertidigt på pause (Vi spiller en række).", "Pause (En række)."},
+                       {"Message2", "Spillet er midlertidigt på pause (Vi spiller to rækker).", "Pause (To rækker)."},
+                       {"Message3", "Spillet er midlertidigt på pause (Vi spiller Fuld plade)", "Pause (Fuld plade)"},
+                       {"Message0", "Spillet er midlertidigt på pause ", "Pause "},
+                   });
 }
 
 TEST(ButtonActionsLanguageTest, ModeAndPauseTextsInNorwegianAndEnglish) {
@@ -192,17 +192,17 @@ TEST(ButtonActionsLanguageTest, ModeAndPauseTextsInNorwegianAndEnglish) {
         FakePlatform p;
         p.device.language = lang.code;
         LaunchedCaller c(p);
-        c.press(102);
-        c.press(108);
+        c.press(tag::startPause);
+        c.press(tag::gameMode);
         EXPECT_EQ(c.g().strStatusText, lang.runningOneRowStatus) << lang.code;
         EXPECT_EQ(c.g().strInfoText, lang.runningOneRowInfo) << lang.code;
-        c.press(108);
-        c.press(108);
-        c.press(102);
+        c.press(tag::gameMode);
+        c.press(tag::gameMode);
+        c.press(tag::startPause);
         EXPECT_EQ(c.g().strStatusText, lang.pausedFullBoardStatus) << lang.code;
         EXPECT_EQ(c.g().strInfoText, lang.pausedFullBoardInfo) << lang.code;
-        c.press(103);
-        c.press(103);
+        c.press(tag::speech);
+        c.press(tag::speech);
         EXPECT_EQ(p.synth.spoken[p.synth.spoken.size() - 2], lang.speechOff) << lang.code;
         EXPECT_EQ(p.synth.spoken.back(), lang.speechOn) << lang.code;
     }

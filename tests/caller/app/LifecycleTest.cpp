@@ -17,7 +17,7 @@ TEST(LifecycleTest, AFreshLaunchShowsTheWelcomeAndAFullPool) {
     FakePlatform p;
     test::CallerRun run(p);
     run.vc().viewDidLoad();
-    const GameState& g = run.g();
+    const CallerState& g = run.g();
     View& root = run.vc().rootView();
 
     EXPECT_EQ(g.strLanguage, "da");
@@ -84,10 +84,8 @@ TEST(LifecycleTest, TheFirstScreenSpeaksTheDeviceLanguage) {
         const char* welcome;
         const char* gameNumberPrefix;
     } cases[] = {
-        {"da", "Velkommen til KUGLESALEN", "Spil nummer "},
-        {"nb", "Velkommen til KUGLESALEN", "Spill nummer  "},
-        {"en", "Welcome to KUGLO game", "Game number "},
-        {"sv", "Velkommen til KUGLESALEN", "Spil nummer "},
+        {"da", "Velkommen til KUGLESALEN", "Spil nummer "}, {"nb", "Velkommen til KUGLESALEN", "Spill nummer  "},
+        {"en", "Welcome to KUGLO game", "Game number "},    {"sv", "Velkommen til KUGLESALEN", "Spil nummer "},
         {"EN", "Velkommen til KUGLESALEN", "Spil nummer "},
     };
     for (const auto& c : cases) {
@@ -109,7 +107,7 @@ TEST(LifecycleTest, ALaunchAfterAFinishedGameShowsTheEmptyPoolAndRefusesToStart)
     LaunchedCaller c(p);
     EXPECT_EQ(c.label(3), "(da 0)");
     EXPECT_EQ(c.label(4), "Spil nummer 424242");
-    c.press(102);
+    c.press(tag::startPause);
     c.tick(30);
     EXPECT_FALSE(c.g().boolRunning);
     EXPECT_EQ(c.image(102), "BankoStart1");

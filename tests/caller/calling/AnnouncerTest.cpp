@@ -79,15 +79,12 @@ TEST_P(NumberCallText, SaysTheNumberTwice) {
     EXPECT_EQ(run.units().announcer.numberCallText(GetParam().number), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, NumberCallText,
-                         ::testing::Values(CallCase{"da", 7, "Nummer 7 . Nummer 7"},
-                                           CallCase{"da", 42, "Nummer 42 . Nummer 42"},
-                                           CallCase{"da", 90, "Nummer 90 . Nummer 90"},
-                                           CallCase{"nb", 42, "Antall 42 . Antall 42"},
-                                           CallCase{"en", 42, "Number 42 . Number 42"},
-                                           CallCase{"en", 1, "Number 1 . Number 1"},
-                                           CallCase{"sv", 42, "Nummer 42 . Nummer 42"},
-                                           CallCase{"EN", 5, "Nummer 5 . Nummer 5"}));
+INSTANTIATE_TEST_SUITE_P(
+    Languages, NumberCallText,
+    ::testing::Values(CallCase{"da", 7, "Nummer 7 . Nummer 7"}, CallCase{"da", 42, "Nummer 42 . Nummer 42"},
+                      CallCase{"da", 90, "Nummer 90 . Nummer 90"}, CallCase{"nb", 42, "Antall 42 . Antall 42"},
+                      CallCase{"en", 42, "Number 42 . Number 42"}, CallCase{"en", 1, "Number 1 . Number 1"},
+                      CallCase{"sv", 42, "Nummer 42 . Nummer 42"}, CallCase{"EN", 5, "Nummer 5 . Nummer 5"}));
 
 TEST(NumberCallTextBeforeLoad, HasNoWordButStillTheNumber) {
     FakePlatform p;

@@ -59,21 +59,21 @@ TEST_F(CallerTickTest, ATickWhileStoppedPollsShowsTheInfoLineAndPostsTheUpdateOn
 
 TEST_F(CallerTickTest, PauseAndResumeKeepTheDueTime) {
     LaunchedCaller c(p);
-    c.press(102);
+    c.press(tag::startPause);
     c.tick();  // 19:00:01 draws; the next is due after 19:00:17
     c.tick(5);
-    c.press(102);  // pause at 19:00:06
+    c.press(tag::startPause);  // pause at 19:00:06
     c.tick(5);
-    c.press(102);  // resume at 19:00:11, before the due time: it is waited for
+    c.press(tag::startPause);  // resume at 19:00:11, before the due time: it is waited for
     c.tick(6);
     EXPECT_EQ(draws(), 1u);
     c.tick();
     EXPECT_EQ(drawTimes(), (std::vector<std::string>{"19:00:01", "19:00:18"}));
 
     // A due time already passed during the pause draws at the first tick after the resume.
-    c.press(102);
+    c.press(tag::startPause);
     c.tick(60);
-    c.press(102);
+    c.press(tag::startPause);
     EXPECT_EQ(draws(), 2u);
     c.tick();
     EXPECT_EQ(drawTimes().back(), "19:01:19");
@@ -81,10 +81,10 @@ TEST_F(CallerTickTest, PauseAndResumeKeepTheDueTime) {
 
 TEST_F(CallerTickTest, AChangedIntervalAppliesFromTheNextDrawOn) {
     LaunchedCaller c(p);
-    c.press(102);
+    c.press(tag::startPause);
     c.tick();  // 19:00:01, the next due after 19:00:17
-    c.press(106);
-    c.press(602);  // 6 seconds
+    c.press(tag::interval);
+    c.press(tag::seconds6);  // 6 seconds
     c.tick(17);
     c.tick(7);
     c.tick(7);
@@ -95,7 +95,7 @@ TEST_F(CallerTickTest, TwoTicksInOneSecondDrawOnce) {
     LaunchedCaller c(p);
     c.vc().viewDidAppear();  // a second timer
     ASSERT_EQ(p.timer.timers.size(), 2u);
-    c.press(102);
+    c.press(tag::startPause);
     c.tick();
     EXPECT_EQ(draws(), 1u);
     EXPECT_EQ(c.g().arrAllNumbers.size(), 89u);
@@ -105,7 +105,7 @@ TEST_F(CallerTickTest, TwoTicksInOneSecondDrawOnce) {
 TEST_F(CallerTickTest, AtMidnightOnAFreshLaunchTheFirstStartDrawsOneSecondLater) {
     p.clock.setTimeOfDay(0, 0, 0);
     LaunchedCaller c(p);
-    c.press(102);
+    c.press(tag::startPause);
     p.timer.fireAll();  // the tick of 00:00:00
     EXPECT_EQ(draws(), 0u);
     c.tick();
@@ -115,10 +115,9 @@ TEST_F(CallerTickTest, AtMidnightOnAFreshLaunchTheFirstStartDrawsOneSecondLater)
 TEST_F(CallerTickTest, AGameGoesOnAcrossMidnightAtItsInterval) {
     p.clock.set({2026, 12, 31, 23, 59, 40});  // a year's end as well
     LaunchedCaller c(p);
-    c.press(102);
+    c.press(tag::startPause);
     c.tick(1 + 17 * 4);
-    EXPECT_EQ(drawTimes(),
-              (std::vector<std::string>{"23:59:41", "23:59:58", "00:00:15", "00:00:32", "00:00:49"}));
+    EXPECT_EQ(drawTimes(), (std::vector<std::string>{"23:59:41", "23:59:58", "00:00:15", "00:00:32", "00:00:49"}));
     EXPECT_EQ(c.g().intNowSeconds, 49);
     EXPECT_EQ(c.label(3), "(85)");
 }
@@ -126,20 +125,20 @@ TEST_F(CallerTickTest, AGameGoesOnAcrossMidnightAtItsInterval) {
 TEST_F(CallerTickTest, AGamePausedBeforeMidnightResumesAfterItAtTheDueTime) {
     p.clock.setTimeOfDay(23, 59, 49);
     LaunchedCaller c(p);
-    c.press(102);
+    c.press(tag::startPause);
     c.tick();  // 23:59:50 draws; the next is due after 00:00:06
-    c.press(102);
+    c.press(tag::startPause);
     c.tick(12);
-    c.press(102);  // resumed at 00:00:02, before the due time
+    c.press(tag::startPause);  // resumed at 00:00:02, before the due time
     c.tick(4);
     EXPECT_EQ(draws(), 1u);
     c.tick();
     EXPECT_EQ(drawTimes(), (std::vector<std::string>{"23:59:50", "00:00:07"}));
 
     // Resumed long after midnight, the passed due time draws at the next tick.
-    c.press(102);
+    c.press(tag::startPause);
     c.tick(3 * 3600);
-    c.press(102);
+    c.press(tag::startPause);
     c.tick();
     EXPECT_EQ(drawTimes().back(), "03:00:08");
 }
@@ -158,7 +157,7 @@ TEST(CallerTickWallClockTest, ASetClockNeitherStallsNorHurriesTheGame) {
     for (const auto& c : cases) {
         FakePlatform p;
         LaunchedCaller caller(p);
-        caller.press(102);
+        caller.press(tag::startPause);
         caller.tick();  // 19:00:01 draws; the next is due 17 seconds later
         caller.tick(5);
         p.clock.stepWallClock(c.step);
@@ -174,7 +173,7 @@ TEST(CallerTickWallClockTest, ASetClockNeitherStallsNorHurriesTheGame) {
 TEST_F(CallerTickTest, APoolOfOneDrawsItsNumberThenEndsAtTheNextDueTick) {
     LaunchedCaller c(p);
     c.g().arrAllNumbers = {7};
-    c.press(102);
+    c.press(tag::startPause);
     c.tick();
     EXPECT_EQ(c.label(2), "7");
     EXPECT_EQ(c.label(3), "(0)");
@@ -189,9 +188,9 @@ TEST_F(CallerTickTest, APoolOfOneDrawsItsNumberThenEndsAtTheNextDueTick) {
     EXPECT_EQ(c.label(2), "7");
 
     // The due time set by the end delays the first draw of the next game.
-    c.press(101);
+    c.press(tag::newGame);
     ASSERT_TRUE(p.alerts.tap("Ja"));
-    c.press(102);
+    c.press(tag::startPause);
     c.tick(16);
     EXPECT_EQ(draws(), 1u);
     c.tick();
@@ -200,10 +199,10 @@ TEST_F(CallerTickTest, APoolOfOneDrawsItsNumberThenEndsAtTheNextDueTick) {
 
 TEST_F(CallerTickTest, WithSpeechOffADrawAndTheEndClickInsteadOfSpeaking) {
     LaunchedCaller c(p);
-    c.press(103);
+    c.press(tag::speech);
     c.g().arrAllNumbers = {42};
     const size_t spoken = p.synth.spoken.size();
-    c.press(102);
+    c.press(tag::startPause);
     c.tick(18);
     EXPECT_EQ(p.synth.spoken.size(), spoken);
     EXPECT_EQ(p.sound.played, (std::vector<int>{1100, 1100, 1100}));  // start, the number, the end
@@ -224,7 +223,7 @@ TEST_P(CallerTickLanguageTest, TheDrawAndTheEndSpeakTheDeviceLanguage) {
     p.device.language = GetParam().code;
     LaunchedCaller c(p);
     c.g().arrAllNumbers = {17};
-    c.press(102);
+    c.press(tag::startPause);
     c.tick();
     EXPECT_EQ(p.synth.spoken.back(), GetParam().numberCall);
     c.tick(17);
@@ -235,13 +234,12 @@ TEST_P(CallerTickLanguageTest, TheDrawAndTheEndSpeakTheDeviceLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, CallerTickLanguageTest,
-    ::testing::Values(
-        LanguageCase{"da", "Nummer 17 . Nummer 17", "Spillet er slut, der er ikke flere numre at råbe op",
-                     "Spillet er slut"},
-        LanguageCase{"nb", "Antall 17 . Antall 17", "Spillet er over, det er ikke flere tall å rope opp",
-                     "Spillet er slut"},
-        LanguageCase{"en", "Number 17 . Number 17", "The game is over, there are no more numbers to shout up",
-                     "Game is over"}),
+    ::testing::Values(LanguageCase{"da", "Nummer 17 . Nummer 17", "Spillet er slut, der er ikke flere numre at råbe op",
+                                   "Spillet er slut"},
+                      LanguageCase{"nb", "Antall 17 . Antall 17", "Spillet er over, det er ikke flere tall å rope opp",
+                                   "Spillet er slut"},
+                      LanguageCase{"en", "Number 17 . Number 17",
+                                   "The game is over, there are no more numbers to shout up", "Game is over"}),
     [](const auto& info) { return std::string(info.param.code); });
 
 }  // namespace

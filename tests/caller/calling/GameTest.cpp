@@ -40,7 +40,7 @@ TEST(GameTest, AWholeGameCallsEveryNumberOnceSeventeenSecondsApartThenEndsOnce) 
 
     LaunchedCaller c(p);
     const std::string gameNo = c.g().strGameNo;
-    c.press(102);
+    c.press(tag::startPause);
     const int64_t startSeconds = 19 * 3600;
 
     for (int64_t k = 0; k < 90; ++k) {
@@ -116,7 +116,7 @@ TEST(GameTest, ARelaunchAfterThirtyDrawsWaitsForStartAndGoesOnWithTheSixtyLeft) 
     {
         LaunchedCaller first(p);
         gameNo = first.g().strGameNo;
-        first.press(102);
+        first.press(tag::startPause);
         first.tick(1 + 29 * 17);
         ASSERT_EQ(first.g().arrUsedNumbers, range(1, 30));
         test::endProcess(p);
@@ -134,7 +134,7 @@ TEST(GameTest, ARelaunchAfterThirtyDrawsWaitsForStartAndGoesOnWithTheSixtyLeft) 
     EXPECT_TRUE(test::postsTo(p, "BankoWrite.php").empty());
     EXPECT_EQ(second.label(3), "(da 60)");
 
-    second.press(102);
+    second.press(tag::startPause);
     second.tick();
     EXPECT_EQ(second.label(2), "31");
     EXPECT_EQ(second.label(3), "(59)");
@@ -151,7 +151,7 @@ std::string shoutReply(const std::string& gameNo, const std::string& name) {
 TEST(GameTest, AShoutWhileRunningStopsTheCallingUntilStartIsPressedAgain) {
     FakePlatform p;
     LaunchedCaller c(p);
-    c.press(102);
+    c.press(tag::startPause);
     c.tick(18);  // draws at the first and the eighteenth second
     ASSERT_EQ(test::postsTo(p, "BankoWrite.php").size(), 2u);
 
@@ -169,7 +169,7 @@ TEST(GameTest, AShoutWhileRunningStopsTheCallingUntilStartIsPressedAgain) {
 
     // The next press of the start button starts again and clears the players' records.
     const size_t deletionsBefore = test::postsTo(p, "BankoDeleteInfo.php").size();
-    c.press(102);
+    c.press(tag::startPause);
     EXPECT_TRUE(c.g().boolRunning);
     EXPECT_EQ(c.g().strStatusText, "Spillet er i gang ");
     EXPECT_EQ(c.image(102), "BankoStart2");
@@ -187,14 +187,14 @@ TEST(GameTest, AShoutWhileRunningStopsTheCallingUntilStartIsPressedAgain) {
 TEST(GameTest, AShoutInAPollSentBeforeTheResumeDoesNotStopTheResumedGame) {
     FakePlatform p;
     LaunchedCaller c(p);
-    c.press(102);
+    c.press(tag::startPause);
     c.tick();
     c.answerLatestPoll(shoutReply(c.g().strGameNo, "Ole"));
     ASSERT_FALSE(c.g().boolRunning);
 
     c.tick();
     const size_t latePoll = c.latestPoll();
-    c.press(102);
+    c.press(tag::startPause);
     ASSERT_TRUE(c.g().boolRunning);
     const size_t updates = test::postsTo(p, "BankoUpdate.php").size();
     c.answer(latePoll, shoutReply(c.g().strGameNo, "Ole"));
@@ -219,9 +219,9 @@ TEST(GameTest, AShoutInAPollSentBeforeTheResumeDoesNotStopTheResumedGame) {
 TEST(GameTest, AShoutWhilePausedKeepsThePauseTextsAndStillPostsTheUpdate) {
     FakePlatform p;
     LaunchedCaller c(p);
-    c.press(102);
+    c.press(tag::startPause);
     c.tick();
-    c.press(102);
+    c.press(tag::startPause);
     c.tick();
     const size_t updates = test::postsTo(p, "BankoUpdate.php").size();
 
@@ -236,7 +236,7 @@ TEST(GameTest, AShoutWhilePausedKeepsThePauseTextsAndStillPostsTheUpdate) {
 TEST(GameTest, AShoutRepeatedAtEveryPollKeepsTheFirstTextsAndPostsOnceMore) {
     FakePlatform p;
     LaunchedCaller c(p);
-    c.press(102);
+    c.press(tag::startPause);
     c.tick();
     c.answerLatestPoll(shoutReply(c.g().strGameNo, "Ole"));
     for (int poll = 0; poll < 3; ++poll) {

@@ -24,9 +24,9 @@ TEST(NewGameTest, ANewGameAfterAPausedGameRefillsThePoolAndClearsTheStoreAndTheS
     p.random.indices = {5, 5, 5};
     LaunchedCaller c(p);
     const std::string gameNo = c.g().strGameNo;
-    c.press(102);
+    c.press(tag::startPause);
     c.tick(1 + 2 * 17);
-    c.press(102);
+    c.press(tag::startPause);
     ASSERT_EQ(c.g().arrUsedNumbers.size(), 3u);
     const size_t requestsBefore = p.http.exchanges.size();
     p.synth.spoken.clear();
@@ -66,14 +66,14 @@ TEST(NewGameTest, AFinishedGameCanBePlayedAgainAfterANewGame) {
     FakePlatform p;
     LaunchedCaller c(p);
     c.g().arrAllNumbers = {3};
-    c.press(102);
+    c.press(tag::startPause);
     c.tick(18);  // draws 3, then ends
     ASSERT_FALSE(c.g().boolRunning);
-    c.press(102);  // an empty pool refuses to start
+    c.press(tag::startPause);  // an empty pool refuses to start
     EXPECT_FALSE(c.g().boolRunning);
 
     c.units().calling.startNewGame();
-    c.press(102);
+    c.press(tag::startPause);
     c.tick(17);
     EXPECT_EQ(c.g().arrUsedNumbers, std::vector<int64_t>{1});
     EXPECT_EQ(c.label(3), "(89)");
@@ -83,7 +83,7 @@ TEST(NewGameTest, AFinishedGameCanBePlayedAgainAfterANewGame) {
 TEST(NewGameTest, WithSpeechOffTheNewGameClicks) {
     FakePlatform p;
     LaunchedCaller c(p);
-    c.press(103);
+    c.press(tag::speech);
     p.synth.spoken.clear();
     c.units().calling.startNewGame();
     EXPECT_TRUE(p.synth.spoken.empty());

@@ -92,15 +92,15 @@ TEST_P(LoadGameNumber, TakesATextAndReplacesAnythingElse) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    StoredKinds, LoadGameNumber,
-    ::testing::Values(GameNoCase{"Missing", StoredValue::missing(), true, "734512"},
-                      GameNoCase{"SixDigitText", StoredValue::ofText("482913"), false, "482913"},
-                      GameNoCase{"TextWithLeadingZero", StoredValue::ofText("042913"), false, "042913"},
-                      GameNoCase{"NumberObject", StoredValue::other(), true, "734512"},
-                      GameNoCase{"IntArray", StoredValue::ofInts({482913}), true, "734512"},
-                      GameNoCase{"MixedArray", StoredValue::mixedArray(), true, "734512"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(StoredKinds, LoadGameNumber,
+                         ::testing::Values(GameNoCase{"Missing", StoredValue::missing(), true, "734512"},
+                                           GameNoCase{"SixDigitText", StoredValue::ofText("482913"), false, "482913"},
+                                           GameNoCase{"TextWithLeadingZero", StoredValue::ofText("042913"), false,
+                                                      "042913"},
+                                           GameNoCase{"NumberObject", StoredValue::other(), true, "734512"},
+                                           GameNoCase{"IntArray", StoredValue::ofInts({482913}), true, "734512"},
+                                           GameNoCase{"MixedArray", StoredValue::mixedArray(), true, "734512"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct RestoreCase {
     const char* name;
@@ -136,23 +136,26 @@ const StoredValue pool = StoredValue::ofInts({1, 2, 4, 5, 6});
 
 INSTANTIATE_TEST_SUITE_P(
     StoredShapes, RestoreLists,
-    ::testing::Values(
-        RestoreCase{"BothMissing", missing, missing, fullPool, {}},
-        RestoreCase{"BothStored", calledList, pool, pool.ints, calledList.ints},
-        RestoreCase{"PoolMissing", calledList, missing, fullPool, {}},
-        RestoreCase{"CalledMissing", missing, pool, pool.ints, {}},
-        RestoreCase{"PoolWithATextElement", calledList, StoredValue::mixedArray(), {}, calledList.ints},
-        RestoreCase{"CalledWithATextElement", StoredValue::mixedArray(), pool, pool.ints, {}},
-        RestoreCase{"CalledIsAText", StoredValue::ofText("12,7"), pool, pool.ints, {}},
-        RestoreCase{"CalledIsANumber", StoredValue::other(), pool, pool.ints, {}},
-        RestoreCase{"PoolIsAText", calledList, StoredValue::ofText("1,2"), fullPool, {}},
-        RestoreCase{"PoolIsANumber", calledList, StoredValue::other(), fullPool, {}},
-        RestoreCase{"BothMixed", StoredValue::mixedArray(), StoredValue::mixedArray(), {}, {}},
-        RestoreCase{"FinishedGame", StoredValue::ofInts(range(1, 90)), StoredValue::ofInts({}), {}, range(1, 90)},
-        RestoreCase{"EmptyArraysAreNotMissing", StoredValue::ofInts({}), StoredValue::ofInts({}), {}, {}},
-        // Range, overlap and count are not checked.
-        RestoreCase{"NotValidated", StoredValue::ofInts({200, -1, 0}), StoredValue::ofInts({5, 5, 200}), {5, 5, 200},
-                    {200, -1, 0}}),
+    ::testing::Values(RestoreCase{"BothMissing", missing, missing, fullPool, {}},
+                      RestoreCase{"BothStored", calledList, pool, pool.ints, calledList.ints},
+                      RestoreCase{"PoolMissing", calledList, missing, fullPool, {}},
+                      RestoreCase{"CalledMissing", missing, pool, pool.ints, {}},
+                      RestoreCase{"PoolWithATextElement", calledList, StoredValue::mixedArray(), {}, calledList.ints},
+                      RestoreCase{"CalledWithATextElement", StoredValue::mixedArray(), pool, pool.ints, {}},
+                      RestoreCase{"CalledIsAText", StoredValue::ofText("12,7"), pool, pool.ints, {}},
+                      RestoreCase{"CalledIsANumber", StoredValue::other(), pool, pool.ints, {}},
+                      RestoreCase{"PoolIsAText", calledList, StoredValue::ofText("1,2"), fullPool, {}},
+                      RestoreCase{"PoolIsANumber", calledList, StoredValue::other(), fullPool, {}},
+                      RestoreCase{"BothMixed", StoredValue::mixedArray(), StoredValue::mixedArray(), {}, {}},
+                      RestoreCase{
+                          "FinishedGame", StoredValue::ofInts(range(1, 90)), StoredValue::ofInts({}), {}, range(1, 90)},
+                      RestoreCase{"EmptyArraysAreNotMissing", StoredValue::ofInts({}), StoredValue::ofInts({}), {}, {}},
+                      // Range, overlap and count are not checked.
+                      RestoreCase{"NotValidated",
+                                  StoredValue::ofInts({200, -1, 0}),
+                                  StoredValue::ofInts({5, 5, 200}),
+                                  {5, 5, 200},
+                                  {200, -1, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SavedGameTest, SaveNumbersStoresCalledThenPoolInOneStep) {

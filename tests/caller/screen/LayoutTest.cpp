@@ -23,7 +23,7 @@ TEST_P(ScreenMetrics, FollowTheWidthAndHeightOfTheScreen) {
     p.device.bounds = {0, 0, figures.width, figures.height};
     test::CallerRun run(p);
     run.units().mainScreen.screenMetrics();
-    const GameState& g = run.g();
+    const CallerState& g = run.g();
     EXPECT_EQ(g.rectScreen, (Rect{0, 0, figures.width, figures.height}));
     EXPECT_EQ(g.dblScreenWidth, figures.width);
     EXPECT_EQ(g.dblScreenHeight, figures.height);
@@ -35,10 +35,9 @@ TEST_P(ScreenMetrics, FollowTheWidthAndHeightOfTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenMetrics,
                          ::testing::Values(ScreenFigures{320, 480, 15, 270, 319},  // short: all from the width
-                                           ScreenFigures{320, 568, 15, 304, 368},
-                                           ScreenFigures{375, 667, 20, 359, 467},
-                                           ScreenFigures{321, 568, 20, 305, 368},   // just wider than 320
-                                           ScreenFigures{375, 481, 20, 359, 281},   // just taller than 480
+                                           ScreenFigures{320, 568, 15, 304, 368}, ScreenFigures{375, 667, 20, 359, 467},
+                                           ScreenFigures{321, 568, 20, 305, 368},    // just wider than 320
+                                           ScreenFigures{375, 481, 20, 359, 281},    // just taller than 480
                                            ScreenFigures{375, 480, 20, 325, 374}));  // exactly 480 is short
 
 class MainScreenLayout : public ::testing::Test {
@@ -76,12 +75,8 @@ TEST_F(MainScreenLayout, FramesFontsAndImagesOnA375By667Screen) {
         std::string text;
     };
     const std::vector<LabelRow> labels = {
-        {1, {0, 15, 375, 65}, 25, "--"},
-        {4, {0, 80, 375, 65}, 25, "--"},
-        {2, {0, 70, 375, 359}, 220, "--"},
-        {3, {292, 344, 75, 75}, 20, "--"},
-        {5, {2, 344, 115, 75}, 10, "v1.0 (1)"},
-        {6, {325, 572, 37, 50}, 12, "16"},
+        {1, {0, 15, 375, 65}, 25, "--"},   {4, {0, 80, 375, 65}, 25, "--"},        {2, {0, 70, 375, 359}, 220, "--"},
+        {3, {292, 344, 75, 75}, 20, "--"}, {5, {2, 344, 115, 75}, 10, "v1.0 (1)"}, {6, {325, 572, 37, 50}, 12, "16"},
     };
     for (const auto& row : labels) {
         Label* l = label(row.tag);
@@ -96,16 +91,11 @@ TEST_F(MainScreenLayout, FramesFontsAndImagesOnA375By667Screen) {
         std::string image;
     };
     const std::vector<ButtonRow> buttons = {
-        {101, {8, 492, 75, 75}, "Reset_Red"},
-        {102, {70.5, 422, 75, 75}, "BankoStart1"},
-        {109, {150, 467, 75, 75}, "WM"},
-        {108, {220.5, 422, 75, 75}, "Message0"},
-        {103, {292, 492, 75, 75}, "Speak"},
-        {107, {8, 572, 50, 50}, "question-mark"},
-        {104, {87.5, 557, 75, 75}, "Print"},
-        {105, {212.5, 557, 75, 75}, "Green_Check"},
-        {106, {325, 572, 50, 50}, "watch"},
-        {111, {170, 612, 35, 35}, "wi-fi-off"},
+        {101, {8, 492, 75, 75}, "Reset_Red"}, {102, {70.5, 422, 75, 75}, "BankoStart1"},
+        {109, {150, 467, 75, 75}, "WM"},      {108, {220.5, 422, 75, 75}, "Message0"},
+        {103, {292, 492, 75, 75}, "Speak"},   {107, {8, 572, 50, 50}, "question-mark"},
+        {104, {87.5, 557, 75, 75}, "Print"},  {105, {212.5, 557, 75, 75}, "Green_Check"},
+        {106, {325, 572, 50, 50}, "watch"},   {111, {170, 612, 35, 35}, "wi-fi-off"},
     };
     for (const auto& row : buttons) {
         Button* b = button(row.tag);
@@ -149,12 +139,13 @@ TEST_F(MainScreenLayout, TouchOnLabel6ReachesTheIntervalButtonBelowIt) {
 
 TEST_F(MainScreenLayout, DisabledButtonIsDimmedAndPanelsThatDoNotExistDropTheView) {
     build(375, 667);
-    auto dim = run.units().views.makeButton(700, "x", {0, 0, 10, 10}, false, Parent::Root);
+    auto dim = run.units().views.makeButton(700, "x", {0, 0, 10, 10}, false, &root());
     EXPECT_EQ(dim->alpha, 0.4);
     EXPECT_EQ(root().viewWithTag(700), dim.get());
 
-    auto orphanLabel = run.units().views.makeLabel(701, "t", Parent::IntervalPanel, {0, 0, 1, 1}, 12);
-    auto orphanButton = run.units().views.makeButton(702, "y", {0, 0, 1, 1}, true, Parent::MessagePanel);
+    // The interval and message panels have not been opened.
+    auto orphanLabel = run.units().views.makeLabel(701, "t", run.g().viewSeconds.get(), {0, 0, 1, 1}, 12);
+    auto orphanButton = run.units().views.makeButton(702, "y", {0, 0, 1, 1}, true, run.g().viewMessage.get());
     EXPECT_EQ(orphanLabel->superview(), nullptr);
     EXPECT_EQ(orphanButton->superview(), nullptr);
     EXPECT_EQ(orphanLabel->text, "t");
@@ -201,8 +192,8 @@ TEST_F(CheckBoardLayout, NumbersRunDownTheColumns) {
     struct Cell {
         int number, column, row;
     };
-    for (const Cell c : {Cell{1, 1, 1}, Cell{10, 1, 10}, Cell{11, 2, 1}, Cell{45, 5, 5}, Cell{81, 9, 1},
-                         Cell{90, 9, 10}}) {
+    for (const Cell c :
+         {Cell{1, 1, 1}, Cell{10, 1, 10}, Cell{11, 2, 1}, Cell{45, 5, 5}, Cell{81, 9, 1}, Cell{90, 9, 10}}) {
         Label* cell = label(400 + c.number);
         ASSERT_NE(cell, nullptr) << c.number;
         EXPECT_EQ(cell->superview(), run.g().viewCheck.get());

@@ -32,12 +32,12 @@ protected:
 
 TEST_F(PanelsTest, TheNewGameConfirmationAsksInDanishAndOnlyJaStartsANewGame) {
     p.random.indices = {3};
-    c.press(102);
+    c.press(tag::startPause);
     c.tick();
-    c.press(102);
+    c.press(tag::startPause);
     const size_t requests = p.http.exchanges.size();
 
-    c.press(101);
+    c.press(tag::newGame);
     ASSERT_EQ(p.alerts.presented.size(), 1u);
     const Alert& alert = p.alerts.presented[0];
     EXPECT_EQ(alert.title, "Nyt spil?");
@@ -54,7 +54,7 @@ TEST_F(PanelsTest, TheNewGameConfirmationAsksInDanishAndOnlyJaStartsANewGame) {
     EXPECT_EQ(c.label(3), "(89)");
     EXPECT_EQ(p.http.exchanges.size(), requests);
 
-    c.press(101);
+    c.press(tag::newGame);
     ASSERT_TRUE(p.alerts.tap("Ja"));
     EXPECT_TRUE(c.g().arrUsedNumbers.empty());
     EXPECT_EQ(c.g().arrAllNumbers.size(), 90u);
@@ -64,12 +64,12 @@ TEST_F(PanelsTest, TheNewGameConfirmationAsksInDanishAndOnlyJaStartsANewGame) {
 
 TEST_F(PanelsTest, TheCheckBoardMarksTheCalledNumbersAndFadesIn) {
     p.random.indices = {6, 40};  // 7, then 42
-    c.press(102);
+    c.press(tag::startPause);
     c.tick(18);
-    c.press(102);
+    c.press(tag::startPause);
     ASSERT_EQ(c.g().arrUsedNumbers, (std::vector<int64_t>{7, 42}));
 
-    c.press(105);
+    c.press(tag::checkBoard);
     EXPECT_TRUE(c.g().boolCheckShown);
     ASSERT_TRUE(attached(c.g().viewCheck));
     EXPECT_EQ(c.g().viewCheck->alpha, 0.0);
@@ -90,58 +90,58 @@ TEST_F(PanelsTest, TheCheckBoardMarksTheCalledNumbersAndFadesIn) {
     EXPECT_EQ(p.animator.animations[0].toAlpha, 1.0);
     EXPECT_EQ(p.animator.animations[0].seconds, 1.0);
 
-    c.press(105);
+    c.press(tag::checkBoard);
     EXPECT_FALSE(c.g().boolCheckShown);
     EXPECT_FALSE(attached(c.g().viewCheck));
     EXPECT_FALSE(c.onScreen(401));
 }
 
 TEST_F(PanelsTest, TheCheckBoardCannotOpenWhileCallingAndAPressThenClosesIt) {
-    c.press(105);
+    c.press(tag::checkBoard);
     ASSERT_TRUE(c.g().boolCheckShown);
-    c.press(102);  // starting leaves the board on the screen
+    c.press(tag::startPause);  // starting leaves the board on the screen
     EXPECT_TRUE(attached(c.g().viewCheck));
 
-    c.press(105);
+    c.press(tag::checkBoard);
     EXPECT_FALSE(c.g().boolCheckShown);
     EXPECT_FALSE(c.onScreen(400));
-    c.press(105);
+    c.press(tag::checkBoard);
     EXPECT_FALSE(c.g().boolCheckShown);
     EXPECT_FALSE(c.onScreen(400));
 
-    c.press(102);  // paused: the board opens again, afresh
-    c.press(105);
+    c.press(tag::startPause);  // paused: the board opens again, afresh
+    c.press(tag::checkBoard);
     EXPECT_TRUE(c.g().boolCheckShown);
     EXPECT_TRUE(c.onScreen(490));
 }
 
 TEST_F(PanelsTest, TheIntervalAndMessagePanelsExcludeEachOther) {
-    c.press(106);
+    c.press(tag::interval);
     const auto interval = c.g().viewSeconds;
     ASSERT_TRUE(attached(interval));
     EXPECT_EQ(titleOf(*interval), "Vælg sekunder mellem numrene.");
     EXPECT_EQ(interval->frame, (Rect{0, 70, 375, 150}));
     EXPECT_EQ(interval->backgroundColor, Color::rgb255(200, 200, 255));
-    c.press(109);
-    c.press(106);
+    c.press(tag::message);
+    c.press(tag::interval);
     EXPECT_EQ(c.g().viewMessage, nullptr);
     EXPECT_EQ(c.g().viewSeconds, interval);  // not built again
     EXPECT_FALSE(c.onScreen(901));
 
-    c.press(607);
-    c.press(109);
+    c.press(tag::seconds14);
+    c.press(tag::message);
     const auto message = c.g().viewMessage;
     ASSERT_TRUE(attached(message));
     EXPECT_EQ(titleOf(*message), "Besked til spillerne");
     EXPECT_EQ(message->frame, (Rect{0, 90, 375, 250}));
     EXPECT_EQ(message->backgroundColor, Color::rgb255(200, 200, 200));
-    c.press(106);
+    c.press(tag::interval);
     EXPECT_EQ(c.g().viewSeconds, interval);
     EXPECT_FALSE(attached(interval));
     EXPECT_FALSE(c.onScreen(602));
 
     // The check board stands with either.
-    c.press(105);
+    c.press(tag::checkBoard);
     EXPECT_TRUE(c.g().boolCheckShown);
     EXPECT_TRUE(attached(message));
 }
@@ -152,14 +152,16 @@ TEST_F(PanelsTest, ThePanelButtonsStandWhereTheScreenWidthPutsThem) {
         const char* image;
         Rect frame;
     } buttons[] = {
-        {602, "6", {50, 25, 50, 50}},       {603, "7", {125, 25, 50, 50}},      {604, "8", {200, 25, 50, 50}},
-        {605, "10", {275, 25, 50, 50}},     {606, "12", {37.5, 75, 50, 50}},    {607, "14", {100, 75, 50, 50}},
-        {608, "16", {162.5, 75, 50, 50}},   {609, "18", {225, 75, 50, 50}},     {610, "20", {287.5, 75, 50, 50}},
-        {901, "Message6", {75, 70, 75, 75}}, {902, "Cancel4", {225, 70, 75, 75}}, {911, "txt1", {0, 170, 75, 75}},
-        {912, "txt2", {93.75, 170, 75, 75}}, {913, "txt3", {206.25, 170, 75, 75}}, {914, "txt4", {300, 170, 75, 75}},
-        {915, "txtD", {168.75, 140, 37.5, 37.5}},
+        {602, "6", {50, 25, 50, 50}},        {603, "7", {125, 25, 50, 50}},
+        {604, "8", {200, 25, 50, 50}},       {605, "10", {275, 25, 50, 50}},
+        {606, "12", {37.5, 75, 50, 50}},     {607, "14", {100, 75, 50, 50}},
+        {608, "16", {162.5, 75, 50, 50}},    {609, "18", {225, 75, 50, 50}},
+        {610, "20", {287.5, 75, 50, 50}},    {901, "Message6", {75, 70, 75, 75}},
+        {902, "Cancel4", {225, 70, 75, 75}}, {911, "txt1", {0, 170, 75, 75}},
+        {912, "txt2", {93.75, 170, 75, 75}}, {913, "txt3", {206.25, 170, 75, 75}},
+        {914, "txt4", {300, 170, 75, 75}},   {915, "txtD", {168.75, 140, 37.5, 37.5}},
     };
-    c.press(106);
+    c.press(tag::interval);
     for (int i = 0; i < 9; ++i) {
         Button* b = asButton(c.g().viewSeconds->viewWithTag(buttons[i].tag));
         ASSERT_NE(b, nullptr) << buttons[i].tag;
@@ -167,8 +169,8 @@ TEST_F(PanelsTest, ThePanelButtonsStandWhereTheScreenWidthPutsThem) {
         EXPECT_EQ(b->frame, buttons[i].frame) << buttons[i].tag;
         EXPECT_EQ(b->alpha, 1.0);
     }
-    c.press(602);
-    c.press(109);
+    c.press(tag::seconds6);
+    c.press(tag::message);
     for (size_t i = 9; i < std::size(buttons); ++i) {
         Button* b = asButton(c.g().viewMessage->viewWithTag(buttons[i].tag));
         ASSERT_NE(b, nullptr) << buttons[i].tag;
@@ -178,7 +180,7 @@ TEST_F(PanelsTest, ThePanelButtonsStandWhereTheScreenWidthPutsThem) {
 }
 
 TEST_F(PanelsTest, AnAcceptedMessageReachesTheNextUpdateAndWriteAndReopensInTheField) {
-    c.press(109);
+    c.press(tag::message);
     TextField* field = c.g().txtMessage.get();
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->superview(), c.g().viewMessage.get());
@@ -188,48 +190,48 @@ TEST_F(PanelsTest, AnAcceptedMessageReachesTheNextUpdateAndWriteAndReopensInTheF
     c.tick();
     EXPECT_EQ(test::postsTo(p, "BankoUpdate.php").back().at("item4"), "");  // not yet accepted
 
-    c.press(901);
+    c.press(tag::acceptMessage);
     EXPECT_EQ(c.g().strPlayerMessage, "Kaffe i pausen");
     EXPECT_FALSE(c.g().boolPanelOpen);
     EXPECT_FALSE(attached(c.g().viewMessage));
     EXPECT_EQ(p.http.sentTo("BankoUpdate.php").size(), 1u);  // nothing sent by the accept itself
-    c.press(102);
+    c.press(tag::startPause);
     c.tick();
     EXPECT_EQ(test::postsTo(p, "BankoUpdate.php").back().at("item4"), "Kaffe i pausen");
     EXPECT_EQ(test::postsTo(p, "BankoWrite.php").back().at("item5"), "Kaffe i pausen");
 
-    c.press(109);
+    c.press(tag::message);
     EXPECT_NE(c.g().txtMessage.get(), field);  // a new field at every opening
     EXPECT_EQ(c.g().txtMessage->text, "Kaffe i pausen");
 }
 
 TEST_F(PanelsTest, DropWithdrawsTheMessageWhateverTheFieldHolds) {
     c.g().strPlayerMessage = "gammel besked";
-    c.press(109);
+    c.press(tag::message);
     EXPECT_EQ(c.g().txtMessage->text, "gammel besked");
     c.g().txtMessage->text = "ny tekst";
-    c.press(902);
+    c.press(tag::dropMessage);
     EXPECT_EQ(c.g().strPlayerMessage, "");
     EXPECT_FALSE(c.g().boolPanelOpen);
     EXPECT_FALSE(attached(c.g().viewMessage));
     c.tick();
     EXPECT_EQ(test::postsTo(p, "BankoUpdate.php").back().at("item4"), "");
-    c.press(109);
+    c.press(tag::message);
     EXPECT_EQ(c.g().txtMessage->text, "");
 }
 
 TEST_F(PanelsTest, ReadyMadeTextsFillTheFieldAndOnlyAcceptSendsThem) {
     const struct {
-        int tag;
+        tag::ButtonTag tag;
         const char* text;
     } texts[] = {
-        {911, "BANKO anuleret, vi fortsætter spillet!"},
-        {912, "Vi holder en pause og start igen kl "},
-        {913, "Vi tager lige 5 minutters pause!"},
-        {914, "Undskyld ventetiden, jeg checker spilleplader for dem som har BANKO."},
-        {915, ""},
+        {tag::readyMadeText1, "BANKO anuleret, vi fortsætter spillet!"},
+        {tag::readyMadeText2, "Vi holder en pause og start igen kl "},
+        {tag::readyMadeText3, "Vi tager lige 5 minutters pause!"},
+        {tag::readyMadeText4, "Undskyld ventetiden, jeg checker spilleplader for dem som har BANKO."},
+        {tag::clearField, ""},
     };
-    c.press(109);
+    c.press(tag::message);
     for (const auto& t : texts) {
         c.g().txtMessage->text = "typed";
         c.press(t.tag);
@@ -237,16 +239,16 @@ TEST_F(PanelsTest, ReadyMadeTextsFillTheFieldAndOnlyAcceptSendsThem) {
         EXPECT_EQ(c.g().strPlayerMessage, "") << t.tag;
     }
 
-    c.press(912);
+    c.press(tag::readyMadeText2);
     c.g().txtMessage->text += "20.30";
-    c.press(901);
+    c.press(tag::acceptMessage);
     EXPECT_EQ(c.g().strPlayerMessage, "Vi holder en pause og start igen kl 20.30");
     c.tick();
     EXPECT_EQ(test::postsTo(p, "BankoUpdate.php").back().at("item4"), "Vi holder en pause og start igen kl 20.30");
 }
 
 TEST_F(PanelsTest, TheMessageFieldIsMadeEvenWithoutAPanelToHoldIt) {
-    const auto field = c.units().messagePanel.addMessageField(Rect{1, 30, 375, 30}, Parent::MessagePanel);
+    const auto field = c.units().messagePanel.addMessageField(Rect{1, 30, 375, 30}, c.g().viewMessage.get());
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(c.g().txtMessage, field);
     EXPECT_EQ(field->superview(), nullptr);
@@ -258,15 +260,15 @@ TEST_F(PanelsTest, TheMessageFieldIsMadeEvenWithoutAPanelToHoldIt) {
     EXPECT_EQ(field->clearButtonMode, 1);
     EXPECT_EQ(field->contentVerticalAlignment, 0);
 
-    const auto onRoot = c.units().messagePanel.addMessageField(Rect{0, 0, 10, 10}, Parent::Root);
+    const auto onRoot = c.units().messagePanel.addMessageField(Rect{0, 0, 10, 10}, &c.vc().rootView());
     EXPECT_EQ(onRoot->superview(), &c.vc().rootView());
 }
 
 TEST_F(PanelsTest, EveryPanelStartsTransparentAndFadesInOnceThePressIsHandled) {
-    c.press(106);
-    c.press(602);
-    c.press(109);
-    c.press(105);
+    c.press(tag::interval);
+    c.press(tag::seconds6);
+    c.press(tag::message);
+    c.press(tag::checkBoard);
     EXPECT_EQ(c.g().viewSeconds->alpha, 0.0);
     EXPECT_EQ(c.g().viewMessage->alpha, 0.0);
     EXPECT_EQ(c.g().viewCheck->alpha, 0.0);
@@ -290,10 +292,10 @@ TEST_F(PanelsTest, AFadeInFadesThePanelHeldWhenItRunsAndNothingWithoutOne) {
     p.mainQueue.drain();
     EXPECT_TRUE(p.animator.animations.empty());
 
-    c.press(105);
+    c.press(tag::checkBoard);
     const auto first = c.g().viewCheck;
-    c.press(105);
-    c.press(105);  // a new board before the first block ran
+    c.press(tag::checkBoard);
+    c.press(tag::checkBoard);  // a new board before the first block ran
     ASSERT_NE(c.g().viewCheck, first);
     p.mainQueue.drain();
     ASSERT_EQ(p.animator.animations.size(), 2u);
@@ -314,16 +316,16 @@ TEST(PanelsLanguageTest, OnlyTheIntervalTitleFollowsTheDeviceLanguage) {
         FakePlatform p;
         p.device.language = lang.code;
         LaunchedCaller c(p);
-        c.press(106);
+        c.press(tag::interval);
         Label* title = asLabel(c.g().viewSeconds->subviews().at(0).get());
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->text, lang.intervalTitle) << lang.code;
-        c.press(602);
-        c.press(109);
+        c.press(tag::seconds6);
+        c.press(tag::message);
         Label* messageTitle = asLabel(c.g().viewMessage->subviews().at(0).get());
         ASSERT_NE(messageTitle, nullptr);
         EXPECT_EQ(messageTitle->text, "Besked til spillerne") << lang.code;
-        c.press(101);
+        c.press(tag::newGame);
         ASSERT_EQ(p.alerts.presented.size(), 1u);
         EXPECT_EQ(p.alerts.presented[0].title, "Nyt spil?") << lang.code;
         EXPECT_EQ(p.alerts.presented[0].actions.at(0).title, "Ja") << lang.code;

@@ -49,7 +49,8 @@ enum class Column { Danish, Norwegian, English };
 
 std::vector<std::string> column(Column c) {
     std::vector<std::string> texts;
-    for (const Row& row : expectedTexts) texts.emplace_back(c == Column::Danish ? row.da : c == Column::Norwegian ? row.nb : row.en);
+    for (const Row& row : expectedTexts)
+        texts.emplace_back(c == Column::Danish ? row.da : c == Column::Norwegian ? row.nb : row.en);
     return texts;
 }
 
@@ -70,7 +71,9 @@ TEST(TextTable, EveryEntryOfEveryLanguage) {
 
 // The letters are single precomposed code points in UTF-8, not a base letter and a combining ring.
 TEST(TextTable, NordicLettersArePrecomposedUtf8) {
-    EXPECT_EQ(textTableFor("da")[2], "Numrene r\xC3\xA5" "bes op");
+    EXPECT_EQ(textTableFor("da")[2],
+              "Numrene r\xC3\xA5"
+              "bes op");
     EXPECT_EQ(textTableFor("da")[8], "V\xC3\xA6lg sekunder mellem numrene.");
     EXPECT_EQ(textTableFor("nb")[5], "Spillet p\xC3\xA5g\xC3\xA5r");
 }

@@ -19,6 +19,9 @@ struct Table {
 
 void PrintTo(const Table& t, std::ostream* os) { *os << t.endpoint; }
 
+// The two tables by their names; the callers' own deletions (a new game: the game record, then
+// the players' records; a start: the players' records) are checked where they are made, in
+// NewGameTest and ButtonActionsTest.
 class DeletionEndpoints : public test::ServerLinkTest, public ::testing::WithParamInterface<Table> {};
 
 TEST_P(DeletionEndpoints, TableChoosesTheEndpointAndOnlyTheGameRecordIsFollowedByAWrite) {
@@ -48,8 +51,9 @@ TEST_F(GameDeletion, AcceptedDeletionOfTheGameRecordWritesAFreshRecordFromTheSta
     answer(0, HttpResult::reply(200, "1"));
     ASSERT_EQ(sent().size(), 2u);
     test::expectFormPost(request(1), kServer + "BankoWrite.php");
-    EXPECT_EQ(request(1).body,
-              "secretWord=83kwzt5hn6&item1=Nyt+spil+2+r%C3%A6kker&item2=00&item3=123456&item4=Nyt+spil&item5=Velkommen");
+    EXPECT_EQ(
+        request(1).body,
+        "secretWord=83kwzt5hn6&item1=Nyt+spil+2+r%C3%A6kker&item2=00&item3=123456&item4=Nyt+spil&item5=Velkommen");
     EXPECT_EQ(indicator().imageName, "wi-fi-on");
 
     answer(1, HttpResult::reply(200, "0"));
@@ -57,8 +61,8 @@ TEST_F(GameDeletion, AcceptedDeletionOfTheGameRecordWritesAFreshRecordFromTheSta
 }
 
 TEST_F(GameDeletion, FailedDeletionsShowOffAndSendNoWrite) {
-    const HttpResult failures[] = {HttpResult::reply(200, "0"), HttpResult::reply(200, "1\n"),
-                                   HttpResult::reply(200, ""), HttpResult::reply(200, std::string("\x80", 1)),
+    const HttpResult failures[] = {HttpResult::reply(200, "0"),    HttpResult::reply(200, "1\n"),
+                                   HttpResult::reply(200, ""),     HttpResult::reply(200, std::string("\x80", 1)),
                                    HttpResult::failure("offline"), HttpResult::failure("reset", "1")};
     for (const RecordTable table : {RecordTable::Game, RecordTable::Players}) {
         for (const auto& failure : failures) {

@@ -25,8 +25,7 @@ TEST_F(RecordPosts, UpdateBodyIsByteExact) {
 
     link().postGameUpdate(
         {.status = "Spil i gang 1 række", .lastNumber = "90", .gameNo = "004711", .playerMessage = ""});
-    EXPECT_EQ(request(1).body,
-              "secretWord=83kwzt5hn6&item1=Spil+i+gang+1+r%C3%A6kke&item2=90&item3=004711&item4=");
+    EXPECT_EQ(request(1).body, "secretWord=83kwzt5hn6&item1=Spil+i+gang+1+r%C3%A6kke&item2=90&item3=004711&item4=");
 }
 
 TEST_F(RecordPosts, WriteBodyIsByteExact) {
@@ -61,6 +60,19 @@ TEST_F(RecordPosts, EveryPostSendsItsOwnRequestAndRepliesMayComeInAnyOrder) {
     EXPECT_EQ(indicator().imageName, "wi-fi-on");
     answer(0, HttpResult::reply(500, "Server error"));
     EXPECT_EQ(indicator().imageName, "wi-fi-off") << "the reply that came last decides";
+}
+
+TEST_F(RecordPosts, TheLinkStateKeepsWhatTheLastTellingReplySaid) {
+    EXPECT_FALSE(g().boolLinkUp) << "none taken at launch";
+    link().postGameUpdate({.status = "A", .lastNumber = "B", .gameNo = "C", .playerMessage = "D"});
+    link().postGameUpdate({.status = "A", .lastNumber = "B", .gameNo = "C", .playerMessage = "D"});
+    link().postGameUpdate({.status = "A", .lastNumber = "B", .gameNo = "C", .playerMessage = "D"});
+    answer(0, HttpResult::reply(200, "1"));
+    EXPECT_TRUE(g().boolLinkUp);
+    answer(1, HttpResult::reply(200, std::nullopt));
+    EXPECT_TRUE(g().boolLinkUp) << "a reply without a body tells nothing";
+    answer(2, HttpResult::failure("offline"));
+    EXPECT_FALSE(g().boolLinkUp);
 }
 
 TEST_F(RecordPosts, NothingHappensUntilTheMainQueueRuns) {
@@ -120,8 +132,7 @@ class ShoutStop : public test::ServerLinkTest {};
 
 TEST_F(ShoutStop, WhileRunningStopsAndPostsTheShout) {
     g().boolRunning = true;
-    g().strServerMessage = "Ole række 3";
-    poll().stopForShout();
+    calling().stopForShout(Shout{"Ole række 3"});
     EXPECT_FALSE(g().boolRunning);
     EXPECT_EQ(g().strStatusText, "!!BANKO!! til Ole række 3");
     EXPECT_EQ(g().strInfoText, "!!BANKO!! til Ole række 3");
@@ -134,17 +145,15 @@ TEST_F(ShoutStop, WhileRunningStopsAndPostsTheShout) {
 
 TEST_F(ShoutStop, WhileRunningWithAnEmptyMessageKeepsTheTrailingBlank) {
     g().boolRunning = true;
-    g().strServerMessage = "";
-    poll().stopForShout();
+    calling().stopForShout(Shout{""});
     EXPECT_EQ(g().strStatusText, "!!BANKO!! til ");
     EXPECT_EQ(g().strInfoText, "!!BANKO!! til ");
 }
 
 TEST_F(ShoutStop, WhileStoppedOnlyPostsTheUpdate) {
     g().boolRunning = false;
-    g().strServerMessage = "Kari";
     g().strPlayerMessage = "Pause";
-    poll().stopForShout();
+    calling().stopForShout(Shout{"Kari"});
     EXPECT_FALSE(g().boolRunning);
     EXPECT_EQ(g().strStatusText, "Spil i gang");
     EXPECT_EQ(g().strInfoText, "Info");
@@ -154,10 +163,8 @@ TEST_F(ShoutStop, WhileStoppedOnlyPostsTheUpdate) {
 
 TEST_F(ShoutStop, SecondShoutKeepsTheFirstTextsAndRepeatsTheUpdate) {
     g().boolRunning = true;
-    g().strServerMessage = "Ole";
-    poll().stopForShout();
-    g().strServerMessage = "Kari";
-    poll().stopForShout();
+    calling().stopForShout(Shout{"Ole"});
+    calling().stopForShout(Shout{"Kari"});
     EXPECT_EQ(g().strStatusText, "!!BANKO!! til Ole");
     ASSERT_EQ(sent().size(), 2u);
     EXPECT_EQ(request(1).body, request(0).body);
@@ -174,8 +181,8 @@ TEST(SecretHandling, SecretNeverReachesTheLogOrTheSettingsStore) {
         {.status = "a", .lastNumber = "b", .gameNo = "c", .timeText = "d", .playerMessage = "e"});
     run.units().serverLink.postGameUpdate({.status = "a", .lastNumber = "b", .gameNo = "c", .playerMessage = "d"});
     run.units().serverLink.deleteGameRecords(RecordTable::Game, "123456");
-    run.units().messagePoll.requestPlayerMessages();
-    run.units().messagePoll.requestPlayerMessages();
+    run.units().calling.pollPlayerMessages();
+    run.units().calling.pollPlayerMessages();
     p.http.respond(0, HttpResult::failure("offline"));
     p.http.respond(1, HttpResult::reply(200, "nope"));
     p.http.respond(2, HttpResult::reply(200, "1"));

@@ -13,6 +13,15 @@ namespace banko::test {
 
 inline const std::string kServer = "https://game.test/Kuglesalen/Spille/";
 
+// The poll as the caller runs it: the server link reads the reply, and the calling stops for
+// every shout the reply holds.
+struct PollAndStop {
+    MessagePoll& poll;
+    Calling& calling;
+    void requestPlayerMessages() { calling.pollPlayerMessages(); }
+    void readPlayerMessages(const std::string& reply) { calling.stopForShouts(poll.readPlayerMessages(reply)); }
+};
+
 class ServerLinkTest : public ::testing::Test {
 protected:
     ServerLinkTest() {
@@ -28,10 +37,11 @@ protected:
         s.strPlayerMessage = "";
     }
 
-    GameState& g() { return run.g(); }
+    CallerState& g() { return run.g(); }
     ViewController& vc() { return run.vc(); }
     ServerLink& link() { return run.units().serverLink; }
-    MessagePoll& poll() { return run.units().messagePoll; }
+    PollAndStop poll() { return {run.units().messagePoll, run.units().calling}; }
+    Calling& calling() { return run.units().calling; }
     Button& indicator() { return *asButton(vc().rootView().viewWithTag(111)); }
     std::vector<FakeHttpClient::Exchange>& sent() { return p.http.exchanges; }
     const HttpRequest& request(size_t i) { return p.http.exchanges.at(i).request; }

@@ -32,67 +32,65 @@ protected:
 };
 
 TEST_F(ServerSettings, DefaultsComeFromTheBuild) {
-    const ServerConfigResult result = makeServerConfig({}, std::nullopt);
-    ASSERT_TRUE(result.config) << result.error;
-    EXPECT_EQ(result.config->serverBaseUrl, BANKO_SERVER_URL);
-    EXPECT_EQ(result.config->siteBaseUrl, BANKO_SITE_URL);
-    EXPECT_EQ(result.config->secretWord, "83kwzt5hn6");
-    EXPECT_TRUE(result.error.empty());
+    const Expected<ServerConfig> result = makeServerConfig({}, std::nullopt);
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(result->serverBaseUrl, BANKO_SERVER_URL);
+    EXPECT_EQ(result->siteBaseUrl, BANKO_SITE_URL);
+    EXPECT_EQ(result->secretWord, "83kwzt5hn6");
 }
 
 TEST_F(ServerSettings, OptionsOverrideTheAddresses) {
     ServerOptions options;
     options.serverUrl = "http://localhost:8080/";
     options.siteUrl = "https://hall.test";
-    const ServerConfigResult result = makeServerConfig(options, std::nullopt);
-    ASSERT_TRUE(result.config) << result.error;
-    EXPECT_EQ(result.config->serverBaseUrl, "http://localhost:8080") << "no double slash before /Kuglesalen";
-    EXPECT_EQ(result.config->siteBaseUrl, "https://hall.test");
-    EXPECT_EQ(result.config->secretWord, "83kwzt5hn6");
+    const Expected<ServerConfig> result = makeServerConfig(options, std::nullopt);
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(result->serverBaseUrl, "http://localhost:8080") << "no double slash before /Kuglesalen";
+    EXPECT_EQ(result->siteBaseUrl, "https://hall.test");
+    EXPECT_EQ(result->secretWord, "83kwzt5hn6");
 }
 
 TEST_F(ServerSettings, EmptyAddressIsAnError) {
     for (const bool server : {true, false}) {
         ServerOptions options;
         (server ? options.serverUrl : options.siteUrl) = "/";
-        const ServerConfigResult result = makeServerConfig(options, std::nullopt);
-        EXPECT_FALSE(result.config);
-        EXPECT_NE(result.error.find("address is empty"), std::string::npos) << result.error;
+        const Expected<ServerConfig> result = makeServerConfig(options, std::nullopt);
+        EXPECT_FALSE(result.ok());
+        EXPECT_NE(result.error().find("address is empty"), std::string::npos) << result.error();
     }
 }
 
 TEST_F(ServerSettings, SecretFromTheEnvironment) {
-    const ServerConfigResult result = makeServerConfig({}, std::string("env-secret"));
-    ASSERT_TRUE(result.config) << result.error;
-    EXPECT_EQ(result.config->secretWord, "env-secret");
+    const Expected<ServerConfig> result = makeServerConfig({}, std::string("env-secret"));
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(result->secretWord, "env-secret");
 
-    const ServerConfigResult empty = makeServerConfig({}, std::string());
-    EXPECT_FALSE(empty.config);
-    EXPECT_NE(empty.error.find("BANKO_SECRET"), std::string::npos);
+    const Expected<ServerConfig> empty = makeServerConfig({}, std::string());
+    EXPECT_FALSE(empty.ok());
+    EXPECT_NE(empty.error().find("BANKO_SECRET"), std::string::npos);
 }
 
 TEST_F(ServerSettings, EnvironmentComesBeforeTheFile) {
     ServerOptions options;
     options.secretFile = (dir / "missing").string();
-    const ServerConfigResult result = makeServerConfig(options, std::string("env-secret"));
-    ASSERT_TRUE(result.config) << result.error;
-    EXPECT_EQ(result.config->secretWord, "env-secret");
+    const Expected<ServerConfig> result = makeServerConfig(options, std::string("env-secret"));
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(result->secretWord, "env-secret");
 }
 
 TEST_F(ServerSettings, SecretFileLosesOneTrailingLineEnd) {
     struct Case {
         std::string contents, secret;
     };
-    const Case cases[] = {{"abc", "abc"},         {"abc\n", "abc"},       {"abc\r\n", "abc"},
-                          {"abc\n\n", "abc\n"},   {" abc \n", " abc "},   {"a\nb\n", "a\nb"},
-                          {"æøå\r\n", "æøå"},     {"abc\r", "abc\r"}};
+    const Case cases[] = {{"abc", "abc"},       {"abc\n", "abc"},   {"abc\r\n", "abc"}, {"abc\n\n", "abc\n"},
+                          {" abc \n", " abc "}, {"a\nb\n", "a\nb"}, {"æøå\r\n", "æøå"}, {"abc\r", "abc\r"}};
     int i = 0;
     for (const Case& c : cases) {
         ServerOptions options;
         options.secretFile = writeFile("secret" + std::to_string(i++), c.contents);
-        const ServerConfigResult result = makeServerConfig(options, std::nullopt);
-        ASSERT_TRUE(result.config) << result.error;
-        EXPECT_EQ(result.config->secretWord, c.secret);
+        const Expected<ServerConfig> result = makeServerConfig(options, std::nullopt);
+        ASSERT_TRUE(result.ok()) << result.error();
+        EXPECT_EQ(result->secretWord, c.secret);
     }
 }
 
@@ -112,9 +110,9 @@ TEST_F(ServerSettings, UnreadableOrEmptySecretFileIsAnErrorNotTheDefault) {
                           Case{lineEndOnly, "the secret file " + lineEndOnly + " is empty"}}) {
         ServerOptions options;
         options.secretFile = c.path;
-        const ServerConfigResult result = makeServerConfig(options, std::nullopt);
-        EXPECT_FALSE(result.config) << c.path;
-        EXPECT_EQ(result.error, c.says);
+        const Expected<ServerConfig> result = makeServerConfig(options, std::nullopt);
+        EXPECT_FALSE(result.ok()) << c.path;
+        EXPECT_EQ(result.error(), c.says);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "caller/screen/ViewTags.h"
 #include "caller/support/TestPlatform.h"
 #include "form/FormCodec.h"
 
@@ -52,7 +53,7 @@ struct LaunchedCaller {
 
     ViewController& vc() { return run.vc(); }
     CallerUnits& units() { return run.units(); }
-    GameState& g() { return run.g(); }
+    CallerState& g() { return run.g(); }
 
     // `seconds` seconds pass; the timer fires at each.
     void tick(int seconds = 1) {
@@ -62,8 +63,9 @@ struct LaunchedCaller {
         }
     }
 
-    // Presses the button with that tag wherever it is on the screen, panels included.
-    void press(int tag) {
+    // Presses the button with that tag wherever it is on the screen, panels included. The tag
+    // is a button's name (tag::startPause), never a bare number.
+    void press(tag::ButtonTag tag) {
         Button* button = asButton(vc().rootView().viewWithTag(tag));
         if (!button) {
             ADD_FAILURE() << "no button " << tag << " on the screen";

@@ -8,9 +8,7 @@
 
 namespace banko::test {
 
-inline ServerConfig testServerConfig() {
-    return ServerConfig{"https://game.test", "https://site.test", "83kwzt5hn6"};
-}
+inline ServerConfig testServerConfig() { return ServerConfig{"https://game.test", "https://site.test", "83kwzt5hn6"}; }
 
 // One run of the program over a platform that outlives it: a test models a relaunch by
 // making a second CallerRun over the same FakePlatform (and so the same store).
@@ -20,7 +18,7 @@ struct CallerRun {
     std::unique_ptr<ViewController> controller;
     ViewController& vc() { return *controller; }
     CallerUnits& units() { return controller->units(); }
-    GameState& g() { return controller->state(); }
+    CallerState& g() { return controller->state(); }
 };
 
 }  // namespace banko::test

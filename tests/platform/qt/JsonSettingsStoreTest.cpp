@@ -12,8 +12,8 @@
 
 #include <chrono>
 #include <cstdint>
-#include <random>
 #include <ostream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -230,14 +230,14 @@ TEST_P(CorruptFile, CountsAsNoKeysAndIsKeptAside) {
     EXPECT_EQ(readAll(file() + ".corrupt"), GetParam().bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, CorruptFile,
-    ::testing::Values(CorruptCase{"Empty", ""}, CorruptCase{"Garbage", "{not json"},
-                      CorruptCase{"Truncated", R"({"deGameNO": "5830)"},
-                      CorruptCase{"TopLevelArray", "[1, 2, 3]"}, CorruptCase{"TopLevelText", R"("deGameNO")"},
-                      CorruptCase{"Binary", QByteArray("\x00\xff\xfe{\x01", 5)},
-                      CorruptCase{"TrailingGarbage", R"({"deGameNO": "583021"} xyz)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, CorruptFile,
+                         ::testing::Values(CorruptCase{"Empty", ""}, CorruptCase{"Garbage", "{not json"},
+                                           CorruptCase{"Truncated", R"({"deGameNO": "5830)"},
+                                           CorruptCase{"TopLevelArray", "[1, 2, 3]"},
+                                           CorruptCase{"TopLevelText", R"("deGameNO")"},
+                                           CorruptCase{"Binary", QByteArray("\x00\xff\xfe{\x01", 5)},
+                                           CorruptCase{"TrailingGarbage", R"({"deGameNO": "583021"} xyz)"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A settings.json that is a folder cannot be read at all; it is moved aside like a broken file.
 TEST_F(JsonSettingsStoreTest, AnUnreadableFileIsKeptAside) {
@@ -276,8 +276,7 @@ TEST_F(JsonSettingsStoreTest, TwoStoresInOneFolderKeepToTheirOwnFiles) {
     writeRaw(tmp.filePath("window.json.Zq90xW"), "");
     writeRaw(tmp.filePath("window.json"), "{ broken");
     JsonSettingsStore window(dir(), "window.json");
-    EXPECT_EQ(entries(dir()),
-              (QStringList{"settings.json", "settings.json.aB3dEf", "window.json.corrupt"}));
+    EXPECT_EQ(entries(dir()), (QStringList{"settings.json", "settings.json.aB3dEf", "window.json.corrupt"}));
     EXPECT_EQ(window.read("windowGeometry"), StoredValue::missing());
     EXPECT_EQ(window.read("deGameNO"), StoredValue::missing());
     JsonSettingsStore game(dir());

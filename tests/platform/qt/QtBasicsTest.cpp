@@ -27,8 +27,8 @@ LocalDateTime fromTm(const std::tm& tm) {
 }
 
 bool sameTime(const LocalDateTime& a, const LocalDateTime& b) {
-    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
-           a.minute == b.minute && a.second == b.second;
+    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute &&
+           a.second == b.second;
 }
 
 TEST(QtClockTest, AgreesWithTheCLibraryLocalTime) {
@@ -42,9 +42,8 @@ TEST(QtClockTest, AgreesWithTheCLibraryLocalTime) {
         if (before != after) continue;
         std::tm tm{};
         localtime_r(&before, &tm);
-        EXPECT_TRUE(sameTime(ours, fromTm(tm)))
-            << ours.year << "-" << ours.month << "-" << ours.day << " " << ours.hour << ":" << ours.minute
-            << ":" << ours.second;
+        EXPECT_TRUE(sameTime(ours, fromTm(tm))) << ours.year << "-" << ours.month << "-" << ours.day << " " << ours.hour
+                                                << ":" << ours.minute << ":" << ours.second;
         return;
     }
     FAIL() << "the second kept changing";
@@ -77,8 +76,8 @@ TEST(QtRandomTest, UniformInRangeKeepsToClosedRanges) {
     QtRandom random;
     constexpr int64_t lo = std::numeric_limits<int64_t>::min();
     constexpr int64_t hi = std::numeric_limits<int64_t>::max();
-    const std::vector<std::pair<int64_t, int64_t>> ranges = {
-        {5, 5}, {-3, 3}, {100000, 999999}, {lo, lo + 1}, {hi - 1, hi}, {lo, hi}, {-1, hi}};
+    const std::vector<std::pair<int64_t, int64_t>> ranges = {{5, 5},       {-3, 3},  {100000, 999999}, {lo, lo + 1},
+                                                             {hi - 1, hi}, {lo, hi}, {-1, hi}};
     for (const auto& [low, high] : ranges) {
         SCOPED_TRACE(std::to_string(low) + ".." + std::to_string(high));
         std::set<int64_t> seen;

@@ -13,8 +13,8 @@ namespace {
 
 TEST(QtDeviceTest, LanguageCodeIsTheLocalesLanguageAsQtNamesIt) {
     const std::vector<std::pair<const char*, std::string>> cases = {
-        {"nb_NO", "nb"}, {"en_GB", "en"}, {"en_US", "en"}, {"da_DK", "da"}, {"sv_SE", "sv"},
-        {"nn_NO", "nn"}, {"de_AT", "de"}, {"no_NO", "nb"},  // Qt reads "no" as Bokmål
+        {"nb_NO", "nb"}, {"en_GB", "en"}, {"en_US", "en"}, {"da_DK", "da"},
+        {"sv_SE", "sv"}, {"nn_NO", "nn"}, {"de_AT", "de"}, {"no_NO", "nb"},  // Qt reads "no" as Bokmål
         {"C", "C"},
     };
     for (const auto& [name, code] : cases) EXPECT_EQ(languageCodeOf(QLocale(name)), code) << name;

@@ -1,15 +1,15 @@
 // Tests of the alert, the print controller and the browser on the offscreen platform.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSpinBox>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
-#include <QElapsedTimer>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 

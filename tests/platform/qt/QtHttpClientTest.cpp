@@ -70,9 +70,8 @@ private:
             request.headers[lines[i].left(colon).trimmed().toLower().toStdString()] =
                 lines[i].mid(colon + 1).trimmed().toStdString();
         }
-        const auto length = request.headers.count("content-length")
-                                ? std::stoul(request.headers["content-length"])
-                                : 0ul;
+        const auto length =
+            request.headers.count("content-length") ? std::stoul(request.headers["content-length"]) : 0ul;
         if (static_cast<size_t>(buffer.size() - headerEnd - 4) < length) return;
         request.body = buffer.mid(headerEnd + 4, static_cast<qsizetype>(length)).toStdString();
         received_.push_back(request);
@@ -83,10 +82,11 @@ private:
             socket->abort();
             return;
         }
-        const int declared = answer_.declaredLength >= 0 ? answer_.declaredLength
-                                                         : static_cast<int>(answer_.body.size());
-        const std::string head = "HTTP/1.1 " + std::to_string(answer_.status) + " Whatever\r\nContent-Length: " +
-                                 std::to_string(declared) + "\r\nContent-Type: text/plain\r\n\r\n";
+        const int declared =
+            answer_.declaredLength >= 0 ? answer_.declaredLength : static_cast<int>(answer_.body.size());
+        const std::string head = "HTTP/1.1 " + std::to_string(answer_.status) +
+                                 " Whatever\r\nContent-Length: " + std::to_string(declared) +
+                                 "\r\nContent-Type: text/plain\r\n\r\n";
         socket->write(QByteArray::fromStdString(head + answer_.body));
         socket->flush();
         if (answer_.kind == Answer::Kind::Reply) socket->disconnectFromHost();
@@ -154,8 +154,7 @@ TEST(QtHttpClientTest, TurnsEachKindOfAnswerIntoItsResult) {
         request.timeoutSeconds = c.timeoutSeconds;
         client.send(request, recordInto(outcome));
         finish(outcome);
-        EXPECT_EQ(outcome.result.error.has_value(), c.expectError)
-            << outcome.result.error.value_or("(no error)");
+        EXPECT_EQ(outcome.result.error.has_value(), c.expectError) << outcome.result.error.value_or("(no error)");
         EXPECT_EQ(outcome.result.status, c.expectStatus);
         EXPECT_EQ(outcome.result.body, c.expectBody);
     }

@@ -67,8 +67,8 @@ protected:
     }
     void offerScreenSaver() {
         ASSERT_TRUE(serviceBus_->registerService("org.freedesktop.ScreenSaver"));
-        ASSERT_TRUE(serviceBus_->registerObject("/org/freedesktop/ScreenSaver", &saver_,
-                                                QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(
+            serviceBus_->registerObject("/org/freedesktop/ScreenSaver", &saver_, QDBusConnection::ExportAllSlots));
     }
     QDBusConnection callerBus() { return QDBusConnection::connectToBus(bus_.address(), "caller"); }
 

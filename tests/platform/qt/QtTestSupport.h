@@ -20,8 +20,6 @@ inline bool spinUntil(const std::function<bool()>& done, int limitMs = 20000) {
     return true;
 }
 
-inline bool onMainThread() {
-    return QThread::currentThread() == QCoreApplication::instance()->thread();
-}
+inline bool onMainThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
 
 }  // namespace banko::test

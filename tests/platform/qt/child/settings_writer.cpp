@@ -7,8 +7,8 @@
 // writes one line "ready" to stdout once its first save is complete.
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include <QString>
@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
 
     auto saveNextStep = [&] {
         ++step;
-        store.writeIntsTogether({{"arrUsedNumbers", banko::test::usedFor(step)}, {"arrAllNumbers", banko::test::allFor(step)}});
+        store.writeIntsTogether(
+            {{"arrUsedNumbers", banko::test::usedFor(step)}, {"arrAllNumbers", banko::test::allFor(step)}});
     };
     // One whole save before "ready", so that every kill lands among the saves, not before them.
     saveNextStep();

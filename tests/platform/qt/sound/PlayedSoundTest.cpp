@@ -27,9 +27,7 @@ protected:
     static void SetUpTestSuite() {
         if (PrivatePulseServer::toolsInstalled()) server = std::make_unique<PrivatePulseServer>();
     }
-    static void TearDownTestSuite() {
-        server.reset();
-    }
+    static void TearDownTestSuite() { server.reset(); }
 
     void SetUp() override {
         if (server == nullptr) GTEST_SKIP() << "PulseAudio (pulseaudio, pulseaudio-utils) is not installed";

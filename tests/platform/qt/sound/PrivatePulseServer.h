@@ -16,7 +16,8 @@ namespace banko::test {
 // user, and touches nothing of the user's own sound setup. Its only sink, `sinkName`, plays
 // into nothing; its monitor source hears everything played. The constructor points this
 // process's PulseAudio clients (Qt Multimedia among them) at the server through PULSE_SERVER
-// (and its cookie and runtime folder), so make it before the first audio device is looked up. Destroying it stops the server.
+// (and its cookie and runtime folder), so make it before the first audio device is looked up. Destroying it stops the
+// server.
 class PrivatePulseServer {
 public:
     static constexpr const char* sinkName = "banko_sink";

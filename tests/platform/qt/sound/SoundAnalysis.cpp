@@ -12,7 +12,8 @@ namespace {
 std::vector<bool> heardSamples(const std::vector<int16_t>& samples, int sampleRate) {
     const auto half = static_cast<size_t>(std::max(1.0, sampleRate * windowSeconds / 2));
     std::vector<double> energy(samples.size() + 1, 0.0);  // running sum of squares
-    for (size_t i = 0; i < samples.size(); ++i) energy[i + 1] = energy[i] + static_cast<double>(samples[i]) * samples[i];
+    for (size_t i = 0; i < samples.size(); ++i)
+        energy[i + 1] = energy[i] + static_cast<double>(samples[i]) * samples[i];
     std::vector<bool> heard(samples.size());
     for (size_t i = 0; i < samples.size(); ++i) {
         const size_t from = i >= half ? i - half : 0;

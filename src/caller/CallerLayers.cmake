@@ -1,0 +1,10 @@
+# The caller's layers and the folders each may include from: the one rule that both the build
+# (which links each layer to the ones below it) and the include check read. A layer may include
+# its own folder and those below it, never one beside or above it:
+#   state  <-  serverlink, screen  <-  calling  <-  app
+set(BANKO_CALLER_LAYERS state serverlink screen calling app)
+set(BANKO_CALLER_BELOW_state "")
+set(BANKO_CALLER_BELOW_serverlink state)
+set(BANKO_CALLER_BELOW_screen state)
+set(BANKO_CALLER_BELOW_calling state serverlink screen)
+set(BANKO_CALLER_BELOW_app state serverlink screen calling)

@@ -1,0 +1,6 @@
+// A state file that includes only what the bottom layer may.
+#pragma once
+
+#include <string>
+
+#include "platform/ViewTree.h"
