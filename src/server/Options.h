@@ -41,8 +41,8 @@ struct ParsedOptions {
 };
 
 // Reads argv and BANKO_SECRET / BANKO_CARD_KEY / XDG_DATA_HOME / HOME from the environment. The callers'
-// built-in secret is public, so it is only accepted on a loopback listen address; anywhere
-// else the hall must set its own.
+// built-in secret is public, so it is only accepted on a loopback listen address without
+// --trust-proxy, TLS or --public-url; anywhere else the hall must set its own.
 ParsedOptions parseOptions(const std::vector<std::string>& args);
 
 std::string usage();

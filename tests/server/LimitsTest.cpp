@@ -151,7 +151,7 @@ TEST_F(Limits, KeptAliveConnectionsEndAfterTheirRequestsOrWhenIdle) {
 // Every new X-Real-IP value behind a trusted proxy is a new key for the claim limit; the
 // table of keys must stay bounded, and the limit must still hold for a repeated key.
 TEST_F(Limits, ManyDistinctClaimAddressesKeepTheMemorySmall) {
-    startServer({"--trust-proxy"});
+    startServer({"--trust-proxy"}, withHallSecret());
     write("Spil i gang", "12", "123456", "20:01:00", "");
     constexpr int threads = 4, perThread = 25000;
     std::atomic<int> created{0};

@@ -224,15 +224,33 @@ TEST_F(Operation, HealthShowsWhetherWritesAreStored) {
 }
 
 // The callers' built-in secret is printed in their documentation: anywhere but on the
-// loopback the server will not start with it.
+// loopback the server will not start with it, nor where it is meant for clients elsewhere:
+// behind a proxy (which makes every client look local), over TLS or under a public address.
 TEST_F(Operation, TheBuiltInSecretServesTheLoopbackOnly) {
-    for (std::string listen : {"0.0.0.0:0", "[::]:0"}) {
-        std::string refusal = refusalAtStart({"--listen", listen});
-        EXPECT_NE(refusal.find("BANKO_SECRET or --secret-file"), std::string::npos) << listen << ": " << refusal;
+    auto [cert, key] = makeCertificate();
+    ASSERT_FALSE(HasFailure());
+    const std::string builtInFile = makeFile("public-secret", kSecret + "\n");
+    const std::vector<std::vector<std::string>> refused{
+        {"--listen", "0.0.0.0:0"},
+        {"--listen", "[::]:0"},
+        {"--trust-proxy"},
+        {"--listen", "[::1]:0", "--trust-proxy"},
+        {"--public-url", "https://banko.hall.example"},
+        {"--tls-cert", cert, "--tls-key", key},
+        {"--trust-proxy", "--secret-file", builtInFile},
+    };
+    for (const auto& args : refused) {
+        std::string refusal = refusalAtStart(args);
+        EXPECT_NE(refusal.find("BANKO_SECRET or --secret-file"), std::string::npos) << args[0] << ": " << refusal;
         EXPECT_EQ(std::count(refusal.begin(), refusal.end(), '\n'), 1) << "one line: " << refusal;
     }
+    EXPECT_NE(refusalAtStart({"--trust-proxy"}, {"BANKO_SECRET=" + kSecret}), "") << "the public value, given explicitly";
     EXPECT_EQ(refusalAtStart({"--listen", "0.0.0.0:0"}, {"BANKO_SECRET=hallsecret1"}), "");
     EXPECT_EQ(refusalAtStart({"--listen", "0.0.0.0:0", "--secret-file", makeFile("secret", "fromfile22\n")}), "");
+    EXPECT_EQ(refusalAtStart({"--trust-proxy", "--public-url", "https://banko.hall.example", "--tls-cert", cert,
+                              "--tls-key", key},
+                             {"BANKO_SECRET=hallsecret1"}),
+              "");
     EXPECT_EQ(refusalAtStart({"--listen", "127.0.0.2:0"}), "") << "all of 127/8 is the loopback";
 }
 
@@ -294,11 +312,11 @@ TEST_F(Operation, CommandLine) {
 TEST_F(Operation, ServesHttpsWithTheGivenCertificate) {
     auto [cert, key] = makeCertificate();
     ASSERT_FALSE(HasFailure());
-    startServer({"--tls-cert", cert, "--tls-key", key});
+    startServer({"--tls-cert", cert, "--tls-key", key}, withHallSecret());
     EXPECT_NE(server->output().find("https://127.0.0.1:"), std::string::npos);
 
     HttpClient tls(server->port(), cert);
-    auto stored = tls.post(kSpille + "BankoWrite.php", writeBody("Spil", "7", "123456", "20:00:00", "tls"));
+    auto stored = tls.post(kSpille + "BankoWrite.php", writeBody("Spil", "7", "123456", "20:00:00", "tls", callerSecret));
     EXPECT_EQ(stored.status, 200);
     EXPECT_EQ(stored.body, "1");
     for (int i = 0; i < 3; ++i) EXPECT_EQ(tls.post(kSpille + "BankoGet.php", "item1=123456").body, "[]");  // kept alive
@@ -317,7 +335,7 @@ TEST_F(Operation, ServesHttpsWithTheGivenCertificate) {
 TEST_F(Operation, Tls12OffersForwardSecretAeadSuitesOnly) {
     auto [cert, key] = makeCertificate();
     ASSERT_FALSE(HasFailure());
-    startServer({"--tls-cert", cert, "--tls-key", key});
+    startServer({"--tls-cert", cert, "--tls-key", key}, withHallSecret());
     struct Case {
         std::string options;
         bool accepted;

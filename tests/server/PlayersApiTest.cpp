@@ -106,7 +106,7 @@ TEST_P(PlayersApi, BehindATrustedProxyTheLimitIsPerPlayerAddress) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(claimFrom("10.0.0." + std::to_string(i)).status, 201);
     EXPECT_EQ(claimFrom("10.0.0.9").status, 429);
 
-    startServer({"--trust-proxy"});
+    startServer({"--trust-proxy"}, withHallSecret());
     for (int i = 0; i < 5; ++i) EXPECT_EQ(claimFrom("10.0.0.1").status, 201);
     EXPECT_EQ(claimFrom("10.0.0.1").status, 429);
     EXPECT_EQ(claimFrom("::ffff:10.0.0.1").status, 429) << "the same address, IPv4-mapped";
@@ -116,7 +116,7 @@ TEST_P(PlayersApi, BehindATrustedProxyTheLimitIsPerPlayerAddress) {
 // X-Real-IP counts only as an IP literal: any other text would give a client as many keys
 // as it likes. Such a request counts as the proxy's own.
 TEST_P(PlayersApi, BehindATrustedProxyOnlyAnAddressNamesTheClient) {
-    startServer({"--trust-proxy"});
+    startServer({"--trust-proxy"}, withHallSecret());
     write("Spil i gang", "12", "123456", "20:01:00", "");
     const std::vector<std::string> notAddresses{"player-1", "10.0.0.1, 10.0.0.2", "", "10.0.0.256", "::1::2"};
     for (const auto& text : notAddresses)
@@ -129,7 +129,7 @@ TEST_P(PlayersApi, BehindATrustedProxyOnlyAnAddressNamesTheClient) {
 
 // One IPv6 network (/64) is one client for the limit: its addresses are the client's to pick.
 TEST_P(PlayersApi, IPv6ClientsAreLimitedPerSlash64) {
-    startServer({"--trust-proxy"});
+    startServer({"--trust-proxy"}, withHallSecret());
     write("Spil i gang", "12", "123456", "20:01:00", "");
     auto claimFrom = [&](const std::string& address) {
         return client->request("POST", "/api/games/123456/claims", R"({"name":"Anna"})", {{"X-Real-IP", address}}).status;
@@ -148,7 +148,7 @@ TEST_P(PlayersApi, TrustProxyWorksOnIPv6AndMappedListeners) {
     for (std::string listen : {"[::1]:0", "[::ffff:127.0.0.1]:0"}) {
         const std::string players = "10.0." + std::to_string(listen.size()) + ".";
         std::string log = dir.file("access-" + std::to_string(listen.size()) + ".log");
-        startServer({"--trust-proxy", "--listen", listen, "--access-log", log});
+        startServer({"--trust-proxy", "--listen", listen, "--access-log", log}, withHallSecret());
         write("Spil i gang", "12", "123456", "20:01:00", "");
         auto claimFrom = [&](const std::string& address) {
             return client->request("POST", "/api/games/123456/claims", R"({"name":"Anna"})", {{"X-Real-IP", address}}).status;
@@ -184,7 +184,7 @@ TEST_P(PlayersApi, TheQrCodeHoldsThePlayersAddress) {
         EXPECT_EQ(qrFor(host).status, 400) << host;
     EXPECT_EQ(client->get("/api/games/12345/qr.svg").status, 400);
 
-    startServer({"--public-url", "https://banko.hall.example/"});
+    startServer({"--public-url", "https://banko.hall.example/"}, withHallSecret());
     EXPECT_EQ(qrFor("127.0.0.1:8080").body, qrCodeSvg("https://banko.hall.example/?game=123456").svg);
     EXPECT_EQ(qrFor("a b").status, 200) << "the configured address does not depend on the Host";
 }

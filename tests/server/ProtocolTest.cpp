@@ -302,7 +302,7 @@ TEST_P(Protocol, AnOversizedTrailerIs400AndTheServerAnswersTheNextRequest) {
 
     auto [cert, key] = makeCertificate();
     ASSERT_FALSE(HasFailure());
-    startServer({"--tls-cert", cert, "--tls-key", key});
+    startServer({"--tls-cert", cert, "--tls-key", key}, withHallSecret());
     auto secure = rawExchange(server->port(), request, std::chrono::milliseconds(3000), cert);
     EXPECT_TRUE(secure.received.starts_with("HTTP/1.1 400")) << secure.received.substr(0, 100);
     EXPECT_EQ(HttpClient(server->port(), cert).get("/healthz").body, "ok");

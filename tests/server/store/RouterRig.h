@@ -12,15 +12,17 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace banko::server::test {
 
 class RouterRig {
 public:
-    // store must outlive the rig.
-    explicit RouterRig(GameStore& store)
-        : writer_(
+    // store must outlive the rig; secret is the callers' secret the router checks.
+    explicit RouterRig(GameStore& store, std::string_view secret = kCallersBuiltInSecret)
+        : secret_(secret),
+          writer_(
               store, [this](Revision, const std::vector<std::string>& games) { changed.insert(changed.end(), games.begin(), games.end()); },
               GroupCommitWriter::Drive::byCaller),
           players_({writer_, claims_, lookups_, nullptr, HallLanguage::danish, ""}),
@@ -40,7 +42,7 @@ public:
     std::vector<std::string> changed;
 
 private:
-    SecretCheck secret_{"83kwzt5hn6"};
+    SecretCheck secret_;
     WrongSecretPenalty penalty_{5, std::chrono::seconds(1)};
     RateLimiter claims_{1000, std::chrono::minutes(1)};
     RateLimiter lookups_{1000, std::chrono::minutes(1)};
