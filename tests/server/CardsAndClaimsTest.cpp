@@ -110,7 +110,7 @@ TEST_P(CardsAndClaims, AClaimsVerdictIsInTheRecordAndInTheAnswer) {
         {"a wrong code", rowsCalled(fifth, {0, 1, 2}), {{"name", "Cy"}, {"card", "0012-5"}, {"code", first.code}},
          {{"card", "0012-5"}, {"rows", nullptr}, {"text", "0012-5 · forkert kode, tjek pladen"}},
          "Cy · 0012-5 · forkert kode, tjek pladen"},
-        {"no card", rowsCalled(fifth, {0}), {{"name", "Di"}}, nullptr, "Di"},
+        {"no card", rowsCalled(fifth, {0}), {{"name", "Di"}}, nullptr, "Di · uden plade"},
     };
     int game = 300000;
     for (const auto& c : cases) {
@@ -162,7 +162,7 @@ TEST_P(CardsAndClaims, WithoutACardKeyLookupsAre501AndClaimsGoThroughWithTheName
     auto answer = claim("123456", {{"name", "Anna"}, {"card", "0012-3"}, {"code", third.code}});
     EXPECT_EQ(answer.status, 201);
     EXPECT_EQ(answer.body, R"({"verdict":null})");
-    EXPECT_EQ(lastRecordText("123456"), "Anna");
+    EXPECT_EQ(lastRecordText("123456"), "Anna · uden plade");
     EXPECT_NE(server->output().find("no card key"), std::string::npos);
 }
 

@@ -49,7 +49,7 @@ TEST_P(PlayersApi, AClaimBecomesAShoutRecordWithTheTrimmedName) {
     auto records = json::parse(players("123456"));
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0]["Info1"], "!!BANKO!!");
-    EXPECT_EQ(records[0]["Info2"], "Anna Hansen");
+    EXPECT_EQ(records[0]["Info2"], "Anna Hansen · uden plade");
 }
 
 TEST_P(PlayersApi, AClaimForAGameWithoutRecordIs404) {
@@ -67,6 +67,10 @@ TEST_P(PlayersApi, BadNamesAndBadJsonAre400AndStoreNothing) {
     // Names that show nothing, or steer the text around them.
     for (const char* hidden : {"\u202eAnna", "An\u200bna", "\u200b", "\u00a0\u3000", "\u2066Bo\u2069", "\ufeff", "\u0301"})
         bodies.push_back(std::string(R"({"name":")") + hidden + "\"}");
+    // A name that would read as the server's verdict in the caller's record.
+    bodies.push_back(R"({"name":"Anna \u00b7 0001-1 \u00b7 fuld plade"})");
+    bodies.push_back(R"({"name":"Anna · 0001-1 · fuld plade"})");
+    bodies.push_back(R"({"name":"Anna \u30fb 0001-1 \u30fb fuld plade"})");
     for (const auto& body : bodies) EXPECT_EQ(claim("123456", body).status, 400) << body.substr(0, 60);
     EXPECT_EQ(claim("12345", R"({"name":"Anna"})").status, 400);
     EXPECT_EQ(players("123456"), "[]");

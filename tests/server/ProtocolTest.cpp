@@ -92,7 +92,7 @@ TEST_P(Protocol, BankoGetListsOnlyThatGamesPlayerRecords) {
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0]["GameNO"], "123456");
     EXPECT_EQ(one[0]["Info1"], "!!BANKO!!");
-    EXPECT_EQ(one[0]["Info2"], "Anna");
+    EXPECT_EQ(one[0]["Info2"], "Anna · uden plade");
     ASSERT_TRUE(one[0]["ID"].is_string());
 
     ASSERT_EQ(client->post("/api/games/222222/claims", R"({"name":"Other hall"})").status, 201);
@@ -109,7 +109,7 @@ TEST_P(Protocol, BankoGetListsOnlyThatGamesPlayerRecords) {
         EXPECT_EQ(record["GameNO"], "123456");
         names.push_back(record["Info2"]);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Anna", "Bo", "S\xC3\xB8ren"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Anna · uden plade", "Bo · uden plade", "S\xC3\xB8ren · uden plade"}));
     EXPECT_NE(several[0]["ID"], several[1]["ID"]);
 
     // BankoDeleteInfo clears this game's records only.

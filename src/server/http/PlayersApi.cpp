@@ -64,7 +64,7 @@ void PlayersApi::claim(const std::string& gameNo, const Request& request, Respon
     if (it != body.end() && it->is_string()) name = claimName(it->get_ref<const std::string&>());
     if (!name)
         return respond(jsonReply(
-            400, R"({"error":"name must be 1 to 40 printable characters, one of them visible, without & = % + or format characters"})"));
+            400, R"({"error":"name must be 1 to 40 printable characters, one of them visible, without & = % +, middle dots or format characters"})"));
     NamedCard named = namedCard(body);
     if (named.refusal) return respond(std::move(*named.refusal));
 

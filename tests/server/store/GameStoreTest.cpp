@@ -89,7 +89,7 @@ TYPED_TEST(GameStoreTest, AClaimNeedsAGameAndEachCommandHasItsResult) {
                                    AddClaim{"222222", "Cy"}});
     EXPECT_EQ(resultsOf(batch), (std::vector<CommandResult>{CommandResult::noSuchGame, CommandResult::done,
                                                             CommandResult::done, CommandResult::noSuchGame}));
-    EXPECT_EQ(shoutsOf(store, "123456"), (std::vector<Shout>{{"123456", "!!BANKO!!", "Anna"}}));
+    EXPECT_EQ(shoutsOf(store, "123456"), (std::vector<Shout>{{"123456", "!!BANKO!!", "Anna · uden plade"}}));
     commitAll(store, {DeletePlayers{"123456"}});
     EXPECT_TRUE(shoutsOf(store, "123456").empty());
 }
@@ -135,11 +135,12 @@ TYPED_TEST(GameStoreTest, AClaimsCardIsJudgedOnTheNumbersCalledInItsTransaction)
         EXPECT_TRUE(stored.ends_with(" · " + outcome.verdict->text)) << c.name;
     }
 
-    // Without a card only the name goes in; a claim for a game without record has no verdict.
-    auto last = commitAll(store, {AddClaim{"123456", "Fie"}, AddClaim{"654321", "Gus", card}});
+    // Without a card the name goes in with the words for no card; a claim for a game without
+    // record has no verdict.
+    auto last = commitAll(store, {AddClaim{"123456", "Fie", std::nullopt, HallLanguage::norwegian}, AddClaim{"654321", "Gus", card}});
     EXPECT_EQ(last.outcomes, (std::vector<CommandOutcome>{{CommandResult::done, std::nullopt},
                                                           {CommandResult::noSuchGame, std::nullopt}}));
-    EXPECT_EQ(shoutsOf(store, "123456").back().info2, "Fie");
+    EXPECT_EQ(shoutsOf(store, "123456").back().info2, "Fie · uten brett");
 }
 
 // A transaction given up, after any number of its commands, leaves no trace, and the next

@@ -65,7 +65,7 @@ Status MemoryGameStore::apply(const Command& command) {
                 auto game = w.games.find(c.gameNo);
                 if (game == w.games.end()) return CommandResult::noSuchGame;
                 verdict = judgeClaim(c.card, c.language, game->second.record.called);
-                w.players.push_back({w.nextPlayerId++, c.gameNo, "!!BANKO!!", claimRecordText(c.name, verdict)});
+                w.players.push_back({w.nextPlayerId++, c.gameNo, "!!BANKO!!", claimRecordText(c.name, verdict, c.language)});
                 return CommandResult::done;
             },
             [&](const ProbeStore&) { return CommandResult::done; },

@@ -173,7 +173,7 @@ Status SqliteGameStore::apply(const Command& command) {
                     while (q->step()) called.push_back(static_cast<int>(q->integer(0)));
                 }
                 verdict = judgeClaim(a.card, a.language, called);
-                s.addClaim.bind(1, a.gameNo).bind(2, claimRecordText(a.name, verdict)).run();
+                s.addClaim.bind(1, a.gameNo).bind(2, claimRecordText(a.name, verdict, a.language)).run();
                 if (sqlite3_changes(db) > 0) return CommandResult::done;
                 verdict.reset();
                 return CommandResult::noSuchGame;
