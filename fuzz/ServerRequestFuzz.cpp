@@ -83,7 +83,8 @@ struct Server {
 
 // One request through the router and the writer, then the checks of its answer.
 void exchange(Server& server, const Endpoint& endpoint, const std::string& body) {
-    Request request{endpoint.method, endpoint.path ? endpoint.path : body, endpoint.path ? body : "", "192.0.2.7"};
+    // From this machine: the callers' built-in secret is taken from no other client.
+    Request request{endpoint.method, endpoint.path ? endpoint.path : body, endpoint.path ? body : "", "127.0.0.1"};
     int answers = 0;
     Reply reply;
     server.router.handle(request, [&](Reply r) {
