@@ -36,8 +36,8 @@ SharedState::SharedState(const Options& options, const ConnectionLimits::Caps& c
           *store_, [hub = hub_.get()](Revision revision, const std::vector<std::string>& games) { hub->changed(revision, games); })),
       limits_(std::move(limits)),
       cards_(hallCards(options.players)),
-      players_(std::make_unique<PlayersApi>(PlayersApi::Setup{*writer_, *limits_.claims, *limits_.lookups, cards_.get(),
-                                                              options.players.language, options.players.publicUrl})),
+      players_(std::make_unique<PlayersApi>(
+          PlayersApi::Setup{*writer_, limits_, cards_.get(), options.players.language, options.players.publicUrl})),
       site_(std::make_unique<SiteFiles>(options.siteDir)),
       secret_(std::make_unique<SecretCheck>(options.secret)),
       // Five wrong secrets come free (a caller being set up); after that one try a second.

@@ -21,12 +21,7 @@ bool ipv6LoopbackAvailable() {
     return !ec;
 }
 
-class PlayersApi : public StoreServerFixture {
-protected:
-    HttpResult claim(const std::string& gameNo, const std::string& body) {
-        return client->request("POST", "/api/games/" + gameNo + "/claims", body, {{"Content-Type", "application/json"}});
-    }
-};
+class PlayersApi : public StoreServerFixture {};
 
 TEST_P(PlayersApi, GameStateIsJsonOr404) {
     auto missing = client->get("/api/games/123456");
@@ -96,14 +91,14 @@ TEST_P(PlayersApi, ClaimsAreLimitedPerAddressAndName) {
     EXPECT_EQ(claim("123456", R"({"name":"  Anna "})").status, 429) << "the name as stored, trimmed";
     EXPECT_EQ(claim("123456", R"({"name":"Anne"})").status, 201);
     HttpClient neighbour(server->port(), "", Route{"127.0.0.1", "127.0.0.2"});
-    EXPECT_EQ(neighbour.request("POST", "/api/games/123456/claims", R"({"name":"Anna"})").status, 201)
+    EXPECT_EQ(claim("123456", R"({"name":"Anna"})", {}, &neighbour).status, 201)
         << "Anna at another address";
     EXPECT_EQ(json::parse(players("123456")).size(), 307u);
 }
 
 TEST_P(PlayersApi, BehindATrustedProxyTheLimitIsPerPlayerAddress) {
     auto claimFrom = [&](const std::string& address) {
-        return client->request("POST", "/api/games/123456/claims", R"({"name":"Anna"})", {{"X-Real-IP", address}});
+        return claim("123456", R"({"name":"Anna"})", {{"X-Real-IP", address}});
     };
     // Without --trust-proxy the header is ignored: all six come from 127.0.0.1.
     write("Spil i gang", "12", "123456", "20:01:00", "");
@@ -124,11 +119,48 @@ TEST_P(PlayersApi, BehindATrustedProxyOnlyAnAddressNamesTheClient) {
     write("Spil i gang", "12", "123456", "20:01:00", "");
     const std::vector<std::string> notAddresses{"player-1", "10.0.0.1, 10.0.0.2", "", "10.0.0.256", "::1::2"};
     for (const auto& text : notAddresses)
-        EXPECT_EQ(client->request("POST", "/api/games/123456/claims", R"({"name":"Anna"})", {{"X-Real-IP", text}}).status, 201)
+        EXPECT_EQ(claim("123456", R"({"name":"Anna"})", {{"X-Real-IP", text}}).status, 201)
             << text;
-    EXPECT_EQ(client->request("POST", "/api/games/123456/claims", R"({"name":"Anna"})", {{"X-Real-IP", "garbage"}}).status, 429)
+    EXPECT_EQ(claim("123456", R"({"name":"Anna"})", {{"X-Real-IP", "garbage"}}).status, 429)
         << "all of them came from the proxy's own budget";
-    EXPECT_EQ(client->post("/api/games/123456/claims", R"({"name":"Anna"})").status, 429);
+    EXPECT_EQ(claim("123456", R"({"name":"Anna"})").status, 429);
+}
+
+// A claim is JSON, said so in its Content-Type: what a form or a "simple" cross-site request can
+// send (text/plain, form encodings) is refused, so no other web site can post a claim from a
+// player's browser.
+TEST_P(PlayersApi, AClaimMustComeAsJson) {
+    write("Spil i gang", "12", "123456", "20:01:00", "");
+    const std::string body = R"({"name":"Anna"})";
+    for (const char* type : {"text/plain", "text/plain;charset=UTF-8", "application/x-www-form-urlencoded",
+                             "multipart/form-data; boundary=x", "application/jsonp", "application/json-seq"}) {
+        auto refused = client->request("POST", "/api/games/123456/claims", body, {{"Content-Type", type}});
+        EXPECT_EQ(refused.status, 415) << type;
+        EXPECT_EQ(refused.headers["content-type"].rfind("application/json", 0), 0u) << type;
+    }
+    EXPECT_EQ(client->post("/api/games/123456/claims", body).status, 415) << "no Content-Type at all";
+    EXPECT_EQ(players("123456"), "[]");
+    for (const char* type : {"application/json", "application/json; charset=utf-8", "Application/JSON"})
+        EXPECT_EQ(client->request("POST", "/api/games/123456/claims", body, {{"Content-Type", type}}).status, 201) << type;
+}
+
+// Claims under ever new names from one address: the address has a cap of its own, sized for a
+// hall behind one NAT address, and the caller's poll carries a game's newest records only.
+TEST_P(PlayersApi, AFloodOfClaimsFromOneAddressIsCappedAndThePollStaysBounded) {
+    write("Spil i gang", "12", "123456", "20:01:00", "");
+    for (int i = 0; i < 600; ++i)
+        ASSERT_EQ(claim("123456", R"({"name":"Flood )" + std::to_string(i) + R"("})").status, 201) << i;
+    auto refused = claim("123456", R"({"name":"Flood 600"})");
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_NE(refused.body.find("your address"), std::string::npos) << refused.body;
+    EXPECT_EQ(refused.headers["retry-after"], "60");
+    HttpClient neighbour(server->port(), "", Route{"127.0.0.1", "127.0.0.2"});
+    EXPECT_EQ(claim("123456", R"({"name":"Anna"})", {}, &neighbour).status, 201) << "another address";
+
+    auto records = json::parse(players("123456"));
+    ASSERT_EQ(records.size(), 500u) << "the newest 500";
+    EXPECT_EQ(records.front()["Info2"], "Flood 101 · uden plade");
+    EXPECT_EQ(records.back()["Info2"], "Anna · uden plade");
 }
 
 // One IPv6 network (/64) is one client for the limit: its addresses are the client's to pick.
@@ -136,7 +168,7 @@ TEST_P(PlayersApi, IPv6ClientsAreLimitedPerSlash64) {
     startServer({"--trust-proxy"}, withHallSecret());
     write("Spil i gang", "12", "123456", "20:01:00", "");
     auto claimFrom = [&](const std::string& address) {
-        return client->request("POST", "/api/games/123456/claims", R"({"name":"Anna"})", {{"X-Real-IP", address}}).status;
+        return claim("123456", R"({"name":"Anna"})", {{"X-Real-IP", address}}).status;
     };
     for (int i = 1; i <= 5; ++i) EXPECT_EQ(claimFrom("2001:db8:1:2::" + std::to_string(i)), 201);
     EXPECT_EQ(claimFrom("2001:db8:1:2:ffff:ffff:ffff:ffff"), 429);
@@ -155,7 +187,7 @@ TEST_P(PlayersApi, TrustProxyWorksOnIPv6AndMappedListeners) {
         startServer({"--trust-proxy", "--listen", listen, "--access-log", log}, withHallSecret());
         write("Spil i gang", "12", "123456", "20:01:00", "");
         auto claimFrom = [&](const std::string& address) {
-            return client->request("POST", "/api/games/123456/claims", R"({"name":"Anna"})", {{"X-Real-IP", address}}).status;
+            return claim("123456", R"({"name":"Anna"})", {{"X-Real-IP", address}}).status;
         };
         for (int i = 0; i < 5; ++i) EXPECT_EQ(claimFrom(players + "1"), 201) << listen;
         EXPECT_EQ(claimFrom(players + "1"), 429) << listen;

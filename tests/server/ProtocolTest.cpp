@@ -87,7 +87,7 @@ TEST_P(Protocol, BankoGetListsOnlyThatGamesPlayerRecords) {
     write("Spil i gang", "1", "222222", "20:00:00", "");
     EXPECT_EQ(players("123456"), "[]");
 
-    ASSERT_EQ(client->post("/api/games/123456/claims", R"({"name":"Anna"})").status, 201);
+    ASSERT_EQ(claim("123456", R"({"name":"Anna"})").status, 201);
     auto one = json::parse(players("123456"));
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0]["GameNO"], "123456");
@@ -95,9 +95,9 @@ TEST_P(Protocol, BankoGetListsOnlyThatGamesPlayerRecords) {
     EXPECT_EQ(one[0]["Info2"], "Anna · uden plade");
     ASSERT_TRUE(one[0]["ID"].is_string());
 
-    ASSERT_EQ(client->post("/api/games/222222/claims", R"({"name":"Other hall"})").status, 201);
-    ASSERT_EQ(client->post("/api/games/123456/claims", R"({"name":"Bo"})").status, 201);
-    ASSERT_EQ(client->post("/api/games/123456/claims", R"({"name":"S\u00f8ren"})").status, 201);
+    ASSERT_EQ(claim("222222", R"({"name":"Other hall"})").status, 201);
+    ASSERT_EQ(claim("123456", R"({"name":"Bo"})").status, 201);
+    ASSERT_EQ(claim("123456", R"({"name":"S\u00f8ren"})").status, 201);
     auto reply = post("BankoGet.php", "item1=123456");
     EXPECT_EQ(reply.headers["content-type"].rfind("application/json", 0), 0u);
     auto several = json::parse(reply.body);
@@ -141,7 +141,7 @@ TEST_P(Protocol, TextsAreKeptAsTheUtf8TheyArriveIn) {
 
 TEST_P(Protocol, AWrongOrMissingSecretIsRefusedAndNothingIsStored) {
     write("Start", "5", "123456", "20:00:00", "kept");
-    client->post("/api/games/123456/claims", R"({"name":"Anna"})");
+    claim("123456", R"({"name":"Anna"})");
     const json before = *game("123456");
     const std::string playersBefore = players("123456");
     struct Case {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,6 +95,12 @@ protected:
         return nlohmann::json::parse(r.body);
     }
     std::string players(const std::string& gameNo) { return post("BankoGet.php", "item1=" + gameNo).body; }
+    // A player's claim as the page sends it, as JSON; headers go with it (X-Real-IP, say).
+    HttpResult claim(const std::string& gameNo, const std::string& body, std::map<std::string, std::string> headers = {},
+                     HttpClient* from = nullptr) {
+        headers.emplace("Content-Type", "application/json");
+        return (from ? *from : *client).request("POST", "/api/games/" + gameNo + "/claims", body, headers);
+    }
 
     // A self-signed certificate for 127.0.0.1 in the fixture's folder; returns {cert, key}.
     std::pair<std::string, std::string> makeCertificate() {

@@ -173,6 +173,8 @@ private:
         if (auto host = message.find(http::field::host); host != message.end())
             request.host = std::string(host->value().data(), host->value().size());
         request.tls = std::is_same_v<Stream, TlsStream>;
+        if (auto type = message.find(http::field::content_type); type != message.end())
+            request.contentType = std::string(type->value().data(), type->value().size());
         request.body = std::move(message.body());
         // Behind a trusted proxy the client is whoever it names, but only as an IP literal:
         // any other text would give a client a fresh key for the limits at will.

@@ -94,6 +94,25 @@ TYPED_TEST(GameStoreTest, AClaimNeedsAGameAndEachCommandHasItsResult) {
     EXPECT_TRUE(shoutsOf(store, "123456").empty());
 }
 
+// Every poll of the caller carries all of a game's records, so a game keeps its newest 500;
+// another game's are not touched.
+TYPED_TEST(GameStoreTest, AGameKeepsItsNewestPlayerRecords) {
+    GameStore& store = *this->store;
+    commitAll(store, {WriteGame{"123456", "Spil", "5", "20:00:00", ""}, WriteGame{"222222", "Spil", "5", "20:00:00", ""},
+                      AddClaim{"222222", "Other hall"}});
+    std::vector<Command> claims;
+    for (std::size_t i = 0; i < kPlayerRecordsKept + 5; ++i) claims.push_back(AddClaim{"123456", "P" + std::to_string(i)});
+    // In batches of several claims, as the writer gathers them.
+    for (std::size_t first = 0; first < claims.size(); first += 101)
+        commitAll(store, std::vector<Command>(claims.begin() + static_cast<long>(first),
+                                              claims.begin() + static_cast<long>(std::min(first + 101, claims.size()))));
+    const auto shouts = shoutsOf(store, "123456");
+    ASSERT_EQ(shouts.size(), kPlayerRecordsKept);
+    EXPECT_EQ(shouts.front().info2, "P5 · uden plade");
+    EXPECT_EQ(shouts.back().info2, "P504 · uden plade");
+    EXPECT_EQ(shoutsOf(store, "222222").size(), 1u);
+}
+
 // A claim that names a card is judged on the numbers called in its own transaction: a draw
 // committed with it in the same batch counts, a draw after it does not, and a new game's "00"
 // before it leaves nothing called. The record and the outcome carry the same verdict.
