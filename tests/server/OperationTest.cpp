@@ -141,6 +141,19 @@ TEST_F(Operation, SecretComesFromTheEnvironmentOrAFile) {
     EXPECT_EQ(server->output().find("fromfile22"), std::string::npos) << "the secret is never printed";
 }
 
+// Read once, the secret and the card key leave the server's environment, which whatever it
+// starts would inherit and /proc shows.
+TEST_F(Operation, TheSecretAndTheCardKeyLeaveTheEnvironment) {
+    const std::string cardKey = "environment-card-key-0123456789";
+    startServer({}, {"BANKO_SECRET=hallsecret1", "BANKO_CARD_KEY=" + cardKey, "BANKO_OTHER=stays"});
+    EXPECT_EQ(post("BankoDelete.php", deleteBody("123456", "hallsecret1")).body, "1") << "the secret was read";
+    EXPECT_NE(server->output().find("card key loaded"), std::string::npos);
+    const std::string environment = readFile("/proc/" + std::to_string(server->pid()) + "/environ");
+    EXPECT_NE(environment.find("BANKO_OTHER=stays"), std::string::npos) << "the environment is readable";
+    EXPECT_EQ(environment.find("hallsecret1"), std::string::npos);
+    EXPECT_EQ(environment.find(cardKey), std::string::npos);
+}
+
 TEST_F(Operation, AccessLogHasOneLinePerRequestAndNoSecret) {
     std::string log = dir.file("access.log");
     startServer({"--access-log", log});
