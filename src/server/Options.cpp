@@ -97,9 +97,10 @@ std::string usage() {
            "  --sync normal|full     normal: an answered write survives a killed server;\n"
            "                         full: also a power loss, at a higher cost (default normal);\n"
            "                         on PostgreSQL every commit is flushed (synchronous_commit on)\n"
-           "  --trust-proxy          behind a proxy on this machine: the client address for the\n"
-           "                         limits and the log comes from X-Real-IP on loopback connections\n"
-           "                         (needs a secret of the hall's own)\n"
+           "  --trust-proxy [ADDR]   behind a proxy: the client address for the limits and the log\n"
+           "                         comes from X-Real-IP on connections from ADDR, the proxy's own\n"
+           "                         address, or without it from any loopback address (needs a\n"
+           "                         secret of the hall's own)\n"
            "  --max-connections N    open connections at most (default: what the open-file limit\n"
            "                         leaves room for)\n"
            "  --max-connections-per-address N\n"
@@ -125,6 +126,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         if (name == "--version") return {std::nullopt, 0, versionText("banko-server")};
         if (name == "--trust-proxy") {
             o.trustProxy = true;
+            // An address after it names the proxy, so that no other process may name a client.
+            if (i + 1 < args.size())
+                if (auto proxy = canonicalAddress(args[i + 1])) {
+                    o.trustedProxy = std::move(*proxy);
+                    ++i;
+                }
             continue;
         }
         if (i + 1 >= args.size()) return failure("missing value for " + name);

@@ -141,6 +141,31 @@ TEST_F(Operation, SecretComesFromTheEnvironmentOrAFile) {
     EXPECT_EQ(server->output().find("fromfile22"), std::string::npos) << "the secret is never printed";
 }
 
+// Behind --trust-proxy every loopback connection may name its client, so a local process could
+// name a new one with each wrong secret and never be slowed down. Naming the proxy's address
+// narrows that to the proxy: any other process counts as itself.
+TEST_F(Operation, ANamedProxyAloneMayNameTheClient) {
+    startServer({"--trust-proxy", "127.0.0.2"}, withHallSecret());
+    // Twenty wrong secrets at once, each naming another client; the statuses they got.
+    auto guessesVia = [&](const Route& route) {
+        std::vector<std::thread> guesses;
+        std::vector<int> statuses(20);
+        for (int i = 0; i < 20; ++i)
+            guesses.emplace_back([&, i] {
+                HttpClient own(server->port(), {}, route);
+                statuses[i] = own.request("POST", kSpille + "BankoDelete.php", deleteBody("123456", "wrong"),
+                                          {{"X-Real-IP", "198.51.100." + std::to_string(i)}}).status;
+            });
+        for (auto& t : guesses) t.join();
+        return statuses;
+    };
+    auto local = guessesVia(Route{"127.0.0.1", "127.0.0.1"});
+    EXPECT_EQ(std::count(local.begin(), local.end(), 403), 5) << "a local process is one client, whatever it names";
+    EXPECT_EQ(std::count(local.begin(), local.end(), 429), 15);
+    auto proxied = guessesVia(Route{"127.0.0.1", "127.0.0.2"});
+    EXPECT_EQ(std::count(proxied.begin(), proxied.end(), 403), 20) << "the proxy's players count as themselves";
+}
+
 // Read once, the secret and the card key leave the server's environment, which whatever it
 // starts would inherit and /proc shows.
 TEST_F(Operation, TheSecretAndTheCardKeyLeaveTheEnvironment) {

@@ -178,7 +178,7 @@ private:
         request.body = std::move(message.body());
         // Behind a trusted proxy the client is whoever it names, but only as an IP literal:
         // any other text would give a client a fresh key for the limits at will.
-        if (state_->trustProxy() && peer_.loopback) {
+        if (state_->isTrustedProxy(peer_.address, peer_.loopback)) {
             auto realIp = message.find("X-Real-IP");
             if (realIp != message.end())
                 if (auto address = canonicalAddress(std::string_view(realIp->value().data(), realIp->value().size())))
