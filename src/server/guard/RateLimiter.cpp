@@ -40,7 +40,8 @@ bool RateLimiter::allow(const std::string& client, std::string_view what, Clock:
         ++count->second;
         uses = &recent_.use(key, [] { return Uses{}; });
     }
-    uses->erase(uses->begin(), std::find_if(uses->begin(), uses->end(), [&](Clock::time_point at) { return now - at < window_; }));
+    auto inWindow = [&](Clock::time_point at) { return now - at < window_; };
+    uses->erase(uses->begin(), std::find_if(uses->begin(), uses->end(), inWindow));
     if (uses->size() >= limit_) return false;
     uses->push_back(now);
     return true;
