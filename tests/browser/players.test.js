@@ -262,10 +262,10 @@ test('BANKO sends the name and the chosen card, and the verdict reaches the page
   const choices = await page.$$eval('[name="card"]', (inputs) => inputs.map((i) => [i.parentElement.textContent, i.checked]));
   assert.deepEqual(choices, [['0012-1 · 1 række', true], ['Uden plade', false]]);
   await page.click('[data-role="send"]');
-  assert.equal(await claimError(), 'Skriv dit navn: højst 40 tegn og ingen & = % +.');
+  assert.equal(await claimError(), 'Skriv dit navn: højst 40 tegn og ingen & = % + ·.');
   await page.fill('[name="name"]', 'Anna & Bo');
   await page.click('[data-role="send"]');
-  assert.equal(await claimError(), 'Skriv dit navn: højst 40 tegn og ingen & = % +.');
+  assert.equal(await claimError(), 'Skriv dit navn: højst 40 tegn og ingen & = % + ·.');
   assert.deepEqual(await caller.playerRecords(), [], 'nothing was sent');
 
   await page.fill('[name="name"]', '  Anna ');
@@ -285,7 +285,7 @@ test('BANKO sends the name and the chosen card, and the verdict reaches the page
   await page.click('[data-role="send"]');
   await eventually(async () => assert.equal(await page.isVisible('[data-role="claim-result"]'), true));
   assert.equal(await page.isVisible('[data-role="verdict"]'), false);
-  assert.equal((await caller.playerRecords()).at(-1).Info2, 'Anna');
+  assert.equal((await caller.playerRecords()).at(-1).Info2, 'Anna · uden plade');
   await page.click('[data-role="claim-result"] button');
 
   // A card kept with a code that is not its own (a slip kept in the browser): the shout still

@@ -34,6 +34,8 @@ test('a claim name is 1 to 40 characters without the caller\'s separators', () =
     ['Anna', 'Anna'], ['  Anna  ', 'Anna'], ['Åse Østergård', 'Åse Østergård'], ['x'.repeat(40), 'x'.repeat(40)],
     ['æ'.repeat(40), 'æ'.repeat(40)], ['x'.repeat(41), null], ['', null], ['   ', null],
     ['Anna & Bo', null], ['a=b', null], ['50%', null], ['1+1', null], ['tab\there', null],
+    // The middle dot and its look-alikes part the name from the server's verdict.
+    ['Anna · 0001-1 · fuld plade', null], ['Anna \u2022 x', null], ['Anna \u30fb x', null], ['Anna \uff65 x', null],
   ];
   for (const [typed, name] of cases) assert.equal(claimName(typed), name, JSON.stringify(typed));
 });

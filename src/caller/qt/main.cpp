@@ -4,8 +4,11 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "caller/qt/CallerApp.h"
 #include "caller/qt/CallerOptions.h"
@@ -55,8 +58,11 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(BANKO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(BANKO_APP_ID));
 
+    // Read once and dropped: the browser and the speech this program starts would inherit it.
+    const std::optional<std::string> environmentSecret = banko::secretFromEnvironment();
+    ::unsetenv("BANKO_SECRET");
     const banko::Expected<banko::ServerConfig> server = banko::makeServerConfig(
-        {toStd(options.serverUrl), toStd(options.siteUrl), toStd(options.secretFile)}, banko::secretFromEnvironment());
+        {toStd(options.serverUrl), toStd(options.siteUrl), toStd(options.secretFile)}, environmentSecret);
     if (!server) {
         std::cerr << "banko-caller: " << server.error() << '\n';
         return 2;

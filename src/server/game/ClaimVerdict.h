@@ -42,9 +42,10 @@ ClaimVerdict judgeClaimedCard(const ClaimedCard& card, HallLanguage language, st
 std::optional<ClaimVerdict> judgeClaim(const std::optional<ClaimedCard>& card, HallLanguage language,
                                        std::span<const int> called);
 
-// The record's text: the name, then " · " and the verdict's text when the claim named a card
-// ("Anna · 0012-3 · fuld plade"); the name alone without one.
-std::string claimRecordText(std::string_view name, const std::optional<ClaimVerdict>& verdict);
+// The record's text: the name, " · " and the verdict's text when the claim named a card
+// ("Anna · 0012-3 · fuld plade"), else the words for no card ("Anna · uden plade"), so that the
+// record always ends in what the server made of the claim.
+std::string claimRecordText(std::string_view name, const std::optional<ClaimVerdict>& verdict, HallLanguage language);
 
 // The claim's answer for the player's page: {"verdict":{"card":"0012-3","rows":1,"text":"0012-3 · 1 række"}}
 // (rows null for a wrong code), or {"verdict":null} without a card.
