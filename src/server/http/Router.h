@@ -1,6 +1,7 @@
 // Maps each request to its handler: the caller's protocol, the players' API, the site pages.
 #pragma once
 
+#include "protocol/Endpoints.h"
 #include "server/game/FormBody.h"
 #include "server/http/HttpTypes.h"
 
@@ -30,7 +31,9 @@ public:
     void handle(const Request& request, Respond respond);
 
 private:
-    void callerPost(const std::string& endpoint, const Request& request, Respond& respond);
+    // A post of the callers' protocol: checked, then stored through the writer or read.
+    void callerPost(protocol::Endpoint endpoint, const Request& request, Respond& respond);
+    void playerRecords(const std::string& gameNo, Respond& respond);
     void gameState(const std::string& gameNo, Respond& respond);
     void health(Respond& respond);
     // Nothing when the form's secretWord is right; otherwise the refusal to send.
