@@ -27,9 +27,9 @@
 #include "server/http/PlayersApi.h"
 #include "server/http/Router.h"
 #include "server/http/SiteFiles.h"
-#include "server/store/FaultInjectingStore.h"
+#include "server/support/FaultInjectingStore.h"
 #include "server/store/GroupCommitWriter.h"
-#include "server/store/memory/MemoryGameStore.h"
+#include "server/support/MemoryGameStore.h"
 
 namespace {
 

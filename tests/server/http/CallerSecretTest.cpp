@@ -1,7 +1,7 @@
 // The callers' secret at the router: the built-in one, which is public, serves clients on this
 // machine only, also when a proxy names the client.
 #include "server/store/RouterRig.h"
-#include "server/store/memory/MemoryGameStore.h"
+#include "server/support/MemoryGameStore.h"
 
 #include <gtest/gtest.h>
 

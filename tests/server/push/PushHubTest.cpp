@@ -1,8 +1,8 @@
 // The push hub: each change read once, its event shared by every follower of the game, on their own threads.
 #include "server/push/PushHub.h"
 
-#include "server/store/FaultInjectingStore.h"
-#include "server/store/memory/MemoryGameStore.h"
+#include "server/support/FaultInjectingStore.h"
+#include "server/support/MemoryGameStore.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>

@@ -3,7 +3,7 @@
 
 #include "server/ServerProcess.h"
 #include "server/store/GameStore.h"
-#include "server/store/memory/MemoryGameStore.h"
+#include "server/support/MemoryGameStore.h"
 #include "server/store/postgres/PostgresGameStore.h"
 #include "server/store/sqlite/SqliteGameStore.h"
 #include "server/support/PostgresEnvironment.h"

@@ -1,5 +1,5 @@
 // A complete game store in memory: for tests and the fuzzer, where no file should be needed.
-#include "server/store/memory/MemoryGameStore.h"
+#include "server/support/MemoryGameStore.h"
 
 #include "server/game/Overloaded.h"
 #include "server/game/Validation.h"
