@@ -1,8 +1,8 @@
 // A complete game store in memory: for tests and the fuzzer, where no file should be needed.
 #include "server/support/MemoryGameStore.h"
 
+#include "server/game/GameRules.h"
 #include "server/game/Overloaded.h"
-#include "server/game/Validation.h"
 
 #include <algorithm>
 
@@ -21,60 +21,58 @@ Status MemoryGameStore::apply(const Command& command) {
     if (!working_) return Status::failure("no transaction open");
     Contents& w = *working_;
     const Revision next = w.revision + 1;
-    auto changed = [&](const std::string& gameNo) {
-        if (std::find(changed_.begin(), changed_.end(), gameNo) == changed_.end()) changed_.push_back(gameNo);
-    };
+    const Effect effect = effectOf(command);
     std::optional<ClaimVerdict> verdict;
-    CommandResult result = std::visit(
+    const bool touched = std::visit(
         Overloaded{
-            [&](const WriteGame& c) {
-                StoredGame& g = w.games[c.gameNo];
-                g.record.gameNo = c.gameNo;
-                g.record.status = c.status;
-                g.record.lastNumber = c.lastNumber;
-                g.record.timeText = c.timeText;
-                g.record.message = c.message;
-                if (c.lastNumber == "00") g.record.called.clear();
-                else if (auto number = calledNumber(c.lastNumber)) g.record.called.push_back(*number);
+            [&](const SetRecord& s) {
+                StoredGame& g = w.games[s.gameNo];
+                g.record.gameNo = s.gameNo;
+                g.record.status = s.status;
+                g.record.lastNumber = s.lastNumber;
+                g.record.timeText = s.timeText;
+                g.record.message = s.message;
+                applyCalled(g.record.called, s.called);
                 g.revision = next;
-                changed(c.gameNo);
-                return CommandResult::done;
+                return true;
             },
-            [&](const UpdateGame& c) {
-                auto [it, created] = w.games.try_emplace(c.gameNo);
+            [&](const AmendRecord& a) {
+                auto [it, created] = w.games.try_emplace(a.gameNo);
                 GameRecord& r = it->second.record;
-                if (!created && r.status == c.status && r.lastNumber == c.lastNumber && r.message == c.message)
-                    return CommandResult::done;
-                r.gameNo = c.gameNo;
-                r.status = c.status;
-                r.lastNumber = c.lastNumber;
-                r.message = c.message;
+                if (!created && !amends(r, a)) return false;
+                r.gameNo = a.gameNo;
+                r.status = a.status;
+                r.lastNumber = a.lastNumber;
+                r.message = a.message;
                 it->second.revision = next;
-                changed(c.gameNo);
-                return CommandResult::done;
+                return true;
             },
-            [&](const DeleteGame& c) {
-                if (w.games.erase(c.gameNo) > 0) changed(c.gameNo);
-                return CommandResult::done;
+            [&](const RemoveGame& r) { return w.games.erase(r.gameNo) > 0; },
+            [&](const RemovePlayers& r) {
+                std::erase_if(w.players, [&](const PlayerRecord& p) { return p.gameNo == r.gameNo; });
+                return true;
             },
-            [&](const DeletePlayers& c) {
-                std::erase_if(w.players, [&](const PlayerRecord& p) { return p.gameNo == c.gameNo; });
-                return CommandResult::done;
-            },
-            [&](const AddClaim& c) {
-                auto game = w.games.find(c.gameNo);
-                if (game == w.games.end()) return CommandResult::noSuchGame;
-                verdict = judgeClaim(c.card, c.language, game->second.record.called);
-                w.players.push_back({w.nextPlayerId++, c.gameNo, "!!BANKO!!", claimRecordText(c.name, verdict, c.language)});
-                auto ofGame = [&](const PlayerRecord& p) { return p.gameNo == c.gameNo; };
+            [&](const RecordClaim& c) {
+                const std::string& gameNo = c.claim.gameNo;
+                auto game = w.games.find(gameNo);
+                if (game == w.games.end()) return false;
+                ClaimEntry entry = claimEntry(c, game->second.record.called);
+                w.players.push_back({w.nextPlayerId++, gameNo, std::move(entry.info1), std::move(entry.info2)});
+                auto ofGame = [&](const PlayerRecord& p) { return p.gameNo == gameNo; };
                 if (static_cast<std::size_t>(std::count_if(w.players.begin(), w.players.end(), ofGame)) > kPlayerRecordsKept)
                     w.players.erase(std::find_if(w.players.begin(), w.players.end(), ofGame));
-                return CommandResult::done;
+                verdict = std::move(entry.verdict);
+                return true;
             },
-            [&](const ProbeStore&) { return CommandResult::done; },
+            [&](const TouchProbe&) { return true; },
         },
-        command);
-    outcomes_.push_back({result, std::move(verdict)});
+        effect);
+    const StepOutcome outcome = outcomeOf(effect, touched);
+    if (outcome.changedGame) {
+        const std::string& gameNo = *gameChangedBy(effect);
+        if (std::find(changed_.begin(), changed_.end(), gameNo) == changed_.end()) changed_.push_back(gameNo);
+    }
+    outcomes_.push_back({outcome.result, outcome.result == CommandResult::done ? std::move(verdict) : std::nullopt});
     return Status::success();
 }
 

@@ -1,6 +1,7 @@
 // The game store on PostgreSQL, shared by every node of a hall: one write connection, a pool for reads.
 #pragma once
 
+#include "server/game/GameRules.h"
 #include "server/store/GameStore.h"
 #include "server/store/postgres/PgConnectionPool.h"
 
@@ -62,7 +63,7 @@ private:
     // The open transaction.
     bool open_ = false;
     std::int64_t nowMs_ = 0;
-    std::vector<Command> commands_;
+    std::vector<Effect> effects_;
     Revision revision_ = 0;  // the last revision this store committed
 };
 

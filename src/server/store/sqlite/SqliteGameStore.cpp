@@ -1,8 +1,8 @@
 // The game store on SQLite: WAL mode, one write connection and a pool of read connections.
 #include "server/store/sqlite/SqliteGameStore.h"
 
+#include "server/game/GameRules.h"
 #include "server/game/Overloaded.h"
-#include "server/game/Validation.h"
 #include "server/store/sqlite/Sqlite.h"
 #include "server/store/sqlite/SqliteReader.h"
 
@@ -20,14 +20,13 @@ struct SqliteGameStore::Statements {
           rollback(c, "ROLLBACK"),
           revision(c, "SELECT revision FROM store_revision WHERE id = 1"),
           setRevision(c, "UPDATE store_revision SET revision = ?1 WHERE id = 1"),
-          // A write always counts as a change: it is a draw, a new game or a button's record.
           upsertWrite(c,
                       "INSERT INTO games(game_no, status, last_number, time_text, message, changed_at, revision) "
                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT(game_no) DO UPDATE SET "
                       "status = excluded.status, last_number = excluded.last_number, "
                       "time_text = excluded.time_text, message = excluded.message, changed_at = excluded.changed_at, "
                       "revision = excluded.revision"),
-          // An update that changes nothing leaves the row, and its revision, alone.
+          // An amendment that changes nothing leaves the row, and its revision, alone.
           upsertUpdate(c,
                        "INSERT INTO games(game_no, status, last_number, time_text, message, changed_at, revision) "
                        "VALUES (?1, ?2, ?3, '', ?4, ?5, ?6) ON CONFLICT(game_no) DO UPDATE SET "
@@ -43,7 +42,7 @@ struct SqliteGameStore::Statements {
           deleteGame(c, "DELETE FROM games WHERE game_no = ?1"),
           deletePlayers(c, "DELETE FROM banko_info WHERE game_no = ?1"),
           addClaim(c,
-                   "INSERT INTO banko_info(game_no, info1, info2) SELECT ?1, '!!BANKO!!', ?2 "
+                   "INSERT INTO banko_info(game_no, info1, info2) SELECT ?1, ?2, ?3 "
                    "WHERE EXISTS (SELECT 1 FROM games WHERE game_no = ?1)"),
           // All but the game's newest ?2 records.
           trimClaims(c,
@@ -138,61 +137,63 @@ Status SqliteGameStore::apply(const Command& command) {
     Statements& s = *statements_;
     sqlite3* db = connection_->handle();
     const Revision next = revision_ + 1;
+    const Effect effect = effectOf(command);
     std::optional<ClaimVerdict> verdict;
-    CommandResult result = std::visit(
+    const bool touched = std::visit(
         Overloaded{
-            [&](const WriteGame& w) {
+            [&](const SetRecord& w) {
                 s.upsertWrite.bind(1, w.gameNo).bind(2, w.status).bind(3, w.lastNumber).bind(4, w.timeText);
                 s.upsertWrite.bind(5, w.message).bind(6, nowMs_).bind(7, next).run();
-                if (w.lastNumber == "00") {
-                    s.clearCalled.bind(1, w.gameNo).run();
-                } else if (auto number = calledNumber(w.lastNumber)) {
-                    s.appendCalled.bind(1, w.gameNo).bind(2, std::int64_t{*number}).bind(3, w.timeText).run();
-                }
-                markChanged(w.gameNo);
-                return CommandResult::done;
+                std::visit(Overloaded{
+                               [](const KeepCalled&) {},
+                               [&](const ClearCalled&) { s.clearCalled.bind(1, w.gameNo).run(); },
+                               [&](const AppendCalled& a) {
+                                   s.appendCalled.bind(1, w.gameNo).bind(2, std::int64_t{a.number});
+                                   s.appendCalled.bind(3, w.timeText).run();
+                               },
+                           },
+                           w.called);
+                return true;
             },
-            [&](const UpdateGame& u) {
+            [&](const AmendRecord& u) {
                 s.upsertUpdate.bind(1, u.gameNo).bind(2, u.status).bind(3, u.lastNumber).bind(4, u.message);
                 s.upsertUpdate.bind(5, nowMs_).bind(6, next).run();
-                if (sqlite3_changes(db) > 0) markChanged(u.gameNo);
-                return CommandResult::done;
+                return sqlite3_changes(db) > 0;
             },
-            [&](const DeleteGame& d) {
+            [&](const RemoveGame& d) {
                 s.deleteGame.bind(1, d.gameNo).run();
                 bool hadRecord = sqlite3_changes(db) > 0;
                 s.clearCalled.bind(1, d.gameNo).run();
-                if (hadRecord) markChanged(d.gameNo);
-                return CommandResult::done;
+                return hadRecord;
             },
-            [&](const DeletePlayers& d) {
+            [&](const RemovePlayers& d) {
                 s.deletePlayers.bind(1, d.gameNo).run();
-                return CommandResult::done;
+                return true;
             },
-            [&](const AddClaim& a) {
+            [&](const RecordClaim& claim) {
                 // The called numbers as this transaction sees them, the writes before it included.
                 std::vector<int> called;
-                if (a.card && a.card->rows) {
+                if (claim.needsCalled) {
                     StatementUse q(s.called);
-                    q->bind(1, a.gameNo);
+                    q->bind(1, claim.claim.gameNo);
                     while (q->step()) called.push_back(static_cast<int>(q->integer(0)));
                 }
-                verdict = judgeClaim(a.card, a.language, called);
-                s.addClaim.bind(1, a.gameNo).bind(2, claimRecordText(a.name, verdict, a.language)).run();
-                if (sqlite3_changes(db) > 0) {
-                    s.trimClaims.bind(1, a.gameNo).bind(2, static_cast<std::int64_t>(kPlayerRecordsKept)).run();
-                    return CommandResult::done;
-                }
-                verdict.reset();
-                return CommandResult::noSuchGame;
+                ClaimEntry entry = claimEntry(claim, called);
+                s.addClaim.bind(1, claim.claim.gameNo).bind(2, entry.info1).bind(3, entry.info2).run();
+                if (sqlite3_changes(db) == 0) return false;
+                s.trimClaims.bind(1, claim.claim.gameNo).bind(2, static_cast<std::int64_t>(kPlayerRecordsKept)).run();
+                verdict = std::move(entry.verdict);
+                return true;
             },
-            [&](const ProbeStore&) {
+            [&](const TouchProbe&) {
                 s.probe.bind(1, nowMs_).run();
-                return CommandResult::done;
+                return true;
             },
         },
-        command);
-    outcomes_.push_back({result, std::move(verdict)});
+        effect);
+    const StepOutcome outcome = outcomeOf(effect, touched);
+    if (outcome.changedGame) markChanged(*gameChangedBy(effect));
+    outcomes_.push_back({outcome.result, outcome.result == CommandResult::done ? std::move(verdict) : std::nullopt});
     return connection_->takeStatus();
 }
 
