@@ -4,6 +4,7 @@
 #include "server/ServerProcess.h"
 #include "server/store/GameStore.h"
 #include "server/support/MemoryGameStore.h"
+#include "server/store/postgres/GameSchema.h"
 #include "server/store/postgres/PostgresGameStore.h"
 #include "server/store/sqlite/SqliteGameStore.h"
 #include "server/support/PostgresEnvironment.h"
@@ -40,6 +41,17 @@ struct MemoryStores {
     std::unique_ptr<GameStore> fresh() { return std::make_unique<MemoryGameStore>(); }
 };
 
+// Empties every table and restarts every sequence the schema's migrations make, so that a database
+// is as a fresh one, whatever a later migration adds.
+inline std::string emptyingStatements(std::span<const Migration> migrations) {
+    std::string sql = "TRUNCATE ";
+    const auto tables = createdNames(migrations, "TABLE");
+    for (std::size_t i = 0; i < tables.size(); ++i) sql += (i ? ", " : "") + tables[i];
+    sql += " RESTART IDENTITY";
+    for (const auto& sequence : createdNames(migrations, "SEQUENCE")) sql += "; ALTER SEQUENCE " + sequence + " RESTART";
+    return sql;
+}
+
 // On the test binary's private cluster (its PostgresEnvironment). At most two of the stores made
 // are in use at once (a store and the reference it is compared with): two databases take turns,
 // each emptied when it comes round again, which is far quicker than a database per store.
@@ -55,9 +67,7 @@ struct PostgresStores {
             auto connection = postgres::PgConnection::open(database->socketUrl());
             EXPECT_TRUE(connection.ok());
             if (connection) {
-                auto emptied = connection->execute(
-                    "TRUNCATE games, called, banko_info, deleted_games, store_probe, claim_times RESTART IDENTITY;"
-                    "ALTER SEQUENCE change_no_seq RESTART");
+                auto emptied = connection->execute(emptyingStatements(postgres::gameSchemaMigrations()));
                 EXPECT_TRUE(emptied.ok()) << emptied.error().message;
             }
         }

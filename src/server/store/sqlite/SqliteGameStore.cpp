@@ -4,7 +4,9 @@
 #include "server/game/GameRules.h"
 #include "server/game/Overloaded.h"
 #include "server/store/sqlite/Sqlite.h"
+#include "server/store/sqlite/SqliteMigrations.h"
 #include "server/store/sqlite/SqliteReader.h"
+#include "server/store/sqlite/SqliteSchema.h"
 
 #include <sqlite3.h>
 
@@ -57,39 +59,18 @@ struct SqliteGameStore::Statements {
 
 namespace {
 
-// Creates the tables, or brings those of an earlier version up to date, in one transaction,
-// so that a second process opening the same file at once waits instead of breaking it.
-void prepareSchema(SqliteConnection& c, SyncMode sync) {
+// The connection's settings, then the schema brought up to date in one transaction, so that a
+// second process opening the same file at once waits instead of breaking it.
+Status prepareSchema(SqliteConnection& c, SyncMode sync) {
     {
         Statement journal(c, "PRAGMA journal_mode = WAL");
         if (journal.step() && journal.text(0) != "wal") c.fail("the database cannot use WAL mode");
         journal.reset();
     }
     c.exec(sync == SyncMode::full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
-    c.exec("BEGIN IMMEDIATE");
-    c.exec(
-        "CREATE TABLE IF NOT EXISTS games ("
-        " game_no TEXT PRIMARY KEY, status TEXT NOT NULL, last_number TEXT NOT NULL,"
-        " time_text TEXT NOT NULL, message TEXT NOT NULL, changed_at INTEGER NOT NULL,"
-        " revision INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID;"
-        "CREATE TABLE IF NOT EXISTS called ("
-        " game_no TEXT NOT NULL, seq INTEGER NOT NULL, number INTEGER NOT NULL, time_text TEXT NOT NULL,"
-        " PRIMARY KEY (game_no, seq)) WITHOUT ROWID;"
-        "CREATE TABLE IF NOT EXISTS banko_info ("
-        " id INTEGER PRIMARY KEY AUTOINCREMENT, game_no TEXT NOT NULL, info1 TEXT NOT NULL, info2 TEXT NOT NULL);"
-        "CREATE INDEX IF NOT EXISTS banko_info_game ON banko_info(game_no, id);"
-        "CREATE TABLE IF NOT EXISTS store_probe (id INTEGER PRIMARY KEY, at INTEGER NOT NULL);"
-        "CREATE TABLE IF NOT EXISTS store_revision (id INTEGER PRIMARY KEY CHECK (id = 1), revision INTEGER NOT NULL);"
-        "INSERT OR IGNORE INTO store_revision(id, revision) VALUES (1, 0);");
-    // Databases made before games carried a revision.
-    bool hasRevision = false;
-    {
-        Statement column(c, "SELECT 1 FROM pragma_table_info('games') WHERE name = 'revision'");
-        hasRevision = column.step();
-        column.reset();
-    }
-    if (!hasRevision) c.exec("ALTER TABLE games ADD COLUMN revision INTEGER NOT NULL DEFAULT 0");
-    c.exec("COMMIT");
+    if (Status settings = c.takeStatus(); !settings.ok()) return settings;
+    auto migrated = runSqliteMigrations(c, sqliteSchemaMigrations());
+    return migrated.ok() ? Status::success() : migrated.status();
 }
 
 }  // namespace
@@ -99,7 +80,7 @@ SqliteGameStore::SqliteGameStore(const std::string& path)
 
 Result<std::unique_ptr<SqliteGameStore>> SqliteGameStore::open(const std::string& path, SyncMode sync) {
     std::unique_ptr<SqliteGameStore> store(new SqliteGameStore(path));
-    prepareSchema(*store->connection_, sync);
+    if (Status schema = prepareSchema(*store->connection_, sync); !schema.ok()) return schema;
     store->statements_ = std::make_unique<Statements>(*store->connection_);
     if (Status status = store->connection_->takeStatus(); !status.ok()) return status;
     return store;
