@@ -26,7 +26,7 @@
 #include "server/game/HallCards.h"
 #include "server/http/PlayersApi.h"
 #include "server/http/Router.h"
-#include "server/http/SiteFiles.h"
+#include "server/api/SiteFiles.h"
 #include "server/support/FaultInjectingStore.h"
 #include "server/store/GroupCommitWriter.h"
 #include "server/support/MemoryGameStore.h"

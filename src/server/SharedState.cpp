@@ -8,7 +8,7 @@
 #include "server/http/AccessLog.h"
 #include "server/http/PlayersApi.h"
 #include "server/http/Router.h"
-#include "server/http/SiteFiles.h"
+#include "server/api/SiteFiles.h"
 #include "server/push/PushHub.h"
 #include "server/store/GameStore.h"
 #include "server/store/GroupCommitWriter.h"

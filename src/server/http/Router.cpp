@@ -10,7 +10,7 @@
 #include "server/guard/SecretCheck.h"
 #include "server/guard/WrongSecretPenalty.h"
 #include "server/http/PlayersApi.h"
-#include "server/http/SiteFiles.h"
+#include "server/api/SiteFiles.h"
 #include "server/store/GameStore.h"
 #include "server/store/GroupCommitWriter.h"
 

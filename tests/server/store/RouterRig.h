@@ -7,7 +7,7 @@
 #include "server/guard/WrongSecretPenalty.h"
 #include "server/http/PlayersApi.h"
 #include "server/http/Router.h"
-#include "server/http/SiteFiles.h"
+#include "server/api/SiteFiles.h"
 #include "server/store/GroupCommitWriter.h"
 
 #include <chrono>
