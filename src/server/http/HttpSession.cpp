@@ -7,7 +7,7 @@
 #include "server/http/EventStreamSession.h"
 #include "server/http/HttpTypes.h"
 #include "server/http/ReplyBytes.h"
-#include "server/http/Router.h"
+#include "server/api/Router.h"
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>

@@ -5,8 +5,8 @@
 #include "server/guard/RateLimiter.h"
 #include "server/guard/SecretCheck.h"
 #include "server/guard/WrongSecretPenalty.h"
-#include "server/http/PlayersApi.h"
-#include "server/http/Router.h"
+#include "server/api/PlayersApi.h"
+#include "server/api/Router.h"
 #include "server/api/SiteFiles.h"
 #include "server/store/GroupCommitWriter.h"
 

@@ -1,5 +1,5 @@
 // Maps each request to its handler: the caller's protocol, the players' API, the site pages.
-#include "server/http/Router.h"
+#include "server/api/Router.h"
 
 #include "protocol/Endpoints.h"
 #include "protocol/PostCodec.h"
@@ -9,7 +9,7 @@
 #include "server/guard/ClientAddress.h"
 #include "server/guard/SecretCheck.h"
 #include "server/guard/WrongSecretPenalty.h"
-#include "server/http/PlayersApi.h"
+#include "server/api/PlayersApi.h"
 #include "server/api/SiteFiles.h"
 #include "server/store/GameStore.h"
 #include "server/store/GroupCommitWriter.h"

@@ -1,6 +1,6 @@
 // The players' requests that go beyond reading a game: claims with their verdict, card lookups
 // and the big screen's QR code.
-#include "server/http/PlayersApi.h"
+#include "server/api/PlayersApi.h"
 
 #include "server/game/FormBody.h"
 #include "server/game/HallCards.h"
