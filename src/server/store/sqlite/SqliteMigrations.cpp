@@ -23,10 +23,15 @@ int unversionedLevel(SqliteConnection& connection) {
                                                                                                                      : 1;
 }
 
-Status rolledBack(SqliteConnection& connection, Status failure) {
+// Ends the open transaction with nothing of it applied, and forgets any error held.
+void rollBack(SqliteConnection& connection) {
     (void)connection.takeStatus();
     if (connection.inTransaction()) connection.exec("ROLLBACK");
     (void)connection.takeStatus();
+}
+
+Status rolledBack(SqliteConnection& connection, Status failure) {
+    rollBack(connection);
     return failure;
 }
 
@@ -38,9 +43,14 @@ Result<int> runSqliteMigrations(SqliteConnection& connection, std::span<const Mi
 
     connection.exec("BEGIN IMMEDIATE");
     if (Status begun = connection.takeStatus(); !begun.ok()) return begun;
-    int current = static_cast<int>(queryInteger(connection, "PRAGMA user_version"));
-    if (current == 0) current = unversionedLevel(connection);
+    const int recorded = static_cast<int>(queryInteger(connection, "PRAGMA user_version"));
+    const int current = recorded == 0 ? unversionedLevel(connection) : recorded;
     if (Status read = connection.takeStatus(); !read.ok()) return rolledBack(connection, read);
+    // An up-to-date file is left exactly as it is: not even its header is written.
+    if (recorded == newest) {
+        rollBack(connection);
+        return newest;
+    }
     if (current > newest)
         return rolledBack(connection, Status::failure("the database schema is at version " + std::to_string(current) +
                                                       ", newer than this program knows (" + std::to_string(newest) +
