@@ -55,12 +55,21 @@ const std::vector<Target> targets = [] {
     return all;
 }();
 
-std::unique_ptr<KeyedLimit> limit() {
-    return std::make_unique<RateLimiter>(64, std::chrono::hours(1), RateLimiter::Bounds{16, 16});
-}
+// Time stands still and lines go nowhere: the time of day decides no answer.
+struct StillClock : Clock {
+    TimePoint now() const override { return TimePoint(std::chrono::hours(1000)); }
+    std::int64_t wallMs() const override { return 1'800'000'000'000; }
+};
+struct NoLog : Log {
+    void info(std::string_view) override {}
+    void error(std::string_view) override {}
+};
 
 // Everything the router needs, on a store that keeps its games in memory.
 struct Server {
+    StillClock clock;
+    NoLog log;
+    ServerEnv env{clock, log};
     MemoryGameStore memory;
     FaultInjectingStore store{memory};
     SecretCheck secret{"83kwzt5hn6"};
@@ -69,12 +78,15 @@ struct Server {
     // every input builds them afresh.
     WrongSecretPenalty penalty{4096, std::chrono::seconds(1), 16};
     PlayerLimits limits{limit(), limit(), limit(), limit()};
+    std::unique_ptr<KeyedLimit> limit() {
+        return std::make_unique<RateLimiter>(64, std::chrono::hours(1), clock, RateLimiter::Bounds{16, 16});
+    }
     // A hall key, so that claims naming a card are judged too.
     std::unique_ptr<HallCards> cards = HallCards::create(banko::cards::CardKey{"fuzzing-card-key-0123456789"});
     SiteFiles site{"/nonexistent"};
-    GroupCommitWriter writer{store, {}, GroupCommitWriter::Drive::byCaller};
-    PlayersApi players{{writer, limits, cards.get(), HallLanguage::danish, ""}};
-    Router router{secret, penalty, store, writer, players, site};
+    GroupCommitWriter writer{store, env, {}, GroupCommitWriter::Drive::byCaller};
+    PlayersApi players{{writer, limits, cards.get(), HallLanguage::danish, "", env}};
+    Router router{secret, penalty, store, writer, players, site, env};
     bool failing = false;
 };
 

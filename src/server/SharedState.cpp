@@ -29,23 +29,25 @@ std::unique_ptr<HallCards> hallCards(const PlayersOptions& options) {
 }  // namespace
 
 SharedState::SharedState(const Options& options, const ConnectionLimits::Caps& caps, std::unique_ptr<GameStore> store,
-                         PlayerLimits limits, std::vector<boost::asio::io_context*> contexts)
-    : store_(std::move(store)),
-      hub_(std::make_unique<PushHub>(*store_, std::move(contexts))),
+                         PlayerLimits limits, std::vector<boost::asio::io_context*> contexts, ServerEnv env)
+    : env_(env),
+      store_(std::move(store)),
+      hub_(std::make_unique<PushHub>(*store_, std::move(contexts), env)),
       // After each commit the hub hears which games changed, and publishes them.
       writer_(std::make_unique<GroupCommitWriter>(
-          *store_, [hub = hub_.get()](Revision revision, const std::vector<std::string>& games) { hub->changed(revision, games); })),
+          *store_, env,
+          [hub = hub_.get()](Revision revision, const std::vector<std::string>& games) { hub->changed(revision, games); })),
       limits_(std::move(limits)),
       cards_(hallCards(options.players)),
       players_(std::make_unique<PlayersApi>(
-          PlayersApi::Setup{*writer_, limits_, cards_.get(), options.players.language, options.players.publicUrl})),
+          PlayersApi::Setup{*writer_, limits_, cards_.get(), options.players.language, options.players.publicUrl, env})),
       site_(std::make_unique<SiteFiles>(options.siteDir)),
       secret_(std::make_unique<SecretCheck>(options.secret)),
       // Five wrong secrets come free (a caller being set up); after that one try a second.
       penalty_(std::make_unique<WrongSecretPenalty>(5, std::chrono::seconds(1))),
       accessLog_(options.accessLog.empty() ? nullptr : std::make_unique<AccessLog>(options.accessLog)),
       connections_(std::make_unique<ConnectionLimits>(caps)),
-      router_(std::make_unique<Router>(*secret_, *penalty_, *store_, *writer_, *players_, *site_)),
+      router_(std::make_unique<Router>(*secret_, *penalty_, *store_, *writer_, *players_, *site_, env)),
       trustProxy_(options.trustProxy),
       trustedProxy_(options.trustedProxy) {}
 

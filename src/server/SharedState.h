@@ -2,6 +2,7 @@
 #pragma once
 
 #include "server/Options.h"
+#include "server/env/ServerEnv.h"
 #include "server/guard/ConnectionLimits.h"
 #include "server/guard/PlayerLimits.h"
 
@@ -38,13 +39,15 @@ public:
 class SharedState {
 public:
     // Takes over the opened store and the player limits that go with it; contexts are the I/O
-    // threads' loops, where the followers of games live. Throws std::runtime_error when the
-    // access log cannot be opened or the card key cannot be used.
+    // threads' loops, where the followers of games live; env is the clock and the log every part
+    // is handed. Throws std::runtime_error when the access log cannot be opened or the card key
+    // cannot be used.
     SharedState(const Options& options, const ConnectionLimits::Caps& caps, std::unique_ptr<GameStore> store,
-                PlayerLimits limits, std::vector<boost::asio::io_context*> contexts);
+                PlayerLimits limits, std::vector<boost::asio::io_context*> contexts, ServerEnv env);
     ~SharedState();
 
     Router& router() { return *router_; }
+    const ServerEnv& env() const { return env_; }
     PushHub& hub() { return *hub_; }
     AccessLog* accessLog() { return accessLog_.get(); }
     ConnectionLimits& connections() { return *connections_; }
@@ -64,6 +67,7 @@ public:
     void leave(SessionControl* session);
 
 private:
+    ServerEnv env_;
     std::unique_ptr<GameStore> store_;
     std::unique_ptr<PushHub> hub_;
     std::unique_ptr<GroupCommitWriter> writer_;

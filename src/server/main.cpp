@@ -60,7 +60,7 @@ void forgetEnvironmentSecrets() {
 }
 
 // Sizes the connection and stream caps to the open-file limit, raised as far as it goes.
-ConnectionLimits::Caps connectionCaps(const Options& options) {
+ConnectionLimits::Caps connectionCaps(const Options& options, Log& log) {
     std::uint64_t openFiles = raiseOpenFileLimit();
     std::size_t room = connectionRoom(openFiles, options.threads);
     ConnectionLimits::Caps caps;
@@ -68,9 +68,9 @@ ConnectionLimits::Caps connectionCaps(const Options& options) {
     caps.perClient = std::min(options.maxConnectionsPerAddress, caps.total);
     caps.streams = streamRoom(caps.total);
     caps.streamsPerClient = std::min(options.maxStreamsPerAddress, caps.streams);
-    std::cout << "banko-server: open-file limit " << openFiles << "; up to " << caps.total << " connections, "
-              << caps.perClient << " per address; up to " << caps.streams << " event streams, " << caps.streamsPerClient
-              << " per address" << std::endl;
+    log.info("banko-server: open-file limit " + std::to_string(openFiles) + "; up to " + std::to_string(caps.total) +
+             " connections, " + std::to_string(caps.perClient) + " per address; up to " + std::to_string(caps.streams) +
+             " event streams, " + std::to_string(caps.streamsPerClient) + " per address");
     return caps;
 }
 
@@ -86,27 +86,27 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     // The database, its -wal and -shm, the access log and new folders are the owner's alone.
     ::umask(077);
-    if (::geteuid() == 0) std::cerr << "banko-server: warning: running as root; a user of its own is safer" << std::endl;
+    const ServerEnv env = systemEnv();
+    if (::geteuid() == 0) env.log.error("banko-server: warning: running as root; a user of its own is safer");
 
     try {
         const Options& options = *parsed.options;
         if (!options.players.cardKeyWarning.empty())
-            std::cerr << "banko-server: warning: " << options.players.cardKeyWarning << std::endl;
-        std::cout << (options.players.cardKey ? "banko-server: card key loaded: players can add their cards"
-                                              : "banko-server: no card key: players cannot add cards")
-                  << std::endl;
-        const ConnectionLimits::Caps caps = connectionCaps(options);
+            env.log.error("banko-server: warning: " + options.players.cardKeyWarning);
+        env.log.info(options.players.cardKey ? "banko-server: card key loaded: players can add their cards"
+                                             : "banko-server: no card key: players cannot add cards");
+        const ConnectionLimits::Caps caps = connectionCaps(options, env.log);
         // One io_context per thread: a connection lives on one thread and needs no locks. The
         // loops outlive the state: handlers they still hold may keep it alive to the end.
-        IoThreads threads(options.threads);
-        auto storage = openStorage(options, threads.first().get_executor());
+        IoThreads threads(options.threads, env.log);
+        auto storage = openStorage(options, threads.first().get_executor(), env);
         if (!storage.ok()) {
-            std::cerr << "banko-server: " << storage.status().message() << "\n";
+            env.log.error("banko-server: " + storage.status().message());
             return 1;
         }
         auto tls = makeTlsContext(options);
         auto state = std::make_shared<SharedState>(options, caps, std::move(storage->store), std::move(storage->limits),
-                                                   threads.contexts());
+                                                   threads.contexts(), env);
         // Other nodes' commits (PostgreSQL) reach this node's followers as its own do. The feed
         // lives on the first loop, which this thread runs.
         std::unique_ptr<ChangeFeed> changes = std::move(storage->changes);
@@ -121,9 +121,9 @@ int main(int argc, char** argv) {
         listener->start();
 
         auto bound = listener->localEndpoint();
-        std::cout << "banko-server listening on " << (tls ? "https" : "http") << "://"
-                  << (bound.address().is_v6() ? "[" + bound.address().to_string() + "]" : bound.address().to_string())
-                  << ":" << bound.port() << std::endl;
+        env.log.info(std::string("banko-server listening on ") + (tls ? "https" : "http") + "://" +
+                     (bound.address().is_v6() ? "[" + bound.address().to_string() + "]" : bound.address().to_string()) +
+                     ":" + std::to_string(bound.port()));
 
         // SIGHUP (logrotate): the access log opens its file afresh.
         net::signal_set reopenSignal(threads.first(), SIGHUP);
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
             reopenSignal.async_wait([&](const boost::system::error_code& error, int) {
                 if (error) return;
                 if (auto* log = state->accessLog(); log && !log->reopen())
-                    std::cerr << "banko-server: cannot reopen the access log " << options.accessLog << std::endl;
+                    env.log.error("banko-server: cannot reopen the access log " + options.accessLog);
                 awaitReopen();
             });
         };
@@ -165,10 +165,10 @@ int main(int argc, char** argv) {
         state->finishWrites();
         listener.reset();
         state.reset();  // closes the database
-        std::cout << "banko-server stopped" << std::endl;
+        env.log.info("banko-server stopped");
         return 0;
     } catch (const std::exception& e) {
-        std::cerr << "banko-server: " << e.what() << "\n";
+        env.log.error(std::string("banko-server: ") + e.what());
         return 1;
     }
 }

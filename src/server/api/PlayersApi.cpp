@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 namespace banko::server {
 namespace {
@@ -143,7 +142,7 @@ Reply PlayersApi::qrCode(const std::string& gameNo, const Request& request) {
     }
     QrSvgResult qr = qrCodeSvg(base + "/?game=" + gameNo);
     if (!qr.error.empty()) {
-        std::fprintf(stderr, "banko-server: no QR code: %s\n", qr.error.c_str());
+        setup_.env.log.error("banko-server: no QR code: " + qr.error);
         return textReply(500, "the QR code could not be made\n");
     }
     Reply reply;

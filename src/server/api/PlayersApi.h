@@ -2,6 +2,7 @@
 // and the big screen's QR code.
 #pragma once
 
+#include "server/env/ServerEnv.h"
 #include "server/game/ClaimVerdict.h"
 #include "server/http/HttpTypes.h"
 
@@ -27,6 +28,7 @@ public:
         const HallCards* cards;
         HallLanguage language;
         std::string publicUrl;  // empty: the players' address comes from the request's Host
+        ServerEnv env;          // what fails goes to its log
     };
     explicit PlayersApi(Setup setup);
 

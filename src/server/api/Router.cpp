@@ -16,8 +16,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <array>
-#include <cstdio>
 #include <string_view>
 
 namespace banko::server {
@@ -40,8 +38,8 @@ Reply methodNotAllowed(const char* allow) {
 // HEAD gets the GET reply; the session leaves out its body.
 bool readsOnly(const std::string& method) { return method == "GET" || method == "HEAD"; }
 
-Reply readFailed(const Status& status) {
-    std::fprintf(stderr, "banko-server: read failed: %s\n", status.message().c_str());
+Reply readFailed(const Status& status, Log& log) {
+    log.error("banko-server: read failed: " + status.message());
     return textReply(503, "storage unavailable, try again\n");
 }
 
@@ -61,8 +59,8 @@ GroupCommitWriter::Completion afterCommit(Router::Respond respond) {
 }  // namespace
 
 Router::Router(const SecretCheck& secret, WrongSecretPenalty& penalty, GameStore& store, GroupCommitWriter& writer,
-               PlayersApi& players, const SiteFiles& site)
-    : secret_(secret), penalty_(penalty), store_(store), writer_(writer), players_(players), site_(site) {}
+               PlayersApi& players, const SiteFiles& site, ServerEnv env)
+    : secret_(secret), penalty_(penalty), store_(store), writer_(writer), players_(players), site_(site), env_(env) {}
 
 void Router::handle(const Request& request, Respond respond) {
     const std::string& path = request.path;
@@ -137,7 +135,7 @@ void Router::callerPost(protocol::Endpoint endpoint, const Request& request, Res
 
 void Router::playerRecords(const std::string& gameNo, Respond& respond) {
     auto players = store_.players(gameNo);
-    if (!players.ok()) return respond(readFailed(players.status()));
+    if (!players.ok()) return respond(readFailed(players.status(), env_.log));
     json records = json::array();
     for (const auto& p : *players)
         records.push_back({{"ID", std::to_string(p.id)}, {"GameNO", p.gameNo}, {"Info1", p.info1}, {"Info2", p.info2}});
@@ -148,7 +146,8 @@ std::optional<Reply> Router::refuseSecret(const FormFields& form, const Request&
     const std::string key = limitKey(request.client);
     // A client past its allowance of wrong secrets gets no answer about the secret at all,
     // so that parallel connections do not buy it more guesses.
-    if (auto wait = penalty_.waitBeforeTry(key); wait > std::chrono::steady_clock::duration::zero()) {
+    const auto now = env_.clock.now();
+    if (auto wait = penalty_.waitBeforeTry(key, now); wait > std::chrono::steady_clock::duration::zero()) {
         auto seconds = std::chrono::ceil<std::chrono::seconds>(wait).count();
         return retryAfter(
             textReply(429, "too many wrong secrets from your address, wait " + std::to_string(seconds) + " s\n"), seconds);
@@ -159,7 +158,7 @@ std::optional<Reply> Router::refuseSecret(const FormFields& form, const Request&
     const bool mayUse = !secret_.isPublic() || isLoopbackAddress(request.client);
     if (secret != form.end() && secret_.matches(secret->second) && mayUse) return std::nullopt;
     Reply reply = textReply(403, "forbidden\n");
-    if (penalty_.failed(key)) reply.holdFor = refusalHold;
+    if (penalty_.failed(key, now)) reply.holdFor = refusalHold;
     return reply;
 }
 
@@ -177,7 +176,7 @@ void Router::health(Respond& respond) {
 void Router::gameState(const std::string& gameNo, Respond& respond) {
     if (!isGameNumber(gameNo)) return respond(textReply(400, "the game number must be six digits\n"));
     auto snapshot = store_.game(gameNo);
-    if (!snapshot.ok()) return respond(readFailed(snapshot.status()));
+    if (!snapshot.ok()) return respond(readFailed(snapshot.status(), env_.log));
     if (!snapshot->game) return respond(jsonReply(404, R"({"error":"no such game"})"));
     respond(jsonReply(200, gameStateJson(*snapshot->game)));
 }

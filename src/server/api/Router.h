@@ -2,6 +2,7 @@
 #pragma once
 
 #include "protocol/Endpoints.h"
+#include "server/env/ServerEnv.h"
 #include "server/game/FormBody.h"
 #include "server/http/HttpTypes.h"
 
@@ -22,9 +23,9 @@ public:
     using Respond = server::Respond;
 
     // Reads go to store, writes to writer (which writes to the same store); claims, card
-    // lookups and QR codes to players.
+    // lookups and QR codes to players. The penalty runs on env's clock; failed reads go to its log.
     Router(const SecretCheck& secret, WrongSecretPenalty& penalty, GameStore& store, GroupCommitWriter& writer,
-           PlayersApi& players, const SiteFiles& site);
+           PlayersApi& players, const SiteFiles& site, ServerEnv env);
 
     // Thread-safe; reads answer before returning, writes answer after their commit. An event
     // stream is answered with a reply whose followGame is set, once the request is checked.
@@ -45,6 +46,7 @@ private:
     GroupCommitWriter& writer_;
     PlayersApi& players_;
     const SiteFiles& site_;
+    ServerEnv env_;
 };
 
 }  // namespace banko::server

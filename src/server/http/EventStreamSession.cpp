@@ -86,7 +86,7 @@ public:
         following_ = true;
         auto opening = state_->hub().opening(request_.gameNo);
         if (!opening.ok()) {
-            std::fprintf(stderr, "banko-server: read failed: %s\n", opening.status().message().c_str());
+            state_->env().log.error("banko-server: read failed: " + opening.status().message());
             status_ = 503;
             net::async_write(stream_, net::buffer(readFailed()),
                              [self = this->shared_from_this()](beast::error_code, std::size_t) { self->close(); });

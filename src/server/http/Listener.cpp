@@ -77,8 +77,9 @@ void Listener::accept() {
         if (!self->acceptor_.is_open()) return;
         if (ec) {
             // Out of descriptors and the like: wait a moment instead of spinning.
-            if (auto held = self->acceptErrors_.pass())
-                std::fprintf(stderr, "banko-server: accept failed: %s (%zu more not shown)\n", ec.message().c_str(), *held);
+            if (auto held = self->acceptErrors_.pass(self->state_->env().clock.now()))
+                self->state_->env().log.error("banko-server: accept failed: " + ec.message() + " (" +
+                                              std::to_string(*held) + " more not shown)");
             self->retry_.expires_after(std::chrono::milliseconds(100));
             self->retry_.async_wait([self](boost::system::error_code waited) {
                 if (!waited) self->accept();
@@ -89,10 +90,11 @@ void Listener::accept() {
         auto admission = self->state_->connections().admit(limitKey(peer.address));
         if (!admission.slot.held()) {
             refuse(socket, admission.serverFull, self->tls_ != nullptr);
-            if (auto held = self->refusals_.pass())
-                std::fprintf(stderr, "banko-server: refused a connection from %s: %s (%zu more not shown)\n",
-                             escapeForLog(peer.address, 64).c_str(),
-                             admission.serverFull ? "the server is full" : "too many from that address", *held);
+            if (auto held = self->refusals_.pass(self->state_->env().clock.now()))
+                self->state_->env().log.error(
+                    "banko-server: refused a connection from " + escapeForLog(peer.address, 64) + ": " +
+                    (admission.serverFull ? "the server is full" : "too many from that address") + " (" +
+                    std::to_string(*held) + " more not shown)");
             return self->accept();
         }
         socket.set_option(net::ip::tcp::no_delay(true), ec);

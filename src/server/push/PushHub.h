@@ -1,6 +1,7 @@
 // Publishes the new state of every changed game to the streams that follow it.
 #pragma once
 
+#include "server/env/ServerEnv.h"
 #include "server/guard/LogThrottle.h"
 #include "server/push/Follower.h"
 #include "server/store/GameStore.h"
@@ -32,7 +33,7 @@ public:
 
     // Reads the states it publishes from store, which must outlive the hub. contexts are the
     // I/O threads' loops; followers must live on one of them.
-    PushHub(GameStore& store, std::vector<boost::asio::io_context*> contexts,
+    PushHub(GameStore& store, std::vector<boost::asio::io_context*> contexts, ServerEnv env,
             std::chrono::steady_clock::duration tickEvery = tickInterval);
     ~PushHub();  // stops
     PushHub(const PushHub&) = delete;
@@ -90,6 +91,7 @@ private:
     std::size_t shardOf(const boost::asio::io_context& context) const;
 
     GameStore& store_;
+    ServerEnv env_;
     std::vector<std::shared_ptr<Shard>> shards_;
     std::chrono::steady_clock::duration tickEvery_;
 

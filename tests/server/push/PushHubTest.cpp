@@ -105,7 +105,7 @@ protected:
     std::vector<net::executor_work_guard<net::io_context::executor_type>> guards;
     std::vector<std::jthread> threads;
     std::vector<std::shared_ptr<RecordingFollower>> followers;
-    PushHub hub{store, {&contexts[0], &contexts[1]}, 100ms};
+    PushHub hub{store, {&contexts[0], &contexts[1]}, systemEnv(), 100ms};
 };
 
 TEST_F(PushHubTest, EachChangeReachesTheFollowersOfItsGameOnceAsOneSharedEvent) {

@@ -9,6 +9,7 @@
 #include "server/api/Router.h"
 #include "server/api/SiteFiles.h"
 #include "server/store/GroupCommitWriter.h"
+#include "server/support/TestEnv.h"
 
 #include <chrono>
 #include <optional>
@@ -20,17 +21,18 @@ namespace banko::server::test {
 
 class RouterRig {
     // Limits that a test's few requests never meet.
-    static std::unique_ptr<KeyedLimit> generous() { return std::make_unique<RateLimiter>(1000, std::chrono::minutes(1)); }
+    std::unique_ptr<KeyedLimit> generous() { return std::make_unique<RateLimiter>(1000, std::chrono::minutes(1), env.clock); }
 
 public:
     // store must outlive the rig; secret is the callers' secret the router checks.
     explicit RouterRig(GameStore& store, std::string_view secret = kCallersBuiltInSecret)
         : secret_(secret),
           writer_(
-              store, [this](Revision, const std::vector<std::string>& games) { changed.insert(changed.end(), games.begin(), games.end()); },
+              store, env.env(),
+              [this](Revision, const std::vector<std::string>& games) { changed.insert(changed.end(), games.begin(), games.end()); },
               GroupCommitWriter::Drive::byCaller),
-          players_({writer_, limits_, nullptr, HallLanguage::danish, ""}),
-          router_(secret_, penalty_, store, writer_, players_, site_) {}
+          players_({writer_, limits_, nullptr, HallLanguage::danish, "", env.env()}),
+          router_(secret_, penalty_, store, writer_, players_, site_, env.env()) {}
 
     // Hands every request to the router, then lets the writer commit what they queued, as
     // one batch; the replies in the order of the requests (nothing for one never answered).
@@ -44,6 +46,8 @@ public:
 
     // The games the writer reported as changed, commit after commit.
     std::vector<std::string> changed;
+    // The rig's clock stands still until the test moves it.
+    TestEnv env;
 
 private:
     SecretCheck secret_;

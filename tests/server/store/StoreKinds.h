@@ -8,6 +8,7 @@
 #include "server/store/postgres/PostgresGameStore.h"
 #include "server/store/sqlite/SqliteGameStore.h"
 #include "server/support/PostgresEnvironment.h"
+#include "server/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ struct SqliteStores {
     TempDir dir;
     int made = 0;
     std::string path;
+    RecordingLog log;
 
     std::unique_ptr<GameStore> fresh() {
         path = dir.file("store" + std::to_string(++made) + ".sqlite");
@@ -31,7 +33,7 @@ struct SqliteStores {
     }
     // The last fresh store's file, opened anew.
     std::unique_ptr<GameStore> reopen() {
-        auto store = SqliteGameStore::open(path, SyncMode::normal);
+        auto store = SqliteGameStore::open(path, SyncMode::normal, log);
         EXPECT_TRUE(store.ok()) << (store.ok() ? "" : store.status().message());
         return store.ok() ? std::move(*store) : nullptr;
     }
@@ -58,6 +60,7 @@ inline std::string emptyingStatements(std::span<const Migration> migrations) {
 struct PostgresStores {
     std::array<std::optional<TestDatabase>, 2> databases;
     std::size_t made = 0;
+    RecordingLog log;
 
     std::unique_ptr<GameStore> fresh() {
         auto& database = databases[made++ % databases.size()];
@@ -71,7 +74,7 @@ struct PostgresStores {
                 EXPECT_TRUE(emptied.ok()) << emptied.error().message;
             }
         }
-        auto store = postgres::PostgresGameStore::open(database->socketUrl());
+        auto store = postgres::PostgresGameStore::open(database->socketUrl(), log);
         EXPECT_TRUE(store.ok()) << (store.ok() ? "" : store.status().message());
         return store.ok() ? std::move(*store) : nullptr;
     }

@@ -93,15 +93,15 @@ PostgresGameStore::PostgresGameStore(const std::string& url) : writers_(url, kDu
 
 PostgresGameStore::~PostgresGameStore() { rollback(); }
 
-Result<std::unique_ptr<PostgresGameStore>> PostgresGameStore::open(const std::string& url) {
+Result<std::unique_ptr<PostgresGameStore>> PostgresGameStore::open(const std::string& url, Log& log) {
     std::unique_ptr<PostgresGameStore> store(new PostgresGameStore(url));
     auto connection = store->writers_.lease();
     if (!connection) return Status::failure(connection.error().message);
     auto migrated = runMigrations(**connection, gameSchemaMigrations());
     if (!migrated) return Status::failure("the schema of " + redactedUrl(url) + ": " + migrated.error().message);
     if (auto fsync = (*connection)->execute("SHOW fsync"); fsync && fsync->text(0, 0) != "on")
-        std::fprintf(stderr, "banko-server: warning: %s runs with fsync off: an answered write may be lost in a "
-                             "power loss\n", redactedUrl(url).c_str());
+        log.error("banko-server: warning: " + redactedUrl(url) +
+                  " runs with fsync off: an answered write may be lost in a power loss");
     store->writer_.emplace(std::move(*connection));
     return store;
 }

@@ -11,7 +11,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace banko::server {
 
@@ -75,11 +74,13 @@ Status prepareSchema(SqliteConnection& c, SyncMode sync) {
 
 }  // namespace
 
-SqliteGameStore::SqliteGameStore(const std::string& path)
-    : connection_(std::make_unique<SqliteConnection>(path, true)), reader_(std::make_unique<SqliteReader>(path)) {}
+SqliteGameStore::SqliteGameStore(const std::string& path, Log& log)
+    : connection_(std::make_unique<SqliteConnection>(path, true)),
+      reader_(std::make_unique<SqliteReader>(path)),
+      log_(log) {}
 
-Result<std::unique_ptr<SqliteGameStore>> SqliteGameStore::open(const std::string& path, SyncMode sync) {
-    std::unique_ptr<SqliteGameStore> store(new SqliteGameStore(path));
+Result<std::unique_ptr<SqliteGameStore>> SqliteGameStore::open(const std::string& path, SyncMode sync, Log& log) {
+    std::unique_ptr<SqliteGameStore> store(new SqliteGameStore(path, log));
     if (Status schema = prepareSchema(*store->connection_, sync); !schema.ok()) return schema;
     store->statements_ = std::make_unique<Statements>(*store->connection_);
     if (Status status = store->connection_->takeStatus(); !status.ok()) return status;
@@ -192,7 +193,7 @@ void SqliteGameStore::rollback() {
     if (!connection_->inTransaction()) return;
     statements_->rollback.run();
     if (Status status = connection_->takeStatus(); !status.ok())
-        std::fprintf(stderr, "banko-server: rollback failed: %s\n", status.message().c_str());
+        log_.error("banko-server: rollback failed: " + status.message());
 }
 
 Result<GameSnapshot> SqliteGameStore::game(const std::string& gameNo) { return reader_->game(gameNo); }

@@ -4,6 +4,7 @@
 #include "TestQueries.h"
 #include "server/store/postgres/PostgresChangeFeed.h"
 #include "server/store/postgres/PostgresRateLimit.h"
+#include "server/support/TestEnv.h"
 #include "server/store/postgres/PostgresGameStore.h"
 #include "server/support/CommitCuttingProxy.h"
 #include "server/support/PostgresEnvironment.h"
@@ -21,8 +22,9 @@ using test::runUntil;
 
 class PostgresNodesTest : public test::PostgresTest {
 protected:
+    test::TestEnv env;
     std::unique_ptr<PostgresGameStore> openStore(const std::string& url) {
-        auto store = PostgresGameStore::open(url);
+        auto store = PostgresGameStore::open(url, env.log);
         EXPECT_TRUE(store.ok()) << (store.ok() ? "" : store.status().message());
         return store.ok() ? std::move(*store) : nullptr;
     }
@@ -94,7 +96,7 @@ TEST_F(PostgresNodesTest, EveryNodeHearsEveryCommitAndListensAgainAfterARestart)
     auto work = asio::make_work_guard(io);
     std::vector<std::pair<Revision, std::vector<std::string>>> heard;
     int rechecks = 0;
-    PostgresChangeFeed feed(io.get_executor(), database().url(), [&](bool up) { reader->noteReachable(up); });
+    PostgresChangeFeed feed(io.get_executor(), database().url(), [&](bool up) { reader->noteReachable(up); }, env.env());
     feed.start({[&](Revision r, const std::vector<std::string>& games) { heard.emplace_back(r, games); },
                 [&] { ++rechecks; }});
     ASSERT_TRUE(runUntil(io, [&] { return rechecks == 1; })) << "a recheck once listening";
@@ -129,9 +131,9 @@ TEST_F(PostgresNodesTest, EveryNodeHearsEveryCommitAndListensAgainAfterARestart)
 TEST_F(PostgresNodesTest, ClaimsAreLimitedAcrossNodes) {
     ASSERT_NE(openStore(database().url()), nullptr);  // the schema
     PgConnectionPool poolA(database().url()), poolB(database().url());
-    PostgresRateLimit nodeA(poolA, "claim", 5, std::chrono::minutes(1));
-    PostgresRateLimit nodeB(poolB, "claim", 5, std::chrono::minutes(1));
-    PostgresRateLimit lookups(poolB, "lookup", 2, std::chrono::minutes(1));
+    PostgresRateLimit nodeA(poolA, "claim", 5, std::chrono::minutes(1), env.env());
+    PostgresRateLimit nodeB(poolB, "claim", 5, std::chrono::minutes(1), env.env());
+    PostgresRateLimit lookups(poolB, "lookup", 2, std::chrono::minutes(1), env.env());
     for (int i = 0; i < 5; ++i) EXPECT_TRUE((i % 2 ? nodeA : nodeB).allow("10.0.0.1", "Anna")) << i;
     EXPECT_FALSE(nodeA.allow("10.0.0.1", "Anna"));
     EXPECT_FALSE(nodeB.allow("10.0.0.1", "Anna"));
@@ -153,8 +155,8 @@ TEST_F(PostgresNodesTest, ClaimsAreLimitedAcrossNodes) {
 TEST_F(PostgresNodesTest, AUseGivenBackIsFreeOnEveryNode) {
     ASSERT_NE(openStore(database().url()), nullptr);
     PgConnectionPool poolA(database().url()), poolB(database().url());
-    PostgresRateLimit nodeA(poolA, "wrongcode", 2, std::chrono::minutes(1));
-    PostgresRateLimit nodeB(poolB, "wrongcode", 2, std::chrono::minutes(1));
+    PostgresRateLimit nodeA(poolA, "wrongcode", 2, std::chrono::minutes(1), env.env());
+    PostgresRateLimit nodeB(poolB, "wrongcode", 2, std::chrono::minutes(1), env.env());
     for (int i = 0; i < 5; ++i) {
         ASSERT_TRUE(nodeA.allow("10.0.0.1", "")) << i;
         nodeA.giveBack("10.0.0.1", "");
@@ -172,7 +174,7 @@ TEST_F(PostgresNodesTest, AUseGivenBackIsFreeOnEveryNode) {
 TEST_F(PostgresNodesTest, ANodeRefusesWhatItHasUsedUpWithoutAskingTheDatabase) {
     ASSERT_NE(openStore(database().url()), nullptr);
     PgConnectionPool pool(database().url());
-    PostgresRateLimit node(pool, "lookup", 3, std::chrono::minutes(1));
+    PostgresRateLimit node(pool, "lookup", 3, std::chrono::minutes(1), env.env());
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(node.allow("10.0.0.1", "0001-1")) << i;
     PgConnection c = connect();
     ASSERT_EQ(test::queryInteger(c, "WITH gone AS (DELETE FROM claim_times RETURNING 1) SELECT count(*) FROM gone"), 3);

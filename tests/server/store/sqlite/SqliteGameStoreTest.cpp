@@ -60,7 +60,7 @@ TEST(SqliteGameStore, TheRevisionSurvivesAReopen) {
 TEST(SqliteGameStore, AFileThatCannotBeOpenedIsAnErrorValue) {
     SqliteStores stores;
     std::filesystem::create_directories(stores.dir.file("folder.sqlite"));
-    auto store = SqliteGameStore::open(stores.dir.file("folder.sqlite"), SyncMode::normal);
+    auto store = SqliteGameStore::open(stores.dir.file("folder.sqlite"), SyncMode::normal, stores.log);
     ASSERT_FALSE(store.ok());
     EXPECT_FALSE(store.status().message().empty());
 }
