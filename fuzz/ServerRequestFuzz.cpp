@@ -29,6 +29,7 @@
 #include "server/api/SiteFiles.h"
 #include "server/support/FaultInjectingStore.h"
 #include "server/store/GroupCommitWriter.h"
+#include "server/store/ReadPool.h"
 #include "server/support/MemoryGameStore.h"
 
 namespace {
@@ -85,8 +86,9 @@ struct Server {
     std::unique_ptr<HallCards> cards = HallCards::create(banko::cards::CardKey{"fuzzing-card-key-0123456789"});
     SiteFiles site{"/nonexistent"};
     GroupCommitWriter writer{store, env, {}, GroupCommitWriter::Drive::byCaller};
-    PlayersApi players{{writer, limits, cards.get(), HallLanguage::danish, "", env}};
-    Router router{secret, penalty, store, writer, players, site, env};
+    ReadPool reads{0, ReadPool::Drive::byCaller};
+    PlayersApi players{{reads, writer, limits, cards.get(), HallLanguage::danish, "", env}};
+    Router router{secret, penalty, store, reads, writer, players, site, env};
     bool failing = false;
 };
 
@@ -101,6 +103,7 @@ void exchange(Server& server, const Target& target, const std::string& body) {
         ++answers;
         reply = std::move(r);
     });
+    server.reads.runQueued();
     server.writer.runQueued();
     require(answers == 1);
     require(reply.status == 200 || reply.status == 201 || reply.status == 400 || reply.status == 403 ||

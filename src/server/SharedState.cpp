@@ -12,12 +12,17 @@
 #include "server/push/PushHub.h"
 #include "server/store/GameStore.h"
 #include "server/store/GroupCommitWriter.h"
+#include "server/store/ReadPool.h"
 
 #include <chrono>
+#include <algorithm>
 #include <stdexcept>
 
 namespace banko::server {
 namespace {
+
+// Reads wait on the disk or the database, not the processor; two threads let one slow read pass.
+unsigned readerThreads(const Options& options) { return std::max(2u, options.threads); }
 
 std::unique_ptr<HallCards> hallCards(const PlayersOptions& options) {
     if (!options.cardKey) return nullptr;
@@ -37,17 +42,19 @@ SharedState::SharedState(const Options& options, const ConnectionLimits::Caps& c
       writer_(std::make_unique<GroupCommitWriter>(
           *store_, env,
           [hub = hub_.get()](Revision revision, const std::vector<std::string>& games) { hub->changed(revision, games); })),
+      reads_(std::make_unique<ReadPool>(readerThreads(options))),
       limits_(std::move(limits)),
       cards_(hallCards(options.players)),
       players_(std::make_unique<PlayersApi>(
-          PlayersApi::Setup{*writer_, limits_, cards_.get(), options.players.language, options.players.publicUrl, env})),
+          PlayersApi::Setup{*reads_, *writer_, limits_, cards_.get(), options.players.language,
+                            options.players.publicUrl, env})),
       site_(std::make_unique<SiteFiles>(options.siteDir)),
       secret_(std::make_unique<SecretCheck>(options.secret)),
       // Five wrong secrets come free (a caller being set up); after that one try a second.
       penalty_(std::make_unique<WrongSecretPenalty>(5, std::chrono::seconds(1))),
       accessLog_(options.accessLog.empty() ? nullptr : std::make_unique<AccessLog>(options.accessLog)),
       connections_(std::make_unique<ConnectionLimits>(caps)),
-      router_(std::make_unique<Router>(*secret_, *penalty_, *store_, *writer_, *players_, *site_, env)),
+      router_(std::make_unique<Router>(*secret_, *penalty_, *store_, *reads_, *writer_, *players_, *site_, env)),
       trustProxy_(options.trustProxy),
       trustedProxy_(options.trustedProxy) {}
 
@@ -73,6 +80,7 @@ void SharedState::beginShutdown() {
 }
 
 void SharedState::finishWrites() {
+    reads_->stop();
     writer_->stop();
     hub_->stop();
 }

@@ -22,6 +22,7 @@ class GroupCommitWriter;
 class HallCards;
 class PlayersApi;
 class PushHub;
+class ReadPool;
 class Router;
 class SecretCheck;
 class SiteFiles;
@@ -59,8 +60,9 @@ public:
     // Stops keep-alive everywhere, closes idle connections and ends the event streams.
     void beginShutdown();
 
-    // Runs the writes still queued, stops the writer and then the hub; later writes fail at
-    // once. Called while the I/O contexts still exist, since completions and events post to them.
+    // Runs the reads and writes still queued, stops the reader threads, the writer and then the
+    // hub; later reads run at once and later writes fail. Called while the I/O contexts still
+    // exist, since replies, completions and events post to them.
     void finishWrites();
 
     void join(SessionControl* session, std::weak_ptr<SessionControl> handle);
@@ -71,6 +73,8 @@ private:
     std::unique_ptr<GameStore> store_;
     std::unique_ptr<PushHub> hub_;
     std::unique_ptr<GroupCommitWriter> writer_;
+    // After the writer: it goes first, as its jobs (claims) hand commands to the writer.
+    std::unique_ptr<ReadPool> reads_;
     PlayerLimits limits_;
     std::unique_ptr<HallCards> cards_;  // null: the hall has no card key
     std::unique_ptr<PlayersApi> players_;

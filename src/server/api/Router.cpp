@@ -13,6 +13,7 @@
 #include "server/api/SiteFiles.h"
 #include "server/store/GameStore.h"
 #include "server/store/GroupCommitWriter.h"
+#include "server/store/ReadPool.h"
 
 #include <nlohmann/json.hpp>
 
@@ -58,9 +59,16 @@ GroupCommitWriter::Completion afterCommit(Router::Respond respond) {
 
 }  // namespace
 
-Router::Router(const SecretCheck& secret, WrongSecretPenalty& penalty, GameStore& store, GroupCommitWriter& writer,
-               PlayersApi& players, const SiteFiles& site, ServerEnv env)
-    : secret_(secret), penalty_(penalty), store_(store), writer_(writer), players_(players), site_(site), env_(env) {}
+Router::Router(const SecretCheck& secret, WrongSecretPenalty& penalty, GameStore& store, ReadPool& reads,
+               GroupCommitWriter& writer, PlayersApi& players, const SiteFiles& site, ServerEnv env)
+    : secret_(secret),
+      penalty_(penalty),
+      store_(store),
+      reads_(reads),
+      writer_(writer),
+      players_(players),
+      site_(site),
+      env_(env) {}
 
 void Router::handle(const Request& request, Respond respond) {
     const std::string& path = request.path;
@@ -95,7 +103,7 @@ void Router::handle(const Request& request, Respond respond) {
     }
     if (path.starts_with(cardsPrefix)) {
         if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
-        return respond(players_.card(path.substr(cardsPrefix.size()), request));
+        return players_.card(path.substr(cardsPrefix.size()), request, respond);
     }
     if (path == "/healthz") {
         if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
@@ -134,12 +142,14 @@ void Router::callerPost(protocol::Endpoint endpoint, const Request& request, Res
 }
 
 void Router::playerRecords(const std::string& gameNo, Respond& respond) {
-    auto players = store_.players(gameNo);
-    if (!players.ok()) return respond(readFailed(players.status(), env_.log));
-    json records = json::array();
-    for (const auto& p : *players)
-        records.push_back({{"ID", std::to_string(p.id)}, {"GameNO", p.gameNo}, {"Info1", p.info1}, {"Info2", p.info2}});
-    respond(jsonReply(200, dumpJson(records)));
+    reads_.submit([this, gameNo, respond = std::move(respond)] {
+        auto players = store_.players(gameNo);
+        if (!players.ok()) return respond(readFailed(players.status(), env_.log));
+        json records = json::array();
+        for (const auto& p : *players)
+            records.push_back({{"ID", std::to_string(p.id)}, {"GameNO", p.gameNo}, {"Info1", p.info1}, {"Info2", p.info2}});
+        respond(jsonReply(200, dumpJson(records)));
+    });
 }
 
 std::optional<Reply> Router::refuseSecret(const FormFields& form, const Request& request) {
@@ -175,10 +185,12 @@ void Router::health(Respond& respond) {
 
 void Router::gameState(const std::string& gameNo, Respond& respond) {
     if (!isGameNumber(gameNo)) return respond(textReply(400, "the game number must be six digits\n"));
-    auto snapshot = store_.game(gameNo);
-    if (!snapshot.ok()) return respond(readFailed(snapshot.status(), env_.log));
-    if (!snapshot->game) return respond(jsonReply(404, R"({"error":"no such game"})"));
-    respond(jsonReply(200, gameStateJson(*snapshot->game)));
+    reads_.submit([this, gameNo, respond = std::move(respond)] {
+        auto snapshot = store_.game(gameNo);
+        if (!snapshot.ok()) return respond(readFailed(snapshot.status(), env_.log));
+        if (!snapshot->game) return respond(jsonReply(404, R"({"error":"no such game"})"));
+        respond(jsonReply(200, gameStateJson(*snapshot->game)));
+    });
 }
 
 }  // namespace banko::server

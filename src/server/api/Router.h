@@ -13,6 +13,7 @@ namespace banko::server {
 class GameStore;
 class GroupCommitWriter;
 class PlayersApi;
+class ReadPool;
 class SecretCheck;
 class SiteFiles;
 class WrongSecretPenalty;
@@ -22,13 +23,15 @@ public:
     // Called exactly once per request, on any thread (the writer's for stored commands).
     using Respond = server::Respond;
 
-    // Reads go to store, writes to writer (which writes to the same store); claims, card
-    // lookups and QR codes to players. The penalty runs on env's clock; failed reads go to its log.
-    Router(const SecretCheck& secret, WrongSecretPenalty& penalty, GameStore& store, GroupCommitWriter& writer,
-           PlayersApi& players, const SiteFiles& site, ServerEnv env);
+    // Reads of store run on reads, so that a slow one holds up no I/O thread; writes go to writer
+    // (which writes to the same store); claims, card lookups and QR codes to players. The penalty
+    // runs on env's clock; failed reads go to its log.
+    Router(const SecretCheck& secret, WrongSecretPenalty& penalty, GameStore& store, ReadPool& reads,
+           GroupCommitWriter& writer, PlayersApi& players, const SiteFiles& site, ServerEnv env);
 
-    // Thread-safe; reads answer before returning, writes answer after their commit. An event
-    // stream is answered with a reply whose followGame is set, once the request is checked.
+    // Thread-safe; reads answer from the read pool, writes after their commit, the rest before
+    // returning. An event stream is answered with a reply whose followGame is set, once the
+    // request is checked.
     void handle(const Request& request, Respond respond);
 
 private:
@@ -43,6 +46,7 @@ private:
     const SecretCheck& secret_;
     WrongSecretPenalty& penalty_;
     GameStore& store_;
+    ReadPool& reads_;
     GroupCommitWriter& writer_;
     PlayersApi& players_;
     const SiteFiles& site_;

@@ -9,6 +9,7 @@
 #include "server/api/Router.h"
 #include "server/api/SiteFiles.h"
 #include "server/store/GroupCommitWriter.h"
+#include "server/store/ReadPool.h"
 #include "server/support/TestEnv.h"
 
 #include <chrono>
@@ -31,15 +32,17 @@ public:
               store, env.env(),
               [this](Revision, const std::vector<std::string>& games) { changed.insert(changed.end(), games.begin(), games.end()); },
               GroupCommitWriter::Drive::byCaller),
-          players_({writer_, limits_, nullptr, HallLanguage::danish, "", env.env()}),
-          router_(secret_, penalty_, store, writer_, players_, site_, env.env()) {}
+          players_({reads_, writer_, limits_, nullptr, HallLanguage::danish, "", env.env()}),
+          router_(secret_, penalty_, store, reads_, writer_, players_, site_, env.env()) {}
 
-    // Hands every request to the router, then lets the writer commit what they queued, as
-    // one batch; the replies in the order of the requests (nothing for one never answered).
+    // Hands every request to the router, runs the reads they queued, then lets the writer commit
+    // what they queued, as one batch; the replies in the order of the requests (nothing for one
+    // never answered).
     std::vector<std::optional<Reply>> exchange(const std::vector<Request>& requests) {
         std::vector<std::optional<Reply>> replies(requests.size());
         for (std::size_t i = 0; i < requests.size(); ++i)
             router_.handle(requests[i], [&replies, i](Reply reply) { replies[i] = std::move(reply); });
+        reads_.runQueued();
         writer_.runQueued();
         return replies;
     }
@@ -55,6 +58,7 @@ private:
     PlayerLimits limits_{generous(), generous(), generous(), generous()};
     SiteFiles site_{"/nonexistent"};
     GroupCommitWriter writer_;
+    ReadPool reads_{0, ReadPool::Drive::byCaller};
     PlayersApi players_;
     Router router_;
 };
