@@ -1,4 +1,5 @@
-// What all sessions share: the store, the writer, the push hub, the limits, the router, the log and the session list.
+// What the server's parts share: the store, the writer, the reader threads, the push hub, the
+// limits, the router, the access log, and what the sessions are handed of them.
 #pragma once
 
 #include "server/Options.h"
@@ -8,10 +9,7 @@
 
 #include <boost/asio/io_context.hpp>
 
-#include <atomic>
 #include <memory>
-#include <mutex>
-#include <unordered_map>
 #include <vector>
 
 namespace banko::server {
@@ -20,6 +18,7 @@ class AccessLog;
 class GameStore;
 class GroupCommitWriter;
 class HallCards;
+class NetState;
 class PlayersApi;
 class PushHub;
 class ReadPool;
@@ -27,15 +26,6 @@ class Router;
 class SecretCheck;
 class SiteFiles;
 class WrongSecretPenalty;
-
-// A live connection as the shutdown sees it.
-class SessionControl {
-public:
-    virtual ~SessionControl() = default;
-    // Thread-safe: closes the connection if it is waiting for a request or following a game,
-    // otherwise lets the request under way finish and closes after its reply.
-    virtual void shutdown() = 0;
-};
 
 class SharedState {
 public:
@@ -47,29 +37,19 @@ public:
                 PlayerLimits limits, std::vector<boost::asio::io_context*> contexts, ServerEnv env);
     ~SharedState();
 
-    Router& router() { return *router_; }
-    const ServerEnv& env() const { return env_; }
     PushHub& hub() { return *hub_; }
     AccessLog* accessLog() { return accessLog_.get(); }
-    ConnectionLimits& connections() { return *connections_; }
 
-    bool stopping() const { return stopping_.load(); }
-    // True when a connection from peer may name its client (X-Real-IP): --trust-proxy is given,
-    // and the peer is the proxy it names, or without a name a peer on the loopback.
-    bool isTrustedProxy(const std::string& peer, bool loopback) const;
-    // Stops keep-alive everywhere, closes idle connections and ends the event streams.
-    void beginShutdown();
+    // What the listener and its sessions are handed; it keeps state, and so everything here,
+    // alive as long as a session holds it.
+    static std::shared_ptr<NetState> net(const std::shared_ptr<SharedState>& state);
 
     // Runs the reads and writes still queued, stops the reader threads, the writer and then the
     // hub; later reads run at once and later writes fail. Called while the I/O contexts still
     // exist, since replies, completions and events post to them.
     void finishWrites();
 
-    void join(SessionControl* session, std::weak_ptr<SessionControl> handle);
-    void leave(SessionControl* session);
-
 private:
-    ServerEnv env_;
     std::unique_ptr<GameStore> store_;
     std::unique_ptr<PushHub> hub_;
     std::unique_ptr<GroupCommitWriter> writer_;
@@ -84,12 +64,7 @@ private:
     std::unique_ptr<AccessLog> accessLog_;
     std::unique_ptr<ConnectionLimits> connections_;
     std::unique_ptr<Router> router_;
-
-    bool trustProxy_;
-    std::string trustedProxy_;  // canonical; empty: any loopback peer
-    std::atomic<bool> stopping_{false};
-    std::mutex sessionsMutex_;
-    std::unordered_map<SessionControl*, std::weak_ptr<SessionControl>> sessions_;
+    std::unique_ptr<NetState> net_;
 };
 
 }  // namespace banko::server

@@ -5,6 +5,7 @@
 #include "server/Storage.h"
 #include "server/http/AccessLog.h"
 #include "server/http/Listener.h"
+#include "server/http/NetState.h"
 #include "server/runtime/IoThreads.h"
 #include "server/runtime/OpenFiles.h"
 #include "server/push/PushHub.h"
@@ -115,9 +116,10 @@ int main(int argc, char** argv) {
                                 hub.changed(revision, games);
                             },
                             [&hub = state->hub()] { hub.recheckAll(); }});
+        auto sessions = SharedState::net(state);
         auto listener = std::make_shared<Listener>(
             threads.contexts(), net::ip::tcp::endpoint(net::ip::make_address(options.host), options.port), tls.get(),
-            state);
+            sessions);
         listener->start();
 
         auto bound = listener->localEndpoint();
@@ -148,7 +150,7 @@ int main(int argc, char** argv) {
             if (error) return;
             listener->stop();
             changes.reset();  // its connection would keep the first loop going
-            state->beginShutdown();
+            sessions->beginShutdown();
             boost::system::error_code ignored;
             reopenSignal.cancel(ignored);
             threads.releaseWork();
@@ -164,6 +166,7 @@ int main(int argc, char** argv) {
         watchdog = {};  // the loops are done: stop the watchdog and join it
         state->finishWrites();
         listener.reset();
+        sessions.reset();
         state.reset();  // closes the database
         env.log.info("banko-server stopped");
         return 0;

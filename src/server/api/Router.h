@@ -5,6 +5,7 @@
 #include "server/env/ServerEnv.h"
 #include "server/game/FormBody.h"
 #include "server/http/HttpTypes.h"
+#include "server/http/RequestHandler.h"
 
 #include <optional>
 
@@ -18,7 +19,7 @@ class SecretCheck;
 class SiteFiles;
 class WrongSecretPenalty;
 
-class Router {
+class Router : public RequestHandler {
 public:
     // Called exactly once per request, on any thread (the writer's for stored commands).
     using Respond = server::Respond;
@@ -32,7 +33,7 @@ public:
     // Thread-safe; reads answer from the read pool, writes after their commit, the rest before
     // returning. An event stream is answered with a reply whose followGame is set, once the
     // request is checked.
-    void handle(const Request& request, Respond respond);
+    void handle(const Request& request, Respond respond) override;
 
 private:
     // A post of the callers' protocol: checked, then stored through the writer or read.

@@ -43,8 +43,10 @@ ReadPool::Job ReadPool::take() {
     return job;
 }
 
-void ReadPool::runQueued() {
-    while (Job job = take()) job();
+std::size_t ReadPool::runQueued() {
+    std::size_t ran = 0;
+    for (; Job job = take(); ++ran) job();
+    return ran;
 }
 
 void ReadPool::run() {

@@ -33,8 +33,9 @@ public:
     void submit(Job job);
     // Runs the jobs still queued and ends the threads; waits for them.
     void stop();
-    // Drive::byCaller: runs everything queued so far (and what those jobs queue) on the calling thread.
-    void runQueued();
+    // Drive::byCaller: runs everything queued so far (and what those jobs queue) on the calling
+    // thread; how many jobs ran.
+    std::size_t runQueued();
 
 private:
     void run();
