@@ -58,7 +58,7 @@ public:
     ConnectionLimits connections;
     ReadPool reads{0, ReadPool::Drive::byCaller};
     boost::asio::io_context io;
-    PushHub hub{store, {&io}, env.env()};
+    PushHub hub{store, {&io}, env.env(), PushHub::Drive::byCaller};
     std::shared_ptr<NetState> net;
 };
 

@@ -47,7 +47,7 @@ void PostgresChangeFeed::start(Handlers handlers) {
         // Also on the first time: a stream may have opened before the LISTEN was in place.
         missedSome();
     };
-    listener.onLost = [this](const PgError& error) {
+    listener.onLost = [this](const PgError& error, std::optional<std::chrono::milliseconds>) {
         onReachable_(false);
         if (auto held = lostLines_.pass(env_.clock.now()))
             env_.log.error("banko-server: not hearing the database's changes, trying again: " + error.message + " (" +
