@@ -6,28 +6,23 @@
 #include "server/http/AccessLog.h"
 #include "server/http/Listener.h"
 #include "server/http/NetState.h"
+#include "server/push/PushHub.h"
+#include "server/runtime/Hangup.h"
 #include "server/runtime/IoThreads.h"
 #include "server/runtime/OpenFiles.h"
-#include "server/push/PushHub.h"
+#include "server/runtime/Shutdown.h"
 
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl/context.hpp>
 
 #include <openssl/ssl.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <cstdio>
-#include <functional>
 #include <iostream>
-#include <mutex>
-#include <stop_token>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -75,6 +70,68 @@ ConnectionLimits::Caps connectionCaps(const Options& options, Log& log) {
     return caps;
 }
 
+// Where the server says it listens: scripts and tests wait for this line.
+std::string listeningLine(const net::ip::tcp::endpoint& bound, bool tls) {
+    const auto address = bound.address();
+    return std::string("banko-server listening on ") + (tls ? "https" : "http") + "://" +
+           (address.is_v6() ? "[" + address.to_string() + "]" : address.to_string()) + ":" +
+           std::to_string(bound.port());
+}
+
+// Opens the store, starts the parts and serves until a signal stops it; the exit code.
+int serve(const Options& options, ServerEnv env) {
+    if (!options.players.cardKeyWarning.empty()) env.log.error("banko-server: warning: " + options.players.cardKeyWarning);
+    env.log.info(options.players.cardKey ? "banko-server: card key loaded: players can add their cards"
+                                         : "banko-server: no card key: players cannot add cards");
+    const ConnectionLimits::Caps caps = connectionCaps(options, env.log);
+    // One io_context per thread: a connection lives on one thread and needs no locks. The
+    // loops outlive the state: handlers they still hold may keep it alive to the end.
+    IoThreads threads(options.threads, env.log);
+    auto storage = openStorage(options, threads.first().get_executor(), env);
+    if (!storage.ok()) {
+        env.log.error("banko-server: " + storage.status().message());
+        return 1;
+    }
+    auto tls = makeTlsContext(options);
+    auto state = std::make_shared<SharedState>(options, caps, std::move(storage->store), std::move(storage->limits),
+                                               threads.contexts(), env);
+    // Other nodes' commits (PostgreSQL) reach this node's followers as its own do. The feed
+    // lives on the first loop, which this thread runs.
+    std::unique_ptr<ChangeFeed> changes = std::move(storage->changes);
+    if (changes)
+        changes->start({[&hub = state->hub()](Revision revision, const std::vector<std::string>& games) {
+                            hub.changed(revision, games);
+                        },
+                        [&hub = state->hub()] { hub.recheckAll(); }});
+    auto sessions = SharedState::net(state);
+    auto listener = std::make_shared<Listener>(
+        threads.contexts(), net::ip::tcp::endpoint(net::ip::make_address(options.host), options.port), tls.get(),
+        sessions);
+    listener->start();
+    env.log.info(listeningLine(listener->localEndpoint(), tls != nullptr));
+
+    // logrotate moved the access log away: it opens its file afresh.
+    Hangup reopen(threads.first(), [&] {
+        if (auto* log = state->accessLog(); log && !log->reopen())
+            env.log.error("banko-server: cannot reopen the access log " + options.accessLog);
+    });
+    Shutdown shutdown(threads, [&] {
+        listener->stop();
+        changes.reset();  // its connection would keep the first loop going
+        sessions->beginShutdown();
+        reopen.stop();
+    });
+
+    threads.run();
+    shutdown.loopsEnded();
+    state->finishWrites();
+    listener.reset();
+    sessions.reset();
+    state.reset();  // closes the database
+    env.log.info("banko-server stopped");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,87 +146,8 @@ int main(int argc, char** argv) {
     ::umask(077);
     const ServerEnv env = systemEnv();
     if (::geteuid() == 0) env.log.error("banko-server: warning: running as root; a user of its own is safer");
-
     try {
-        const Options& options = *parsed.options;
-        if (!options.players.cardKeyWarning.empty())
-            env.log.error("banko-server: warning: " + options.players.cardKeyWarning);
-        env.log.info(options.players.cardKey ? "banko-server: card key loaded: players can add their cards"
-                                             : "banko-server: no card key: players cannot add cards");
-        const ConnectionLimits::Caps caps = connectionCaps(options, env.log);
-        // One io_context per thread: a connection lives on one thread and needs no locks. The
-        // loops outlive the state: handlers they still hold may keep it alive to the end.
-        IoThreads threads(options.threads, env.log);
-        auto storage = openStorage(options, threads.first().get_executor(), env);
-        if (!storage.ok()) {
-            env.log.error("banko-server: " + storage.status().message());
-            return 1;
-        }
-        auto tls = makeTlsContext(options);
-        auto state = std::make_shared<SharedState>(options, caps, std::move(storage->store), std::move(storage->limits),
-                                                   threads.contexts(), env);
-        // Other nodes' commits (PostgreSQL) reach this node's followers as its own do. The feed
-        // lives on the first loop, which this thread runs.
-        std::unique_ptr<ChangeFeed> changes = std::move(storage->changes);
-        if (changes)
-            changes->start({[&hub = state->hub()](Revision revision, const std::vector<std::string>& games) {
-                                hub.changed(revision, games);
-                            },
-                            [&hub = state->hub()] { hub.recheckAll(); }});
-        auto sessions = SharedState::net(state);
-        auto listener = std::make_shared<Listener>(
-            threads.contexts(), net::ip::tcp::endpoint(net::ip::make_address(options.host), options.port), tls.get(),
-            sessions);
-        listener->start();
-
-        auto bound = listener->localEndpoint();
-        env.log.info(std::string("banko-server listening on ") + (tls ? "https" : "http") + "://" +
-                     (bound.address().is_v6() ? "[" + bound.address().to_string() + "]" : bound.address().to_string()) +
-                     ":" + std::to_string(bound.port()));
-
-        // SIGHUP (logrotate): the access log opens its file afresh.
-        net::signal_set reopenSignal(threads.first(), SIGHUP);
-        std::function<void()> awaitReopen = [&] {
-            reopenSignal.async_wait([&](const boost::system::error_code& error, int) {
-                if (error) return;
-                if (auto* log = state->accessLog(); log && !log->reopen())
-                    env.log.error("banko-server: cannot reopen the access log " + options.accessLog);
-                awaitReopen();
-            });
-        };
-        awaitReopen();
-
-        // On SIGTERM/SIGINT: stop accepting, let requests under way finish, then return from
-        // run(). A watchdog ends the loops if a client keeps a reply from leaving; being a
-        // jthread declared after the loops, it is stopped and joined before they go.
-        std::mutex watchdogMutex;
-        std::condition_variable_any watchdogWake;
-        std::jthread watchdog;
-        net::signal_set stopSignals(threads.first(), SIGINT, SIGTERM);
-        stopSignals.async_wait([&](const boost::system::error_code& error, int) {
-            if (error) return;
-            listener->stop();
-            changes.reset();  // its connection would keep the first loop going
-            sessions->beginShutdown();
-            boost::system::error_code ignored;
-            reopenSignal.cancel(ignored);
-            threads.releaseWork();
-            watchdog = std::jthread([&](std::stop_token finished) {
-                std::unique_lock lock(watchdogMutex);
-                if (!watchdogWake.wait_for(lock, finished, std::chrono::seconds(15), [] { return false; }) &&
-                    !finished.stop_requested())
-                    threads.stop();
-            });
-        });
-
-        threads.run();
-        watchdog = {};  // the loops are done: stop the watchdog and join it
-        state->finishWrites();
-        listener.reset();
-        sessions.reset();
-        state.reset();  // closes the database
-        env.log.info("banko-server stopped");
-        return 0;
+        return serve(*parsed.options, env);
     } catch (const std::exception& e) {
         env.log.error(std::string("banko-server: ") + e.what());
         return 1;
