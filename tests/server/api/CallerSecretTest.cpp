@@ -1,5 +1,6 @@
 // The callers' secret at the router: the built-in one, which is public, serves clients on this
 // machine only, also when a proxy names the client.
+#include "protocol/Endpoints.h"
 #include "server/store/RouterRig.h"
 #include "server/support/MemoryGameStore.h"
 
@@ -13,7 +14,7 @@ namespace {
 const std::string kBuiltIn(kCallersBuiltInSecret);
 
 Request deleteFrom(const std::string& client, const std::string& secret) {
-    return {"POST", "/Kuglesalen/Spille/BankoDelete.php", "secretWord=" + secret + "&item3=123456", client};
+    return {"POST", protocol::pathOf(protocol::Endpoint::deleteGame), "secretWord=" + secret + "&item3=123456", client};
 }
 
 // The client is whoever the session decided it is: behind --trust-proxy, the X-Real-IP address.
