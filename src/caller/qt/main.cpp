@@ -4,9 +4,11 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
+#include "caller/cardkey/HallKeyCardSource.h"
 #include "caller/qt/CallerApp.h"
 #include "caller/qt/CallerOptions.h"
 #include "caller/qt/WindowPlacement.h"
@@ -62,6 +64,16 @@ int main(int argc, char* argv[]) {
         return 2;
     }
 
+    banko::Expected<banko::CallerCards> cards =
+        banko::cardsFromKey(toStd(options.cardKeyFile), std::getenv(banko::cards::kKeyEnvironmentVariable));
+    // Read once: the browser and the speech the caller starts need not inherit the key.
+    ::unsetenv(banko::cards::kKeyEnvironmentVariable);
+    if (!cards) {
+        std::cerr << "banko-caller: " << cards.error() << '\n';
+        return 2;
+    }
+    if (!cards->warning.empty()) std::cerr << "banko-caller: warning: " << cards->warning << '\n';
+
     banko::StdoutLog log;
     banko::QtClock clock;
     banko::QtRandom random;
@@ -94,7 +106,7 @@ int main(int argc, char* argv[]) {
                              .browser = &browser,
                              .idleTimer = &idleTimer,
                              .device = &device},
-                            *server, options.screen);
+                            *server, options.screen, cards->source.get());
     QObject::connect(&caller.window(), &banko::ScreenWidget::closed, &app, &QApplication::quit);
     if (options.quitAfterFirstFrame) {
         caller.window().setFirstFrameDrawn([&] {

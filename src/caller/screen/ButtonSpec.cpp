@@ -224,7 +224,7 @@ constexpr ButtonSpec padLookUpButton{.tag = tag::padLookUp,
 constexpr ButtonSpec closeCardCheckButton{
     .tag = tag::closeCardCheck,
     .home = ButtonHome::CardCheckPanel,
-    .images = {"Cancel4"},
+    .images = {"CloseCardCheck"},
     .placement = {+[](const Screen& s, size_t) { return CardCheckLayout(s).closeButton; }},
     .action = ButtonAction::CloseCardCheck,
     .key = escapeKey,
