@@ -91,7 +91,10 @@ TEST_F(CardCheckGui, KAndTheTypedSerialShowOneRowWithThatRowMarked) {
     EXPECT_EQ(drawnColourOf(tag::cardCheckCell(0, first)), QColor(255, 200, 60));
     EXPECT_EQ(drawnColourOf(tag::cardCheckCell(1, cards::columnOf(rows[1][0]))), QColor(100, 255, 100));
     EXPECT_EQ(drawnColourOf(tag::cardCheckCell(2, cards::columnOf(rows[2][0]))), QColor(255, 255, 255));
-    test::saveArtifact(caller.window(), QStringLiteral("card-check-375x667.png"));
+    // The run on a real X server keeps a shot of its own.
+    const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
+    test::saveArtifact(caller.window(),
+                       onX ? QStringLiteral("card-check-xvfb-375x667.png") : QStringLiteral("card-check-375x667.png"));
 
     type(Qt::Key_Escape);
     EXPECT_FALSE(test::onScreen(caller.g().viewCardCheck));
