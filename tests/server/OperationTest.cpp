@@ -109,6 +109,20 @@ TEST_F(Operation, ThePlayersPagesAndTheirAssets) {
         EXPECT_EQ(client->get(target).status, 404) << target;
 }
 
+// The big screen is served in the hall's language (--lang), for its script to speak; the players'
+// page is left to each phone, and a hall's own page without a language is served as it is.
+TEST_F(Operation, TheBigScreenIsServedInTheHallsLanguage) {
+    EXPECT_NE(client->get("/tv").body.find("<html lang=\"da\" data-language=\"hall\">"), std::string::npos);
+    startServer({"--lang", "nb"});
+    EXPECT_NE(client->get("/tv?game=123456").body.find("<html lang=\"nb\" data-language=\"hall\">"), std::string::npos);
+    EXPECT_NE(client->get("/").body.find("<html lang=\"da\">"), std::string::npos);
+
+    std::filesystem::create_directories(dir.file("site"));
+    makeFile("site/tv.html", "<!DOCTYPE html><html><p lang=\"da\">Our screen</p></html>");
+    startServer({"--lang", "en", "--site-dir", dir.file("site")});
+    EXPECT_EQ(client->get("/tv").body, "<!DOCTYPE html><html><p lang=\"da\">Our screen</p></html>");
+}
+
 TEST_F(Operation, SiteDirReplacesThePagesAndServesNothingElse) {
     std::filesystem::create_directories(dir.file("site"));
     makeFile("site/Kuglesalen.html", "<p>Our own hall</p>");

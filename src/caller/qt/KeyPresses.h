@@ -8,9 +8,10 @@ namespace banko {
 class ButtonGuide;
 
 // The button that `qtKey` presses in the tree under `root`, or null. A key of the guide
-// presses its main button; Esc presses the button that closes the topmost open panel: the
-// message panel's "drop" (902), the check board's own button (105), or, on the interval
-// panel, the choice of the interval in force, as label 6 shows it (so nothing changes).
+// presses its button; Esc presses the button that closes the topmost open panel: the panel's
+// own button with Esc in the table of buttons (the message panel's "drop" 902, the card check's
+// close), the check board's own button (105), or, on the interval panel, the choice of the
+// interval in force, as label 6 shows it (so nothing changes).
 // Either way only a button that a click on its centre would reach: a key never presses a
 // button that a panel covers, or one inside a panel still fully transparent.
 Button* buttonForKey(View& root, int qtKey, const ButtonGuide& guide);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "caller/cardkey/HallKeyCardSource.h"
 #include "caller/qt/CallerApp.h"
 #include "caller/qt/CallerOptions.h"
 #include "caller/qt/WindowPlacement.h"
@@ -68,6 +69,16 @@ int main(int argc, char* argv[]) {
         return 2;
     }
 
+    banko::Expected<banko::CallerCards> cards =
+        banko::cardsFromKey(toStd(options.cardKeyFile), std::getenv(banko::cards::kKeyEnvironmentVariable));
+    // Read once: the browser and the speech the caller starts need not inherit the key.
+    ::unsetenv(banko::cards::kKeyEnvironmentVariable);
+    if (!cards) {
+        std::cerr << "banko-caller: " << cards.error() << '\n';
+        return 2;
+    }
+    if (!cards->warning.empty()) std::cerr << "banko-caller: warning: " << cards->warning << '\n';
+
     banko::StdoutLog log;
     banko::QtClock clock;
     banko::QtRandom random;
@@ -100,7 +111,7 @@ int main(int argc, char* argv[]) {
                              .browser = &browser,
                              .idleTimer = &idleTimer,
                              .device = &device},
-                            *server, options.screen);
+                            *server, options.screen, cards->source.get());
     QObject::connect(&caller.window(), &banko::ScreenWidget::closed, &app, &QApplication::quit);
     if (options.quitAfterFirstFrame) {
         caller.window().setFirstFrameDrawn([&] {

@@ -1,6 +1,7 @@
 // Serves the hall's fixed pages and the players' pages' scripts and styles from the site directory.
 #pragma once
 
+#include "server/game/ClaimVerdict.h"
 #include "server/http/HttpTypes.h"
 
 #include <optional>
@@ -13,7 +14,9 @@ namespace banko::server {
 // joined to the directory otherwise, so no request can reach another file.
 class SiteFiles {
 public:
-    explicit SiteFiles(std::string directory);
+    // `language`: the hall's (--lang), which the big screen speaks unless its address says
+    // otherwise: the server puts it in the page's <html lang="..."> as it serves it.
+    explicit SiteFiles(std::string directory, HallLanguage language = HallLanguage::danish);
 
     // The file for path, nothing when path is not one of the site's. The file is read on every
     // request, so a hall can swap a page without a restart.
@@ -21,6 +24,7 @@ public:
 
 private:
     std::string directory_;
+    HallLanguage language_;
 };
 
 }  // namespace banko::server

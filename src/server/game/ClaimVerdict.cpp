@@ -46,6 +46,16 @@ std::optional<HallLanguage> hallLanguageFromCode(std::string_view code)
     return std::nullopt;
 }
 
+std::string_view hallLanguageCode(HallLanguage language)
+{
+    switch (language) {
+    case HallLanguage::norwegian: return "nb";
+    case HallLanguage::english: return "en";
+    case HallLanguage::danish: break;
+    }
+    return "da";
+}
+
 ClaimVerdict judgeClaimedCard(const ClaimedCard& card, HallLanguage language, std::span<const int> called)
 {
     ClaimVerdict verdict;

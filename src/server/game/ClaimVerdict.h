@@ -17,6 +17,8 @@ enum class HallLanguage { danish, norwegian, english };
 
 // "da", "nb" or "en"; nothing for any other text.
 std::optional<HallLanguage> hallLanguageFromCode(std::string_view code);
+// The language's code: "da", "nb" or "en".
+std::string_view hallLanguageCode(HallLanguage language);
 
 // The card a claim names, as checked when the claim came in: its rows when the code given was the
 // card's, nothing when it was not (or the hall has no key to check it with).
