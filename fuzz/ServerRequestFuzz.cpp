@@ -125,7 +125,7 @@ void exchange(Server& server, const Target& target, const std::string& body) {
         require(std::holds_alternative<banko::protocol::Command>(decoded));
         const auto& command = std::get<banko::protocol::Command>(decoded);
         auto stored = [&](const std::string& gameNo) {
-            auto snapshot = server.memory.game(gameNo);
+            auto snapshot = server.memory.game(GameKey{kDefaultHall, gameNo});
             require(snapshot.ok());
             return snapshot->game;
         };
@@ -142,14 +142,14 @@ void exchange(Server& server, const Target& target, const std::string& body) {
             require(!stored(deletion->gameNo).has_value());
     }
     if (reply.status == 201) {
-        require(server.memory.game("123456")->game.has_value());
+        require(server.memory.game(GameKey{kDefaultHall, "123456"})->game.has_value());
         // A claim's verdict is the one its record carries.
-        auto players = server.memory.players("123456");
+        auto players = server.memory.players(GameKey{kDefaultHall, "123456"});
         auto verdict = nlohmann::json::parse(reply.body)["verdict"];
         require(players.ok() && !players->empty());
         if (verdict.is_object()) require(players->back().info2.ends_with(" \u00b7 " + verdict["text"].get<std::string>()));
     }
-    if (path == "/api/games/123456" && reply.status == 200) require(reply.body == gameStateJson(*server.memory.game("123456")->game));
+    if (path == "/api/games/123456" && reply.status == 200) require(reply.body == gameStateJson(*server.memory.game(GameKey{kDefaultHall, "123456"})->game));
 }
 
 }  // namespace

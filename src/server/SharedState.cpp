@@ -40,7 +40,7 @@ SharedState::SharedState(const Options& options, const ConnectionLimits::Caps& c
       // After each commit the hub hears which games changed, and publishes them.
       writer_(std::make_unique<GroupCommitWriter>(
           *store_, env,
-          [hub = hub_.get()](Revision revision, const std::vector<std::string>& games) { hub->changed(revision, games); })),
+          [hub = hub_.get()](Revision revision, const std::vector<GameKey>& games) { hub->changed(revision, games); })),
       reads_(std::make_unique<ReadPool>(readerThreads(options))),
       limits_(std::move(limits)),
       cards_(hallCards(options.players)),

@@ -99,7 +99,7 @@ int serve(const Options& options, ServerEnv env) {
     // lives on the first loop, which this thread runs.
     std::unique_ptr<ChangeFeed> changes = std::move(storage->changes);
     if (changes)
-        changes->start({[&hub = state->hub()](Revision revision, const std::vector<std::string>& games) {
+        changes->start({[&hub = state->hub()](Revision revision, const std::vector<GameKey>& games) {
                             hub.changed(revision, games);
                         },
                         [&hub = state->hub()] { hub.recheckAll(); }});

@@ -63,8 +63,8 @@ NamedCard namedCard(const json& body) {
 
 PlayersApi::PlayersApi(Setup setup) : setup_(std::move(setup)) {}
 
-void PlayersApi::claim(const std::string& gameNo, const Request& request, Respond& respond) {
-    if (!isGameNumber(gameNo)) return respond(jsonReply(400, R"({"error":"the game number must be six digits"})"));
+void PlayersApi::claim(const GameKey& game, const Request& request, Respond& respond) {
+    if (!isGameNumber(game.gameNo)) return respond(jsonReply(400, R"({"error":"the game number must be six digits"})"));
     if (!isJson(request.contentType))
         return respond(jsonReply(415, R"({"error":"send the claim as application/json"})"));
     json body = json::parse(request.body, nullptr, false);
@@ -77,7 +77,7 @@ void PlayersApi::claim(const std::string& gameNo, const Request& request, Respon
             400, R"({"error":"name must be 1 to 40 printable characters, one of them visible, without & = % +, middle dots or format characters"})"));
     NamedCard named = namedCard(body);
     if (named.refusal) return respond(std::move(*named.refusal));
-    setup_.reads.submit([this, claim = AddClaim{gameNo, *name, std::nullopt, setup_.language},
+    setup_.reads.submit([this, claim = AddClaim{game, *name, std::nullopt, setup_.language},
                          client = limitKey(request.client), serial = named.serial, code = named.code,
                          respond = std::move(respond)]() mutable {
         countAndStore(std::move(claim), client, serial, code, respond);

@@ -38,7 +38,7 @@ public:
     // All thread-safe. POST /api/games/{gameNo}/claims with {"name"} or {"name","card","code"}
     // as application/json (so no other web site can send one from a player's browser without
     // asking); answered after the claim's commit.
-    void claim(const std::string& gameNo, const Request& request, Respond& respond);
+    void claim(const GameKey& game, const Request& request, Respond& respond);
     // GET /api/cards/{serial}?code=XXXX; answered from the read pool once the limits are asked.
     void card(const std::string& serial, const Request& request, Respond& respond);
     // GET /api/games/{gameNo}/qr.svg: the players' address for the game, as a QR code.

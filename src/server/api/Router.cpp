@@ -80,13 +80,14 @@ void Router::handle(const Request& request, Respond respond) {
         std::string rest = path.substr(apiPrefix.size());
         auto slash = rest.find('/');
         std::string gameNo = rest.substr(0, slash);
+        const GameKey game{kDefaultHall, gameNo};
         if (slash == std::string::npos) {
             if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
-            return gameState(gameNo, respond);
+            return gameState(game, respond);
         }
         if (rest.substr(slash) == "/claims") {
             if (request.method != "POST") return respond(methodNotAllowed("POST"));
-            return players_.claim(gameNo, request, respond);
+            return players_.claim(game, request, respond);
         }
         if (rest.substr(slash) == "/qr.svg") {
             if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
@@ -96,7 +97,7 @@ void Router::handle(const Request& request, Respond respond) {
             if (request.method != "GET") return respond(methodNotAllowed("GET"));
             if (!isGameNumber(gameNo)) return respond(textReply(400, "the game number must be six digits\n"));
             Reply stream;
-            stream.followGame = gameNo;
+            stream.followGame = game;
             return respond(std::move(stream));
         }
         return respond(textReply(404, "not found\n"));
@@ -124,26 +125,27 @@ void Router::callerPost(protocol::Endpoint endpoint, const Request& request, Res
     auto decoded = protocol::decode(endpoint, *form);
     if (const auto* refused = std::get_if<protocol::FieldError>(&decoded))
         return respond(textReply(400, refused->message + "\n"));
+    auto inHall = [](const std::string& gameNo) { return GameKey{kDefaultHall, gameNo}; };
     auto stored = [&](Command command) { writer_.submit(std::move(command), afterCommit(std::move(respond))); };
     std::visit(Overloaded{
                    [&](const protocol::WriteRecord& w) {
                        const protocol::GameRecord& r = w.record;
-                       stored(WriteGame{r.gameNo, r.status, r.lastNumber, r.timeText, r.playerMessage});
+                       stored(WriteGame{inHall(r.gameNo), r.status, r.lastNumber, r.timeText, r.playerMessage});
                    },
                    [&](const protocol::UpdateRecord& u) {
                        const protocol::GameRecord& r = u.record;
-                       stored(UpdateGame{r.gameNo, r.status, r.lastNumber, r.playerMessage});
+                       stored(UpdateGame{inHall(r.gameNo), r.status, r.lastNumber, r.playerMessage});
                    },
-                   [&](const protocol::DeleteRecord& d) { stored(DeleteGame{d.gameNo}); },
-                   [&](const protocol::DeletePlayerRecords& d) { stored(DeletePlayers{d.gameNo}); },
-                   [&](const protocol::ReadPlayerRecords& read) { playerRecords(read.gameNo, respond); },
+                   [&](const protocol::DeleteRecord& d) { stored(DeleteGame{inHall(d.gameNo)}); },
+                   [&](const protocol::DeletePlayerRecords& d) { stored(DeletePlayers{inHall(d.gameNo)}); },
+                   [&](const protocol::ReadPlayerRecords& read) { playerRecords(inHall(read.gameNo), respond); },
                },
                std::get<protocol::Command>(decoded));
 }
 
-void Router::playerRecords(const std::string& gameNo, Respond& respond) {
-    reads_.submit([this, gameNo, respond = std::move(respond)] {
-        auto players = store_.players(gameNo);
+void Router::playerRecords(const GameKey& game, Respond& respond) {
+    reads_.submit([this, game, respond = std::move(respond)] {
+        auto players = store_.players(game);
         if (!players.ok()) return respond(readFailed(players.status(), env_.log));
         json records = json::array();
         for (const auto& p : *players)
@@ -183,10 +185,10 @@ void Router::health(Respond& respond) {
     });
 }
 
-void Router::gameState(const std::string& gameNo, Respond& respond) {
-    if (!isGameNumber(gameNo)) return respond(textReply(400, "the game number must be six digits\n"));
-    reads_.submit([this, gameNo, respond = std::move(respond)] {
-        auto snapshot = store_.game(gameNo);
+void Router::gameState(const GameKey& game, Respond& respond) {
+    if (!isGameNumber(game.gameNo)) return respond(textReply(400, "the game number must be six digits\n"));
+    reads_.submit([this, game, respond = std::move(respond)] {
+        auto snapshot = store_.game(game);
         if (!snapshot.ok()) return respond(readFailed(snapshot.status(), env_.log));
         if (!snapshot->game) return respond(jsonReply(404, R"({"error":"no such game"})"));
         respond(jsonReply(200, gameStateJson(*snapshot->game)));

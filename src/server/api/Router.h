@@ -38,8 +38,8 @@ public:
 private:
     // A post of the callers' protocol: checked, then stored through the writer or read.
     void callerPost(protocol::Endpoint endpoint, const Request& request, Respond& respond);
-    void playerRecords(const std::string& gameNo, Respond& respond);
-    void gameState(const std::string& gameNo, Respond& respond);
+    void playerRecords(const GameKey& game, Respond& respond);
+    void gameState(const GameKey& game, Respond& respond);
     void health(Respond& respond);
     // Nothing when the form's secretWord is right; otherwise the refusal to send.
     std::optional<Reply> refuseSecret(const FormFields& form, const Request& request);

@@ -15,7 +15,7 @@ class ChangeFeed {
 public:
     struct Handlers {
         // These games changed in the commit that made revision.
-        std::function<void(Revision revision, const std::vector<std::string>& gameNos)> changed;
+        std::function<void(Revision revision, const std::vector<GameKey>& games)> changed;
         // News may have been lost (the feed was away): whatever anyone follows must be read again.
         std::function<void()> missedSome;
     };

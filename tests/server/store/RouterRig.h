@@ -30,7 +30,7 @@ public:
         : secret_(secret),
           writer_(
               store, env.env(),
-              [this](Revision, const std::vector<std::string>& games) { changed.insert(changed.end(), games.begin(), games.end()); },
+              [this](Revision, const std::vector<GameKey>& games) { changed.insert(changed.end(), games.begin(), games.end()); },
               GroupCommitWriter::Drive::byCaller),
           players_({reads_, writer_, limits_, nullptr, HallLanguage::danish, "", env.env()}),
           router_(secret_, penalty_, store, reads_, writer_, players_, site_, env.env()) {}
@@ -48,7 +48,7 @@ public:
     }
 
     // The games the writer reported as changed, commit after commit.
-    std::vector<std::string> changed;
+    std::vector<GameKey> changed;
     // The rig's clock stands still until the test moves it.
     TestEnv env;
 

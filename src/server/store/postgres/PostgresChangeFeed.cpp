@@ -12,18 +12,23 @@ constexpr const char* kChannel = "banko_games";
 
 }  // namespace
 
-std::optional<std::pair<Revision, std::vector<std::string>>> parseChangeNotice(std::string_view payload) {
+std::optional<std::pair<Revision, std::vector<GameKey>>> parseChangeNotice(std::string_view payload) {
     const auto colon = payload.find(':');
     if (colon == std::string_view::npos) return std::nullopt;
     Revision revision = 0;
     auto [end, error] = std::from_chars(payload.data(), payload.data() + colon, revision);
     if (error != std::errc() || end != payload.data() + colon || revision <= 0) return std::nullopt;
-    std::vector<std::string> games;
+    std::vector<GameKey> games;
     std::string_view rest = payload.substr(colon + 1);
     while (!rest.empty()) {
         const auto comma = rest.find(',');
-        games.emplace_back(rest.substr(0, comma));
-        if (games.back().empty()) return std::nullopt;
+        const std::string_view item = rest.substr(0, comma);
+        const auto slash = item.find('/');
+        if (slash == std::string_view::npos || slash + 1 == item.size()) return std::nullopt;
+        HallId hall = 0;
+        auto [hallEnd, hallError] = std::from_chars(item.data(), item.data() + slash, hall);
+        if (hallError != std::errc() || hallEnd != item.data() + slash || hall < 0) return std::nullopt;
+        games.push_back({hall, std::string(item.substr(slash + 1))});
         rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
     }
     if (games.empty()) return std::nullopt;
