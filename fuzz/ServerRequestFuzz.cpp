@@ -19,6 +19,7 @@
 #include "protocol/PostCodec.h"
 #include "server/game/FormBody.h"
 #include "server/game/GameStateJson.h"
+#include "server/guard/HallRegistry.h"
 #include "server/guard/PlayerLimits.h"
 #include "server/guard/RateLimiter.h"
 #include "server/guard/SecretCheck.h"
@@ -74,6 +75,7 @@ struct Server {
     MemoryGameStore memory;
     FaultInjectingStore store{memory};
     SecretCheck secret{"83kwzt5hn6"};
+    HallRegistry halls;
     // Wrong secrets are never slowed down (an input holds fewer requests), and a claim is refused
     // only past 64 in the same run, so the time of day decides no answer. Small tables, since
     // every input builds them afresh.
@@ -88,7 +90,7 @@ struct Server {
     GroupCommitWriter writer{store, env, {}, GroupCommitWriter::Drive::byCaller};
     ReadPool reads{0, ReadPool::Drive::byCaller};
     PlayersApi players{{reads, writer, limits, cards.get(), HallLanguage::danish, "", env}};
-    Router router{secret, penalty, store, reads, writer, players, site, env};
+    Router router{secret, halls, penalty, store, reads, writer, players, site, env};
     bool failing = false;
 };
 

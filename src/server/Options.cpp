@@ -21,7 +21,7 @@ std::string envOr(const char* name, const std::string& fallback) {
     return value && *value ? std::string(value) : fallback;
 }
 
-std::string defaultDbPath() {
+std::string defaultDbPathIn() {
     std::string data = envOr("XDG_DATA_HOME", "");
     if (data.empty()) data = envOr("HOME", ".") + "/.local/share";
     return data + "/banko/banko.sqlite";
@@ -76,6 +76,8 @@ std::string publicSecretRefusal(const Options& o) {
 }
 
 }  // namespace
+
+std::string defaultDbPath() { return defaultDbPathIn(); }
 
 std::string usage() {
     return "Usage: banko-server [options]\n"
@@ -181,7 +183,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     }
     if (auto refusal = publicSecretRefusal(o); !refusal.empty()) return {std::nullopt, 2, refusal};
     if (auto refusal = loadCardKey(o.players); !refusal.empty()) return failure(refusal);
-    if (o.dbPath.empty()) o.dbPath = defaultDbPath();
+    if (o.dbPath.empty()) o.dbPath = defaultDbPathIn();
     if (o.siteDir.empty()) o.siteDir = programData(programDir(), "site").string();
     return {o, 0, {}};
 }

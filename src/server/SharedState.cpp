@@ -5,6 +5,7 @@
 #include "server/api/Router.h"
 #include "server/api/SiteFiles.h"
 #include "server/game/HallCards.h"
+#include "server/guard/HallRegistry.h"
 #include "server/guard/SecretCheck.h"
 #include "server/guard/WrongSecretPenalty.h"
 #include "server/http/AccessLog.h"
@@ -49,11 +50,12 @@ SharedState::SharedState(const Options& options, const ConnectionLimits::Caps& c
                             options.players.publicUrl, env})),
       site_(std::make_unique<SiteFiles>(options.siteDir, options.players.language)),
       secret_(std::make_unique<SecretCheck>(options.secret)),
+      halls_(std::make_unique<HallRegistry>()),
       // Five wrong secrets come free (a caller being set up); after that one try a second.
       penalty_(std::make_unique<WrongSecretPenalty>(5, std::chrono::seconds(1))),
       accessLog_(options.accessLog.empty() ? nullptr : std::make_unique<AccessLog>(options.accessLog)),
       connections_(std::make_unique<ConnectionLimits>(caps)),
-      router_(std::make_unique<Router>(*secret_, *penalty_, *store_, *reads_, *writer_, *players_, *site_, env)),
+      router_(std::make_unique<Router>(*secret_, *halls_, *penalty_, *store_, *reads_, *writer_, *players_, *site_, env)),
       net_(std::make_unique<NetState>(NetState::Setup{*router_, *hub_, *reads_, *connections_, accessLog_.get(),
                                                       options.trustProxy, options.trustedProxy, env})) {}
 

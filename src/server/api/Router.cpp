@@ -7,6 +7,7 @@
 #include "server/game/Overloaded.h"
 #include "server/game/Validation.h"
 #include "server/guard/ClientAddress.h"
+#include "server/guard/HallRegistry.h"
 #include "server/guard/SecretCheck.h"
 #include "server/guard/WrongSecretPenalty.h"
 #include "server/api/PlayersApi.h"
@@ -27,6 +28,7 @@ using json = nlohmann::ordered_json;
 
 constexpr std::string_view apiPrefix = "/api/games/";
 constexpr std::string_view cardsPrefix = "/api/cards/";
+constexpr std::string_view hallPrefix = "/h/";
 
 std::string dumpJson(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
@@ -59,9 +61,10 @@ GroupCommitWriter::Completion afterCommit(Router::Respond respond) {
 
 }  // namespace
 
-Router::Router(const SecretCheck& secret, WrongSecretPenalty& penalty, GameStore& store, ReadPool& reads,
-               GroupCommitWriter& writer, PlayersApi& players, const SiteFiles& site, ServerEnv env)
+Router::Router(const SecretCheck& secret, const HallRegistry& halls, WrongSecretPenalty& penalty, GameStore& store,
+               ReadPool& reads, GroupCommitWriter& writer, PlayersApi& players, const SiteFiles& site, ServerEnv env)
     : secret_(secret),
+      halls_(halls),
       penalty_(penalty),
       store_(store),
       reads_(reads),
@@ -76,22 +79,45 @@ void Router::handle(const Request& request, Respond respond) {
         if (request.method != "POST") return respond(methodNotAllowed("POST"));
         return callerPost(*endpoint, request, respond);
     }
+    if (path.starts_with(hallPrefix)) {
+        const std::string rest = path.substr(hallPrefix.size());
+        const auto slash = rest.find('/');
+        auto hall = halls_.byShortName(rest.substr(0, slash));
+        if (!hall) return respond(textReply(404, "no such hall\n"));
+        if (slash == std::string::npos) {
+            Reply moved = textReply(308, "the hall's page is at its address with a slash\n");
+            moved.headers.emplace_back("Location", path + "/");
+            return respond(std::move(moved));
+        }
+        return playersRequest(hall, rest.substr(slash), request, respond);
+    }
+    if (path == "/healthz") {
+        if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
+        return health(respond);
+    }
+    // The default hall's players: the addresses without /h/{short}. The entry lives as long as players_.
+    playersRequest(std::shared_ptr<const HallEntry>(std::shared_ptr<void>(), &players_.defaultHall()), path, request,
+                   respond);
+}
+
+void Router::playersRequest(const std::shared_ptr<const HallEntry>& hall, const std::string& path,
+                            const Request& request, Respond& respond) {
     if (path.starts_with(apiPrefix)) {
         std::string rest = path.substr(apiPrefix.size());
         auto slash = rest.find('/');
         std::string gameNo = rest.substr(0, slash);
-        const GameKey game{kDefaultHall, gameNo};
+        const GameKey game{hall->id, gameNo};
         if (slash == std::string::npos) {
             if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
             return gameState(game, respond);
         }
         if (rest.substr(slash) == "/claims") {
             if (request.method != "POST") return respond(methodNotAllowed("POST"));
-            return players_.claim(game, request, respond);
+            return players_.claim(*hall, gameNo, request, respond);
         }
         if (rest.substr(slash) == "/qr.svg") {
             if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
-            return respond(players_.qrCode(gameNo, request));
+            return respond(players_.qrCode(*hall, gameNo, request));
         }
         if (rest.substr(slash) == "/events") {
             if (request.method != "GET") return respond(methodNotAllowed("GET"));
@@ -104,11 +130,7 @@ void Router::handle(const Request& request, Respond respond) {
     }
     if (path.starts_with(cardsPrefix)) {
         if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
-        return players_.card(path.substr(cardsPrefix.size()), request, respond);
-    }
-    if (path == "/healthz") {
-        if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
-        return health(respond);
+        return players_.card(*hall, path.substr(cardsPrefix.size()), request, respond);
     }
     if (auto page = site_.page(path)) {
         if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
@@ -120,12 +142,18 @@ void Router::handle(const Request& request, Respond respond) {
 void Router::callerPost(protocol::Endpoint endpoint, const Request& request, Respond& respond) {
     auto form = decodeForm(request.body);
     if (!form) return respond(textReply(400, "malformed form: a field is given twice\n"));
-    if (protocol::specOf(endpoint).needsSecret)
-        if (auto refusal = refuseSecret(*form, request)) return respond(std::move(*refusal));
+    HallId hall = kDefaultHall;
+    // The poll carries no secret and reads the default hall's records; given one, it reads that hall's.
+    if (protocol::specOf(endpoint).needsSecret || form->contains(protocol::kSecretField)) {
+        auto chosen = hallOfSecret(*form, request);
+        if (auto* refusal = std::get_if<Reply>(&chosen)) return respond(std::move(*refusal));
+        hall = std::get<std::shared_ptr<const HallEntry>>(chosen)->id;
+    }
     auto decoded = protocol::decode(endpoint, *form);
     if (const auto* refused = std::get_if<protocol::FieldError>(&decoded))
         return respond(textReply(400, refused->message + "\n"));
-    auto inHall = [](const std::string& gameNo) { return GameKey{kDefaultHall, gameNo}; };
+    // The game number lives inside the hall the secret chose.
+    auto inHall = [hall](const std::string& gameNo) { return GameKey{hall, gameNo}; };
     auto stored = [&](Command command) { writer_.submit(std::move(command), afterCommit(std::move(respond))); };
     std::visit(Overloaded{
                    [&](const protocol::WriteRecord& w) {
@@ -154,7 +182,8 @@ void Router::playerRecords(const GameKey& game, Respond& respond) {
     });
 }
 
-std::optional<Reply> Router::refuseSecret(const FormFields& form, const Request& request) {
+std::variant<std::shared_ptr<const HallEntry>, Reply> Router::hallOfSecret(const FormFields& form,
+                                                                          const Request& request) {
     const std::string key = limitKey(request.client);
     // A client past its allowance of wrong secrets gets no answer about the secret at all,
     // so that parallel connections do not buy it more guesses.
@@ -168,7 +197,10 @@ std::optional<Reply> Router::refuseSecret(const FormFields& form, const Request&
     // The built-in secret is public: it proves nothing unless the client is on this machine.
     // Behind a proxy the client is the one X-Real-IP names, so no one outside gets through.
     const bool mayUse = !secret_.isPublic() || isLoopbackAddress(request.client);
-    if (secret != form.end() && secret_.matches(secret->second) && mayUse) return std::nullopt;
+    if (secret != form.end() && secret_.matches(secret->second) && mayUse)
+        return std::shared_ptr<const HallEntry>(std::shared_ptr<void>(), &players_.defaultHall());
+    if (secret != form.end())
+        if (auto hall = halls_.bySecret(secret->second)) return hall;
     Reply reply = textReply(403, "forbidden\n");
     if (penalty_.failed(key, now)) reply.holdFor = refusalHold;
     return reply;

@@ -7,13 +7,17 @@
 #include "server/http/HttpTypes.h"
 #include "server/http/RequestHandler.h"
 
+#include <memory>
 #include <optional>
+#include <variant>
 
 namespace banko::server {
 
 class GameStore;
 class GroupCommitWriter;
+class HallRegistry;
 class PlayersApi;
+struct HallEntry;
 class ReadPool;
 class SecretCheck;
 class SiteFiles;
@@ -24,11 +28,12 @@ public:
     // Called exactly once per request, on any thread (the writer's for stored commands).
     using Respond = server::Respond;
 
-    // Reads of store run on reads, so that a slow one holds up no I/O thread; writes go to writer
-    // (which writes to the same store); claims, card lookups and QR codes to players. The penalty
-    // runs on env's clock; failed reads go to its log.
-    Router(const SecretCheck& secret, WrongSecretPenalty& penalty, GameStore& store, ReadPool& reads,
-           GroupCommitWriter& writer, PlayersApi& players, const SiteFiles& site, ServerEnv env);
+    // A caller's secret chooses its hall: secret is the default hall's, halls hold the others, whose
+    // players' addresses begin with /h/{short}. Reads of store run on reads, so that a slow one
+    // holds up no I/O thread; writes go to writer (which writes to the same store); claims, card
+    // lookups and QR codes to players. The penalty runs on env's clock; failed reads go to its log.
+    Router(const SecretCheck& secret, const HallRegistry& halls, WrongSecretPenalty& penalty, GameStore& store,
+           ReadPool& reads, GroupCommitWriter& writer, PlayersApi& players, const SiteFiles& site, ServerEnv env);
 
     // Thread-safe; reads answer from the read pool, writes after their commit, the rest before
     // returning. An event stream is answered with a reply whose followGame is set, once the
@@ -38,13 +43,17 @@ public:
 private:
     // A post of the callers' protocol: checked, then stored through the writer or read.
     void callerPost(protocol::Endpoint endpoint, const Request& request, Respond& respond);
+    // A request of a hall's players, path without the hall's /h/{short}.
+    void playersRequest(const std::shared_ptr<const HallEntry>& hall, const std::string& path, const Request& request,
+                        Respond& respond);
     void playerRecords(const GameKey& game, Respond& respond);
     void gameState(const GameKey& game, Respond& respond);
     void health(Respond& respond);
-    // Nothing when the form's secretWord is right; otherwise the refusal to send.
-    std::optional<Reply> refuseSecret(const FormFields& form, const Request& request);
+    // The hall whose secret the form's secretWord is, or the refusal to send.
+    std::variant<std::shared_ptr<const HallEntry>, Reply> hallOfSecret(const FormFields& form, const Request& request);
 
     const SecretCheck& secret_;
+    const HallRegistry& halls_;
     WrongSecretPenalty& penalty_;
     GameStore& store_;
     ReadPool& reads_;

@@ -1,6 +1,7 @@
 // The router over a given store, with its writer driven by the test: requests in, replies out.
 #pragma once
 
+#include "server/guard/HallRegistry.h"
 #include "server/guard/PlayerLimits.h"
 #include "server/guard/RateLimiter.h"
 #include "server/guard/SecretCheck.h"
@@ -33,7 +34,7 @@ public:
               [this](Revision, const std::vector<GameKey>& games) { changed.insert(changed.end(), games.begin(), games.end()); },
               GroupCommitWriter::Drive::byCaller),
           players_({reads_, writer_, limits_, nullptr, HallLanguage::danish, "", env.env()}),
-          router_(secret_, penalty_, store, reads_, writer_, players_, site_, env.env()) {}
+          router_(secret_, halls, penalty_, store, reads_, writer_, players_, site_, env.env()) {}
 
     // Hands every request to the router, runs the reads they queued, then lets the writer commit
     // what they queued, as one batch; the replies in the order of the requests (nothing for one
@@ -47,6 +48,8 @@ public:
         return replies;
     }
 
+    // The halls besides the default one, which a test may fill.
+    HallRegistry halls;
     // The games the writer reported as changed, commit after commit.
     std::vector<GameKey> changed;
     // The rig's clock stands still until the test moves it.

@@ -137,10 +137,24 @@ constexpr std::string_view kChangeNumbersByHall =
     "  RETURN number;"
     " END $$";
 
+// The halls that share the server. A removed hall's number is never given again (IDENTITY), so
+// nothing left of it can be taken for a new hall's.
+constexpr std::string_view kHalls =
+    "CREATE TABLE halls ("
+    " id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
+    " short_name text NOT NULL UNIQUE,"
+    " display_name text NOT NULL,"
+    " secret_hash text NOT NULL UNIQUE,"
+    " card_key text NOT NULL,"
+    " language text NOT NULL);"
+    "CREATE TABLE halls_revision (id integer PRIMARY KEY CHECK (id = 1), revision bigint NOT NULL);"
+    "INSERT INTO halls_revision(id, revision) VALUES (1, 0)";
+
 const std::vector<Migration> kMigrations = {
     {1, "games, called numbers, players, change numbers, claim times",
      {kGames, kCalled, kPlayers, kProbe, kDeletedGames, kChangeNumbers, kClaimTimes}},
     {2, "games known by hall and number", {kGamesByHall, kChangeNumbersByHall}},
+    {3, "halls", {kHalls}},
 };
 
 }  // namespace

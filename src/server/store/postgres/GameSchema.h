@@ -29,6 +29,8 @@ namespace banko::server::postgres {
 // gain hall_id (0 for the default hall, and for every game from before), which joins game_no in
 // their keys; stamp_changes(candidate_halls, candidates) takes the games as two arrays of equal
 // length and names each as HALL/GAME in the notice, in parts of 250 games.
+// Version 3: halls (id, short_name, display_name, secret_hash, card_key ('' for none), language);
+// every change of them sends NOTIFY banko_halls, on which each node reads them again.
 std::span<const Migration> gameSchemaMigrations();
 
 }  // namespace banko::server::postgres

@@ -50,10 +50,21 @@ constexpr std::string_view kPlayersByHall =
     "DROP INDEX banko_info_game;"
     "CREATE INDEX banko_info_game ON banko_info(hall_id, game_no, id)";
 
+// The halls that share the server; halls_revision rises with every change of them, which is how a
+// server learns of a change another process made. AUTOINCREMENT: a removed hall's number is never
+// given again, so nothing left of it can be taken for a new hall's.
+constexpr std::string_view kHalls =
+    "CREATE TABLE halls ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT, short_name TEXT NOT NULL UNIQUE, display_name TEXT NOT NULL,"
+    " secret_hash TEXT NOT NULL UNIQUE, card_key TEXT NOT NULL, language TEXT NOT NULL);"
+    "CREATE TABLE halls_revision (id INTEGER PRIMARY KEY CHECK (id = 1), revision INTEGER NOT NULL);"
+    "INSERT INTO halls_revision(id, revision) VALUES (1, 0)";
+
 const std::vector<Migration> kMigrations = {
     {1, "games, called numbers, players, probe", {kGames, kCalled, kPlayers, kProbe}},
     {2, "change numbers", {kGameRevisions, kStoreRevision}},
     {3, "games known by hall and number", {kGamesByHall, kCalledByHall, kPlayersByHall}},
+    {4, "halls", {kHalls}},
 };
 
 }  // namespace

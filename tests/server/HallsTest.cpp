@@ -1,0 +1,158 @@
+// Halls sharing one server: each caller's secret chooses its hall, each hall's players see only
+// their own games under /h/{short}/, a rotated secret stops, and the hall commands refuse what
+// they must, all while the server runs.
+#include "server/EventStreamClient.h"
+#include "server/ServerFixture.h"
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace banko::server::test {
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+struct HallRun {
+    int exitCode = -1;
+    std::string out;  // what it printed on standard output and error
+};
+
+class Halls : public StoreServerFixture {
+protected:
+    // `banko-server hall ARGS --db` on the fixture's database, as an operator runs it.
+    HallRun hall(std::vector<std::string> args) {
+        std::vector<std::string> argv{serverBinary(), "hall"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        argv.insert(argv.end(), {"--db", database()});
+        const std::string output = dir.file("hall-" + std::to_string(++runs) + ".out");
+        ChildOptions options;
+        options.outputFile = output;
+        HallRun run;
+        int status = runToEnd(argv, options);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream in(output);
+        std::stringstream text;
+        text << in.rdbuf();
+        run.out = text.str();
+        return run;
+    }
+    // Adds a hall and returns its secret, as printed once.
+    std::string addHall(const std::string& shortName, const std::string& name) {
+        HallRun run = hall({"add", shortName, "--name", name});
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        std::string secret = run.out.substr(0, run.out.find('\n'));
+        EXPECT_EQ(secret.size(), 64u) << run.out;
+        return secret;
+    }
+    // The server reads the halls again within a fraction of a second: posts until one is taken.
+    HttpResult writeUntilTaken(const std::string& secret, const std::string& last, const std::string& gameNo) {
+        HttpResult r;
+        for (int i = 0; i < 50; ++i) {
+            r = post("BankoWrite.php", writeBody("Spil i gang", last, gameNo, "20:00:0" + last.substr(0, 1), "", secret));
+            if (r.status == 200) break;
+            std::this_thread::sleep_for(100ms);
+        }
+        return r;
+    }
+    json gameAt(const std::string& address) {
+        auto r = client->get(address);
+        EXPECT_EQ(r.status, 200) << address << ": " << r.body;
+        return r.status == 200 ? json::parse(r.body) : json();
+    }
+
+    int runs = 0;
+};
+
+TEST_P(Halls, TwoHallsKeepTheSameGameNumberApartAndARotatedSecretStops) {
+    const std::string a = addHall("kuglesalen", "Kuglesalen");
+    const std::string b = addHall("hal-b", "Hal B");
+    ASSERT_EQ(writeUntilTaken(a, "17", "123456").body, "1");
+    ASSERT_EQ(writeUntilTaken(b, "42", "123456").body, "1");
+
+    EXPECT_EQ(gameAt("/h/kuglesalen/api/games/123456")["called"], json::array({17}));
+    EXPECT_EQ(gameAt("/h/hal-b/api/games/123456")["called"], json::array({42}));
+    EXPECT_EQ(client->get("/api/games/123456").status, 404) << "the default hall has no such game";
+    EXPECT_EQ(client->get("/h/nowhere/api/games/123456").status, 404);
+    EXPECT_EQ(client->get("/h/kuglesalen/").status, 200) << "the hall's page";
+
+    // A stream of hall A carries A's changes only.
+    StreamOptions ofA;
+    ofA.addressPrefix = "/h/kuglesalen";
+    EventStreamClient stream(server->port(), "123456", ofA);
+    ASSERT_EQ(stream.status(), 200);
+    auto opening = stream.next();
+    ASSERT_TRUE(opening.has_value());
+    EXPECT_EQ(json::parse(opening->data)["called"], json::array({17}));
+    ASSERT_EQ(post("BankoWrite.php", writeBody("Spil i gang", "5", "123456", "20:00:05", "", b)).body, "1");
+    ASSERT_EQ(post("BankoWrite.php", writeBody("Spil i gang", "8", "123456", "20:00:08", "", a)).body, "1");
+    auto next = stream.next();
+    ASSERT_TRUE(next.has_value());
+    EXPECT_EQ(json::parse(next->data)["called"], json::array({17, 8})) << "B's draw never reached A's stream";
+
+    // Claims land in their own hall, and that hall's caller reads them with its secret.
+    auto claimA = client->request("POST", "/h/kuglesalen/api/games/123456/claims", R"({"name":"Anna"})",
+                                  {{"Content-Type", "application/json"}});
+    EXPECT_EQ(claimA.status, 201) << claimA.body;
+    EXPECT_EQ(json::parse(post("BankoGet.php", "secretWord=" + a + "&item1=123456").body).size(), 1u);
+    EXPECT_EQ(post("BankoGet.php", "secretWord=" + b + "&item1=123456").body, "[]");
+    EXPECT_EQ(players("123456"), "[]") << "the default hall's poll";
+
+    // After a rotation the old secret is refused, on this server, from the next refresh on.
+    HallRun rotated = hall({"rotate-secret", "kuglesalen"});
+    ASSERT_EQ(rotated.exitCode, 0) << rotated.out;
+    const std::string fresh = rotated.out.substr(0, rotated.out.find('\n'));
+    ASSERT_EQ(writeUntilTaken(fresh, "9", "123456").body, "1");
+    EXPECT_EQ(post("BankoWrite.php", writeBody("Spil i gang", "3", "123456", "20:00:03", "", a)).status, 403);
+    EXPECT_EQ(gameAt("/h/kuglesalen/api/games/123456")["called"], json::array({17, 8, 9}));
+
+    // No secret in the list, nor in the server's output.
+    HallRun list = hall({"list"});
+    EXPECT_EQ(list.exitCode, 0);
+    EXPECT_NE(list.out.find("kuglesalen\tKuglesalen"), std::string::npos) << list.out;
+    for (const std::string& secret : {a, b, fresh}) {
+        EXPECT_EQ(list.out.find(secret), std::string::npos);
+        EXPECT_EQ(server->output().find(secret), std::string::npos);
+    }
+}
+
+TEST_P(Halls, TheHallCommandsRefuseWhatTheyMust) {
+    addHall("kuglesalen", "Kuglesalen");
+    const std::string b = addHall("hal-b", "Hal B");
+    ASSERT_EQ(writeUntilTaken(b, "1", "222222").body, "1");
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"add", "Kuglesalen", "--name", "X"}, 2, "short name"},
+        {{"add", "k", "--name", "X"}, 2, "short name"},
+        {{"add", "hal/c", "--name", "X"}, 2, "short name"},
+        {{"add", "hal-c"}, 2, "--name"},
+        {{"add", "hal-c", "--name", "X", "--lang", "sv"}, 2, "--lang"},
+        {{"add", "kuglesalen", "--name", "Again"}, 1, "exists already"},
+        {{"rotate-secret", "nowhere"}, 1, "no hall named nowhere"},
+        {{"set-card-key", "kuglesalen", "/nonexistent/key"}, 1, ""},
+        {{"remove", "hal-b"}, 1, "--with-games"},
+        {{"remove", "nowhere"}, 1, "no hall named nowhere"},
+        {{"frobnicate"}, 2, "unknown command"},
+    };
+    for (const Case& c : cases) {
+        HallRun run = hall(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "") << ": " << run.out;
+        EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+    }
+    HallRun removed = hall({"remove", "hal-b", "--with-games"});
+    EXPECT_EQ(removed.exitCode, 0) << removed.out;
+    EXPECT_EQ(client->get("/h/hal-b/api/games/222222").status, 404) << "its games went with it";
+    for (int i = 0; i < 50 && client->get("/h/hal-b/").status != 404; ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(client->get("/h/hal-b/").status, 404) << "the server no longer knows the hall";
+    EXPECT_EQ(post("BankoWrite.php", writeBody("Spil", "2", "222222", "20:00:02", "", b)).status, 403);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, Halls, ::testing::ValuesIn(storesUnderTest()), storeName);
+
+}  // namespace
+}  // namespace banko::server::test
