@@ -27,6 +27,14 @@ HallRefresh::~HallRefresh() {
     if (thread_.joinable()) thread_.join();
 }
 
+void HallRefresh::poke() {
+    {
+        std::lock_guard lock(mutex_);
+        poked_ = true;
+    }
+    wake_.notify_one();
+}
+
 Status HallRefresh::refresh() {
     auto revision = store_->hallsRevision();
     if (!revision.ok()) return revision.status();
@@ -42,7 +50,10 @@ Status HallRefresh::refresh() {
 void HallRefresh::run() {
     bool failing = false;
     std::unique_lock lock(mutex_);
-    while (!wake_.wait_for(lock, every_, [this] { return stopping_; })) {
+    for (;;) {
+        wake_.wait_for(lock, every_, [this] { return stopping_ || poked_; });
+        if (stopping_) return;
+        poked_ = false;
         lock.unlock();
         Status status = refresh();
         // The halls held stay in use meanwhile; one line when it starts failing, one when it is over.

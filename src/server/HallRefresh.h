@@ -19,7 +19,8 @@ class HallRegistry;
 // A `banko-server hall` command runs in a process of its own and raises the store's halls
 // revision with its change. A thread of this object reads that revision every `every` (a
 // small read, never one per request) and, when it moved, reads the halls into the registry.
-// So a rotated secret stops within `every` on every server on the store.
+// So a rotated secret stops within `every` on every server on the store; on PostgreSQL the
+// command's NOTIFY makes each node read them at once (poke), and the look stays as a fallback.
 class HallRefresh {
 public:
     static constexpr std::chrono::milliseconds kEvery{250};
@@ -28,6 +29,10 @@ public:
     static Result<std::unique_ptr<HallRefresh>> start(std::unique_ptr<HallStore> store, HallRegistry& registry,
                                                       ServerEnv env, std::chrono::milliseconds every = kEvery);
     ~HallRefresh();  // stops the thread
+
+    // Thread-safe and quick: the halls changed (PostgreSQL's NOTIFY says so), so they are read at
+    // once instead of at the next look.
+    void poke();
     HallRefresh(const HallRefresh&) = delete;
     HallRefresh& operator=(const HallRefresh&) = delete;
 
@@ -46,6 +51,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;
+    bool poked_ = false;
     std::thread thread_;
 };
 

@@ -115,7 +115,8 @@ int serve(const Options& options, ServerEnv env) {
         changes->start({[&hub = state->hub()](Revision revision, const std::vector<GameKey>& games) {
                             hub.changed(revision, games);
                         },
-                        [&hub = state->hub()] { hub.recheckAll(); }});
+                        [&hub = state->hub()] { hub.recheckAll(); },
+                        [&refresh = **halls] { refresh.poke(); }});
     auto sessions = SharedState::net(state);
     auto listener = std::make_shared<Listener>(
         threads.contexts(), net::ip::tcp::endpoint(net::ip::make_address(options.host), options.port), tls.get(),

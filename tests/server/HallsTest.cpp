@@ -2,6 +2,7 @@
 // their own games under /h/{short}/, a rotated secret stops, and the hall commands refuse what
 // they must, all while the server runs.
 #include "server/EventStreamClient.h"
+#include "server/HttpClient.h"
 #include "server/ServerFixture.h"
 
 #include <fstream>
@@ -150,6 +151,43 @@ TEST_P(Halls, TheHallCommandsRefuseWhatTheyMust) {
     for (int i = 0; i < 50 && client->get("/h/hal-b/").status != 404; ++i) std::this_thread::sleep_for(100ms);
     EXPECT_EQ(client->get("/h/hal-b/").status, 404) << "the server no longer knows the hall";
     EXPECT_EQ(post("BankoWrite.php", writeBody("Spil", "2", "222222", "20:00:02", "", b)).status, 403);
+}
+
+// Two nodes on one PostgreSQL database with two halls: a hall's write on one node reaches the
+// other's followers of that hall only, and a rotation tells every node at once (NOTIFY).
+TEST_P(Halls, NodesOnOneDatabaseShareTheHalls) {
+    if (storeKind() != StoreKind::postgres) GTEST_SKIP() << "nodes share a PostgreSQL database";
+    const std::string a = addHall("kuglesalen", "Kuglesalen");
+    const std::string b = addHall("hal-b", "Hal B");
+    ServerProcess second({"--db", database()});
+    HttpClient other(second.port(), "", Route{second.host(), ""});
+    auto writeOn = [&](HttpClient& node, const std::string& secret, const std::string& last) {
+        return node.post(kSpille + "BankoWrite.php",
+                         writeBody("Spil i gang", last, "123456", "20:00:00", "", secret));
+    };
+    ASSERT_EQ(writeUntilTaken(a, "17", "123456").body, "1");
+    StreamOptions ofA;
+    ofA.addressPrefix = "/h/kuglesalen";
+    EventStreamClient stream(server->port(), "123456", ofA);
+    ASSERT_EQ(stream.status(), 200);
+    ASSERT_TRUE(stream.next().has_value());
+    EXPECT_EQ(writeOn(other, b, "42").body, "1") << "the second node read the halls at start";
+    EXPECT_EQ(writeOn(other, a, "8").body, "1");
+    auto next = stream.next();
+    ASSERT_TRUE(next.has_value());
+    EXPECT_EQ(json::parse(next->data)["called"], json::array({17, 8})) << "hall B's write never reached it";
+
+    HallRun rotated = hall({"rotate-secret", "kuglesalen"});
+    ASSERT_EQ(rotated.exitCode, 0) << rotated.out;
+    const std::string fresh = rotated.out.substr(0, rotated.out.find('\n'));
+    // Each node reads the halls again at once, told by the command's NOTIFY (or at its next look).
+    for (HttpClient* node : {client.get(), &other}) {
+        HttpResult taken;
+        for (int i = 0; i < 20 && (taken = writeOn(*node, fresh, "9")).status != 200; ++i) std::this_thread::sleep_for(20ms);
+        EXPECT_EQ(taken.body, "1");
+        EXPECT_EQ(writeOn(*node, a, "3").status, 403);
+    }
+    EXPECT_EQ(json::parse(other.get("/h/hal-b/api/games/123456").body)["called"], json::array({42}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, Halls, ::testing::ValuesIn(storesUnderTest()), storeName);

@@ -1,6 +1,8 @@
 // Every node's commits as the database announces them, heard on a connection of this node's own.
 #include "server/store/postgres/PostgresChangeFeed.h"
 
+#include "server/store/postgres/PostgresHallStore.h"
+
 #include <charconv>
 #include <string>
 
@@ -43,14 +45,20 @@ PostgresChangeFeed::~PostgresChangeFeed() = default;
 
 void PostgresChangeFeed::start(Handlers handlers) {
     ListenerHandlers listener;
-    listener.onNotification = [changed = handlers.changed](const PgNotification& notification) {
+    listener.onNotification = [changed = handlers.changed,
+                               hallsChanged = handlers.hallsChanged](const PgNotification& notification) {
+        if (notification.channel == kHallsChannel) {
+            if (hallsChanged) hallsChanged();
+            return;
+        }
         if (auto notice = parseChangeNotice(notification.payload)) changed(notice->first, notice->second);
     };
-    listener.onListening = [this, missedSome = handlers.missedSome](bool reconnected) {
+    listener.onListening = [this, missedSome = handlers.missedSome, hallsChanged = handlers.hallsChanged](bool reconnected) {
         if (reconnected) env_.log.error("banko-server: hearing the database's changes again");
         onReachable_(true);
         // Also on the first time: a stream may have opened before the LISTEN was in place.
         missedSome();
+        if (hallsChanged) hallsChanged();
     };
     listener.onLost = [this](const PgError& error, std::optional<std::chrono::milliseconds>) {
         onReachable_(false);
@@ -58,7 +66,7 @@ void PostgresChangeFeed::start(Handlers handlers) {
             env_.log.error("banko-server: not hearing the database's changes, trying again: " + error.message + " (" +
                            std::to_string(*held) + " more not shown)");
     };
-    listener_ = std::make_unique<NotificationListener>(executor_, url_, std::vector<std::string>{kChannel},
+    listener_ = std::make_unique<NotificationListener>(executor_, url_, std::vector<std::string>{kChannel, kHallsChannel},
                                                        std::move(listener));
     listener_->start();
 }
