@@ -4,7 +4,10 @@
 #include "server/EventStreamClient.h"
 #include "server/HttpClient.h"
 #include "server/ServerFixture.h"
+#include "server/game/ListedCards.h"
+#include "cards/CheckCode.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -151,6 +154,42 @@ TEST_P(Halls, TheHallCommandsRefuseWhatTheyMust) {
     for (int i = 0; i < 50 && client->get("/h/hal-b/").status != 404; ++i) std::this_thread::sleep_for(100ms);
     EXPECT_EQ(client->get("/h/hal-b/").status, 404) << "the server no longer knows the hall";
     EXPECT_EQ(post("BankoWrite.php", writeBody("Spil", "2", "222222", "20:00:02", "", b)).status, 403);
+}
+
+// Each hall checks cards with its own key and words its verdicts in its own language; a hall
+// without a key checks none until it is given one, with the server running.
+TEST_P(Halls, EachHallChecksCardsWithItsOwnKey) {
+    if (repeatsAStoreIndependentTest()) GTEST_SKIP() << "the store takes no part in the card check";
+    const std::string keyFile = dir.file("hall.key");
+    std::ofstream(keyFile) << kListedCardsKey << "\n";
+    std::filesystem::permissions(keyFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    HallRun added = hall({"add", "kortsal", "--name", "Kortsal", "--card-key-file", keyFile, "--lang", "en"});
+    ASSERT_EQ(added.exitCode, 0) << added.out;
+    const std::string secret = added.out.substr(0, added.out.find('\n'));
+    addHall("nokey", "Uden kort");
+    auto codes = cards::CheckCodes::create(cards::CardKey{kListedCardsKey});
+    const std::string code = codes->codeFor(cards::Serial{1, 1});
+    const std::string lookUp = "/api/cards/0001-1?code=" + code;
+
+    HttpResult found;
+    for (int i = 0; i < 50 && (found = client->get("/h/kortsal" + lookUp)).status != 200; ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(found.status, 200) << found.body;
+    EXPECT_EQ(client->get(lookUp).status, 501) << "the default hall has no key";
+    EXPECT_EQ(client->get("/h/nokey" + lookUp).status, 501);
+
+    ASSERT_EQ(writeUntilTaken(secret, "17", "123456").body, "1");
+    auto claimed = client->request("POST", "/h/kortsal/api/games/123456/claims",
+                                   R"({"name":"Anna","card":"0001-1","code":")" + code + R"("})",
+                                   {{"Content-Type", "application/json"}});
+    EXPECT_EQ(claimed.status, 201) << claimed.body;
+    const json records = json::parse(post("BankoGet.php", "secretWord=" + secret + "&item1=123456").body);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_NE(records[0]["Info2"].get<std::string>().find("row"), std::string::npos) << records[0];
+
+    HallRun keyed = hall({"set-card-key", "nokey", keyFile});
+    ASSERT_EQ(keyed.exitCode, 0) << keyed.out;
+    for (int i = 0; i < 50 && (found = client->get("/h/nokey" + lookUp)).status != 200; ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(found.status, 200) << found.body;
 }
 
 // Two nodes on one PostgreSQL database with two halls: a hall's write on one node reaches the
