@@ -5,6 +5,7 @@
 #include "server/HttpClient.h"
 #include "server/ServerFixture.h"
 #include "server/game/ListedCards.h"
+#include "server/guard/PlayerLimits.h"
 #include "cards/CheckCode.h"
 
 #include <filesystem>
@@ -154,6 +155,23 @@ TEST_P(Halls, TheHallCommandsRefuseWhatTheyMust) {
     for (int i = 0; i < 50 && client->get("/h/hal-b/").status != 404; ++i) std::this_thread::sleep_for(100ms);
     EXPECT_EQ(client->get("/h/hal-b/").status, 404) << "the server no longer knows the hall";
     EXPECT_EQ(post("BankoWrite.php", writeBody("Spil", "2", "222222", "20:00:02", "", b)).status, 403);
+}
+
+// The players' limits count per hall: a name that used up its claims in one hall still has all of
+// them in another, from the same address.
+TEST_P(Halls, TheLimitsCountPerHall) {
+    const std::string a = addHall("kuglesalen", "Kuglesalen");
+    const std::string b = addHall("hal-b", "Hal B");
+    ASSERT_EQ(writeUntilTaken(a, "17", "123456").body, "1");
+    ASSERT_EQ(writeUntilTaken(b, "42", "123456").body, "1");
+    auto claimIn = [&](const std::string& shortName) {
+        return client->request("POST", "/h/" + shortName + "/api/games/123456/claims", R"({"name":"Anna"})",
+                               {{"Content-Type", "application/json"}}).status;
+    };
+    for (std::size_t i = 0; i < kClaimsPerWindow; ++i) ASSERT_EQ(claimIn("kuglesalen"), 201) << i;
+    EXPECT_EQ(claimIn("kuglesalen"), 429);
+    EXPECT_EQ(claimIn("hal-b"), 201) << "another hall's players are counted apart";
+    EXPECT_EQ(claim("123456", R"({"name":"Anna"})").status, 404) << "and the default hall's, which has no such game";
 }
 
 // Each hall checks cards with its own key and words its verdicts in its own language; a hall
