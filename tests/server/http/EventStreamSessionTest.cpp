@@ -18,7 +18,7 @@ class FollowingHandler : public RequestHandler {
 public:
     void handle(const Request&, Respond respond) override {
         Reply reply;
-        reply.followGame = "123456";
+        reply.followGame = key("123456");
         respond(std::move(reply));
     }
 };
