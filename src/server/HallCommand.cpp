@@ -68,6 +68,10 @@ int wrongUse(std::ostream& err, const std::string& message) {
 
 std::optional<int> runHallCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() < 2 || args[1] != "hall") return std::nullopt;
+    if (args.size() == 3 && (args[2] == "--help" || args[2] == "-h")) {
+        out << kUsage;
+        return 0;
+    }
     HallArgs a;
     if (auto refused = parse(args, a)) return wrongUse(err, *refused);
     if (a.words.empty()) return wrongUse(err, "which command?");

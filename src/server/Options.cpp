@@ -81,6 +81,7 @@ std::string defaultDbPath() { return defaultDbPathIn(); }
 
 std::string usage() {
     return "Usage: banko-server [options]\n"
+           "       banko-server hall add|list|rotate-secret|set-card-key|remove ...  (the halls; hall --help)\n"
            "  --listen HOST:PORT     address to serve on (default 127.0.0.1:8080; port 0 picks one)\n"
            "  --db FILE|URL          SQLite database (default $XDG_DATA_HOME/banko/banko.sqlite,\n"
            "                         or ~/.local/share/banko/banko.sqlite), or PostgreSQL shared by\n"
