@@ -21,18 +21,12 @@ std::vector<std::string> HallRegistry::replace(const std::vector<Hall>& halls) {
         next->bySecretHash[hall.secretHash] = {hall.secretHash, entry};
         next->byShortName[hall.shortName] = entry;
     }
-    std::lock_guard lock(mutex_);
-    snapshot_ = std::move(next);
+    snapshot_.store(std::move(next));
     return withoutCards;
 }
 
-std::shared_ptr<const HallRegistry::Snapshot> HallRegistry::snapshot() const {
-    std::lock_guard lock(mutex_);
-    return snapshot_;
-}
-
 std::shared_ptr<const HallEntry> HallRegistry::bySecret(std::string_view secret) const {
-    auto halls = snapshot();
+    auto halls = snapshot_.load();
     if (halls->bySecretHash.empty()) return nullptr;
     const std::string hash = hallSecretHash(secret);
     auto it = halls->bySecretHash.find(hash);
@@ -41,11 +35,11 @@ std::shared_ptr<const HallEntry> HallRegistry::bySecret(std::string_view secret)
 }
 
 std::shared_ptr<const HallEntry> HallRegistry::byShortName(std::string_view shortName) const {
-    auto halls = snapshot();
+    auto halls = snapshot_.load();
     auto it = halls->byShortName.find(shortName);
     return it == halls->byShortName.end() ? nullptr : it->second;
 }
 
-std::size_t HallRegistry::size() const { return snapshot()->byShortName.size(); }
+std::size_t HallRegistry::size() const { return snapshot_.load()->byShortName.size(); }
 
 }  // namespace banko::server

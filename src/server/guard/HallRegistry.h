@@ -5,9 +5,9 @@
 #include "server/game/GameKey.h"
 #include "server/game/Hall.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -49,10 +49,8 @@ private:
         std::unordered_map<std::string, std::pair<std::string, std::shared_ptr<const HallEntry>>> bySecretHash;
         std::map<std::string, std::shared_ptr<const HallEntry>, std::less<>> byShortName;
     };
-    std::shared_ptr<const Snapshot> snapshot() const;
-
-    mutable std::mutex mutex_;
-    std::shared_ptr<const Snapshot> snapshot_ = std::make_shared<Snapshot>();
+    // Read by every post of a hall's caller: no lock that the I/O threads would queue on.
+    std::atomic<std::shared_ptr<const Snapshot>> snapshot_{std::make_shared<const Snapshot>()};
 };
 
 }  // namespace banko::server

@@ -2,14 +2,14 @@
 #include "server/guard/HallSecret.h"
 
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
 
 namespace banko::server {
 namespace {
 
-constexpr std::string_view kHashKey = "banko hall secret v1";
+// Put before the secret; fixed and public (see hallSecretHash in the header).
+constexpr std::string_view kHashKey = "banko hall secret v1\n";
 
 std::string hex(const unsigned char* bytes, std::size_t size) {
     static constexpr char digits[] = "0123456789abcdef";
@@ -33,11 +33,15 @@ std::optional<std::string> newHallSecret() {
 }
 
 std::string hallSecretHash(std::string_view secret) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    HMAC(EVP_sha256(), kHashKey.data(), static_cast<int>(kHashKey.size()),
-         reinterpret_cast<const unsigned char*>(secret.data()), secret.size(), digest, &size);
-    return hex(digest, size);
+    // SHA-256 of the key and then the secret, in one call: no per-call setup, as every post of a
+    // hall's caller pays for it.
+    std::string keyed;
+    keyed.reserve(kHashKey.size() + secret.size());
+    keyed.append(kHashKey).append(secret);
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(keyed.data()), keyed.size(), digest);
+    OPENSSL_cleanse(keyed.data(), keyed.size());
+    return hex(digest, sizeof digest);
 }
 
 bool sameSecretHash(std::string_view a, std::string_view b) {

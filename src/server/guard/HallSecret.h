@@ -11,9 +11,10 @@ namespace banko::server {
 // form carries as it is. Nothing when the generator fails.
 std::optional<std::string> newHallSecret();
 
-// The hash the store keeps of a secret, as 64 hex digits: HMAC-SHA256 under a fixed, public key.
-// The key only keeps these hashes apart from any other use of SHA-256; it needs no secrecy, since
-// a secret of 256 random bits cannot be found from its hash by guessing, keyed or not.
+// The hash the store keeps of a secret, as 64 hex digits: SHA-256 of a fixed, public key and then
+// the secret. The key only keeps these hashes apart from any other use of SHA-256; it needs no
+// secrecy, since a secret of 256 random bits cannot be found from its hash by guessing, keyed or
+// not. (Only equality is asked of the hash, so extending a hashed text gains no one anything.)
 std::string hallSecretHash(std::string_view secret);
 
 // True when the two hashes are equal, in a time that does not depend on where they differ.
