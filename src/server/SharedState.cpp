@@ -38,7 +38,7 @@ SharedState::SharedState(const Options& options, const ConnectionLimits::Caps& c
       cards_(hallCards(options.players)),
       players_(std::make_unique<PlayersApi>(PlayersApi::Setup{*writer_, *limits_.claims, *limits_.lookups, cards_.get(),
                                                               options.players.language, options.players.publicUrl})),
-      site_(std::make_unique<SiteFiles>(options.siteDir)),
+      site_(std::make_unique<SiteFiles>(options.siteDir, options.cardDocument)),
       secret_(std::make_unique<SecretCheck>(options.secret)),
       // Five wrong secrets come free (a caller being set up); after that one try a second.
       penalty_(std::make_unique<WrongSecretPenalty>(5, std::chrono::seconds(1))),
