@@ -302,9 +302,11 @@ test('the desktop\'s keys press the same buttons, and typing goes into the messa
 
 test('axe-core finds nothing wrong on the caller\'s page, its panels or its question', async (t) => {
   const page = await openCaller(t, browser, `${server.url}/caller/`);
-  const check = async (what) => {
-    const { violations } = await new AxeBuilder({ page }).analyze();
+  // Nothing wrong, and the rules that matter here were checked (a modal question hides the rest).
+  const check = async (what, checked = ['button-name', 'color-contrast', 'html-has-lang', 'landmark-one-main', 'region']) => {
+    const { violations, passes } = await new AxeBuilder({ page }).analyze();
     assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`), [], what);
+    for (const rule of checked) assert.ok(passes.some((pass) => pass.id === rule), `${what}: axe checked ${rule}`);
   };
   await check('the screen');
   for (const [opened, closer] of [[tag.message, tag.drop], [tag.checkBoard, tag.checkBoard], [tag.interval, tag.seconds6]]) {
@@ -314,7 +316,7 @@ test('axe-core finds nothing wrong on the caller\'s page, its panels or its ques
     await press(page, closer);
   }
   await press(page, tag.newGame);
-  await check('with the new-game question');
+  await check('with the new-game question', ['button-name', 'color-contrast']);
 });
 
 // What the shipped program does, in real time: the first frame, an offline start from the

@@ -12,10 +12,9 @@ file(CREATE_LINK ${BANKO_NLOHMANN_DIR}/nlohmann ${banko_json_include}/nlohmann S
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${banko_json_include})
 
-# The caller's logic catches the JSON parser's errors (a reply that is no JSON), so the wasm
-# keeps C++ exceptions.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# No C++ exceptions: the caller's logic throws none and asks its JSON parser for none, and a
+# WebAssembly with emscripten's exceptions crosses into JavaScript at every call that might throw.
+add_compile_definitions(JSON_NOEXCEPTION)
 
 set(BANKO_WITH_QT OFF)
 add_subdirectory(src/base)

@@ -191,13 +191,16 @@ export function createRenderer({ container, pull, press, typed, onFirstFrame }) 
     screen.style.left = '0px';
     screen.style.top = '0px';
     document.body.style.backgroundColor = screen.style.backgroundColor;
-    screenSize = [tree.root.frame[2], tree.root.frame[3]];
+    const size = [tree.root.frame[2], tree.root.frame[3]];
+    // The fit reads the window's size, which costs a layout: only when the screen changes size.
+    const resized = size[0] !== screenSize[0] || size[1] !== screenSize[1];
+    screenSize = size;
     for (const [id, entry] of entries) {
       if (seen.has(id)) continue;
       entry.element.remove();
       entries.delete(id);
     }
-    fit();
+    if (resized) fit();
     // Typing goes into a field as soon as it shows, so that letters meant for the players never
     // press the buttons whose keys they are.
     shownNow.at(-1)?.input.focus({ preventScroll: true });
