@@ -40,12 +40,13 @@ function recordOnPage(seed) {
   };
 }
 
-// A fresh context (its own storage) with the caller open at `url`, its screen drawn. With
-// `testProgram` (the default) the test moves the clock; service workers are kept out then, as
+// A fresh context (its own storage, a touch screen with `hasTouch`) with the caller open at `url`,
+// its screen drawn. With `testProgram` (the default) the test moves the clock; service workers are kept out then, as
 // they would serve the shipped program. Errors on the page fail the test when it ends.
 export async function openCaller(t, browser, url, { viewport = phone, locale = 'da-DK', testProgram = true, seed = 1,
-                                                  context: given } = {}) {
-  const context = given ?? await browser.newContext({ locale, viewport, serviceWorkers: testProgram ? 'block' : 'allow' });
+                                                  hasTouch = false, context: given } = {}) {
+  const context = given ?? await browser.newContext({ locale, viewport, hasTouch,
+                                                      serviceWorkers: testProgram ? 'block' : 'allow' });
   if (testProgram) {
     await useTestProgram(context);
     // A service worker would serve the shipped program, which no route reaches.
@@ -77,19 +78,22 @@ export async function settled(page) {
   });
 }
 
-// `seconds` pass on the caller's clock, then its one-second timer fires; returns once the
-// caller's requests have been answered and the screen drawn.
-export async function advance(page, seconds = 1) {
-  await page.evaluate((s) => window.bankoCaller.advanceTestClock(s), seconds);
+// Once the caller's requests have been answered and the screen drawn as it stands.
+export async function drawn(page) {
   await settled(page);
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
 }
 
-// A touch on the button with that tag, as the caller's finger gives it.
+// `seconds` pass on the caller's clock, then its one-second timer fires; returns once drawn.
+export async function advance(page, seconds = 1) {
+  await page.evaluate((s) => window.bankoCaller.advanceTestClock(s), seconds);
+  await drawn(page);
+}
+
+// A click on the button with that tag; returns once drawn.
 export async function press(page, tag) {
   await page.click(`.screen button[data-tag="${tag}"]`);
-  await settled(page);
-  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+  await drawn(page);
 }
 
 // What the screen shows: the labels' texts and the buttons' images, by tag.

@@ -13,7 +13,7 @@ import AxeBuilder from '@axe-core/playwright';
 
 import { launchBrowser, launchOwnBrowser, openPage, screenshot, eventually, shownGame } from './browser.js';
 import { startGameServer } from './game-server.js';
-import { advance, openCaller, phone, press, recorded, screenShown, settled, shown, tablet } from './web-caller.js';
+import { advance, drawn, openCaller, phone, press, recorded, screenShown, settled, shown, tablet } from './web-caller.js';
 
 let browser;
 let server;
@@ -224,7 +224,7 @@ test('the page\'s frames are the caller\'s at 320x480, 375x667 and 768x1024, pan
       assert.deepEqual(differences, [], `${viewport.width}x${viewport.height} with ${open}`);
       assert.ok(views >= 17);
       if (open.length) await page.keyboard.press('Escape');
-      await settled(page);
+      await drawn(page);
     }
     if (viewport === phone) {
       assert.deepEqual(await frameOf(page, tag.startPause), [70.5, 422, 75, 75]);
@@ -245,8 +245,7 @@ test('the desktop\'s keys press the same buttons, and typing goes into the messa
   const image = async (viewTag) => (await shown(page)).images[viewTag];
   const key = async (name) => {
     await page.keyboard.press(name);
-    await settled(page);
-    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+    await drawn(page);
   };
   await key('Space');
   assert.equal(await image(tag.startPause), 'BankoStart2');
@@ -345,11 +344,14 @@ test('the shipped caller is installable, opens with the server gone and keeps th
 
 test('at a phone\'s and a tablet\'s size the caller calls a game that the players\' page follows', async (t) => {
   for (const [viewport, seed] of [[phone, 21], [tablet, 22]]) {
-    const page = await openCaller(t, browser, `${server.url}/caller/`, { viewport, seed });
+    // Touched, as a tablet is.
+    const page = await openCaller(t, browser, `${server.url}/caller/`, { viewport, seed, hasTouch: true });
     const gameNo = await gameNoOf(page);
     const players = await openPage(t, browser, `${server.url}/?game=${gameNo}`, { viewport: { width: 390, height: 844 } });
-    await press(page, tag.gameMode);
-    await press(page, tag.startPause);
+    await page.tap(`.screen button[data-tag="${tag.gameMode}"]`);
+    await page.tap(`.screen button[data-tag="${tag.startPause}"]`);
+    await drawn(page);
+    assert.equal((await shown(page)).images[tag.startPause], 'BankoStart2');
     await advance(page);
     for (let i = 0; i < 5; i += 1) await advance(page, 17);
     const last = await numberShown(page);
