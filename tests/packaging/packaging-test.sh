@@ -419,8 +419,8 @@ sed -i 's/^BANKO_LANG=da$/BANKO_LANG=nb/' "$root/etc/default/banko-server"
 echo "# changed by the hall" >>"$root/etc/default/banko-server"
 cp "$root/etc/default/banko-server" "$scratch/settings.edited"
 cp "$root/etc/banko/secret" "$scratch/secret.before"
-# The next release: a new changelog entry on top raises the version; the browser caller's files,
-# when a build has them, go with the players' pages.
+# The next release: a new changelog entry on top raises the version; it ships the browser caller's
+# files, which scripts/package.sh builds, with the players' pages.
 IFS=. read -r major minor patch <<<"$upstream"
 next=$major.$minor.$((patch + 1))-1
 {
@@ -430,9 +430,7 @@ next=$major.$minor.$((patch + 1))-1
     "$(date -R -u -d "@$(($(dpkg-parsechangelog -l "$changelog" -S Timestamp) + 86400))")"
   cat "$changelog"
 } >"$scratch/changelog.next"
-mkdir -p "$scratch/web-caller"
-echo '<!doctype html><title>Banko</title>' >"$scratch/web-caller/index.html"
-build_packages "$scratch/changelog.next" -DBANKO_WEB_CALLER_DIR="$scratch/web-caller" "$@"
+build_packages "$scratch/changelog.next" "$@"
 lint_packages "the packages of the next release"
 "$top/scripts/apt-repo.sh" "$repo" "${deb[@]}" || fail "apt-repo.sh failed on the second build"
 [[ $(ls "$repo/pool/main/"*.deb | wc -l) -eq 6 ]] || fail "the repository does not keep both versions"
@@ -447,11 +445,25 @@ cmp -s "$scratch/settings.edited" "$root/etc/default/banko-server" ||
   fail "the upgrade did not keep the edited /etc/default/banko-server"
 cmp -s "$scratch/secret.before" "$root/etc/banko/secret" || fail "the upgrade changed the callers' secret"
 check_private_files "after the upgrade"
-[[ -f $root/usr/share/banko/site/caller/index.html ]] || fail "the browser caller's files are not with the players' pages"
+web_caller=${BANKO_WEB_BUILD_DIR:-$top/build-web}/caller
+installed_caller=$root/usr/share/banko/site/caller
+for file in index.html app.js banko-caller.js banko-caller.wasm sw.js manifest.webmanifest icon-192.png \
+            artwork/BankoStart1.svg; do
+  cmp -s "$web_caller/$file" "$installed_caller/$file" ||
+    fail "the browser caller's $file is not with the players' pages as the web build made it"
+done
 if serve_from_root; then
   state=$(curl -s "http://127.0.0.1:$server_port/api/games/424242")
   [[ $state == *'"lastNumber":"17"'* ]] || fail "the game was not kept across the upgrade: $state"
   [[ $(post_number 18) == 1 ]] || fail "the upgraded server refused the kept secret"
+  # The installed server serves the browser caller: its page, and its WebAssembly as such.
+  page=$(curl -s -D "$scratch/caller.headers" "http://127.0.0.1:$server_port/caller/")
+  [[ $page == *'src="app.js"'* ]] || fail "the installed server does not serve the browser caller's page"
+  grep -qi "^content-security-policy:.*'wasm-unsafe-eval'" "$scratch/caller.headers" ||
+    fail "the browser caller's page may not compile its WebAssembly"
+  wasm_type=$(curl -s -o "$scratch/served.wasm" -w '%{content_type}' "http://127.0.0.1:$server_port/caller/banko-caller.wasm")
+  [[ $wasm_type == application/wasm ]] || fail "the browser caller's WebAssembly comes as $wasm_type"
+  cmp -s "$scratch/served.wasm" "$web_caller/banko-caller.wasm" || fail "the served WebAssembly is not the built one"
   stop_server "the upgraded version"
 fi
 
