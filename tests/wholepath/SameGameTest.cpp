@@ -115,7 +115,8 @@ TEST(SameGame, TheDesktopAndTheBrowserCallerSendAndSayTheSame) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return http.pending == 0; }, 20000)) << step.dump();
         QTest::qWait(0);
     }
-    ASSERT_EQ(http.posts.size(), 30u) << "ten ticks' polls and updates, five draws, two starts, two pauses, a game mode";
+    ASSERT_EQ(http.posts.size(), 30u)
+        << "ten ticks' polls and updates, five draws, two starts, two pauses, a game mode";
 
     // The browser caller, the same way, on a server of its own.
     ServerProcess webServer({"--db", dir.file("web.sqlite")});
