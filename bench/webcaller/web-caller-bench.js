@@ -34,20 +34,37 @@ async function transfer() {
   return { files: files.length, raw, gzipped };
 }
 
+// Before the page's own scripts: when the caller's screen was first drawn, the start of the next
+// frame marks it as shown.
+function watchFirstFrame() {
+  new PerformanceObserver((list) => {
+    if (!list.getEntriesByName('banko-first-frame').length) return;
+    requestAnimationFrame(() => { globalThis.bankoFirstFrameShown = performance.now(); });
+  }).observe({ type: 'mark' });
+}
+
+// Per load: the first frame that shows the caller (the page paints nothing before it on the
+// loopback, so the browser's first contentful paint is it), and the start of the frame after
+// the screen's first drawing, a bound from above.
 async function firstFrames(browser) {
-  const times = [];
+  const paints = [];
+  const shown = [];
   for (let i = 0; i < runs; i += 1) {
     const context = await browser.newContext({ viewport: tablet, locale: 'da-DK', serviceWorkers: 'block' });
+    await context.addInitScript(watchFirstFrame);
     const tab = await context.newPage();
     await tab.goto(page);
-    await tab.waitForFunction(() => performance.getEntriesByName('banko-first-frame').length > 0);
-    // The frame is on screen once the next one may begin.
-    times.push(await tab.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve(
-      performance.getEntriesByName('banko-first-frame')[0].startTime)))));
+    await tab.waitForFunction(() => globalThis.bankoFirstFrameShown !== undefined &&
+                                    performance.getEntriesByName('first-contentful-paint').length > 0);
+    paints.push(await tab.evaluate(() => performance.getEntriesByName('first-contentful-paint')[0].startTime));
+    shown.push(await tab.evaluate(() => globalThis.bankoFirstFrameShown));
     await context.close();
   }
-  times.sort((a, b) => a - b);
-  return { median: times[Math.floor(times.length / 2)], worst: times.at(-1) };
+  const summary = (times) => {
+    times.sort((a, b) => a - b);
+    return { median: times[Math.floor(times.length / 2)], worst: times.at(-1) };
+  };
+  return { paint: summary(paints), shown: summary(shown) };
 }
 
 async function pressTag(tab, tag) {
@@ -106,7 +123,9 @@ try {
   const size = await transfer();
   console.log(`transfer: ${(size.gzipped / 1000).toFixed(1)} kB gzipped, ${(size.raw / 1000).toFixed(1)} kB as sent, ${size.files} files`);
   const frames = await firstFrames(browser);
-  console.log(`first frame: median ${frames.median.toFixed(0)} ms, worst ${frames.worst.toFixed(0)} ms after navigation (${runs} fresh loads)`);
+  console.log(`first frame: median ${frames.paint.median.toFixed(0)} ms, worst ${frames.paint.worst.toFixed(0)} ms after navigation ` +
+              `(first contentful paint; the frame after the screen's first drawing: median ${frames.shown.median.toFixed(0)} ms, ` +
+              `worst ${frames.shown.worst.toFixed(0)} ms; ${runs} fresh loads)`);
   const busy = await busyWhileCalling(browser);
   console.log(`main thread busy: ${(busy.share * 100).toFixed(2)} % of ${callSeconds} s of calling (${busy.called} numbers called)`);
   if (screenshots) await showOnDevices(browser);
