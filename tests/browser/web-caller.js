@@ -19,26 +19,21 @@ async function useTestProgram(context) {
     route.fulfill({ contentType: 'application/wasm', body: fs.readFileSync(path.join(dir, 'banko-caller-test.wasm')) }));
 }
 
-// Before any script of the page: the seed, and a record of every utterance and every post.
+// Before any script of the page: the seed, and a record of every utterance.
 function recordOnPage(seed) {
   globalThis.bankoTestSeed = seed;
-  globalThis.bankoRecord = { spoken: [], posts: [] };
+  globalThis.bankoSpoken = [];
   if (globalThis.speechSynthesis) {
     const speak = speechSynthesis.speak.bind(speechSynthesis);
     speechSynthesis.speak = (utterance) => {
-      bankoRecord.spoken.push(utterance.text);
+      bankoSpoken.push(utterance.text);
       speak(utterance);
     };
   }
-  const send = globalThis.fetch;
-  globalThis.fetch = (resource, init = {}) => {
-    const url = new URL(resource instanceof Request ? resource.url : resource, location.href);
-    if (url.pathname.startsWith('/Kuglesalen/Spille/')) {
-      bankoRecord.posts.push({ endpoint: url.pathname.split('/').pop(), body: new TextDecoder().decode(init.body ?? new Uint8Array()) });
-    }
-    return send(resource, init);
-  };
 }
+
+// The caller's posts to the game server, in the order sent (its worker sends them), per page.
+const postsOf = new WeakMap();
 
 // A fresh context (its own storage, a touch screen with `hasTouch`) with the caller open at `url`,
 // its screen drawn. With `testProgram` (the default) the test moves the clock; service workers are kept out then, as
@@ -58,6 +53,13 @@ export async function openCaller(t, browser, url, { viewport = phone, locale = '
   }
   await context.addInitScript(recordOnPage, seed);
   const page = await context.newPage();
+  const posts = [];
+  postsOf.set(page, posts);
+  context.on('request', (request) => {
+    const url = new URL(request.url());
+    if (!url.pathname.startsWith('/Kuglesalen/Spille/')) return;
+    posts.push({ endpoint: url.pathname.split('/').pop(), body: request.postData() ?? '' });
+  });
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   t.after(async () => {
@@ -110,5 +112,7 @@ export function shown(page) {
   });
 }
 
-// What the page recorded: the utterances and the caller's posts ({endpoint, body}).
-export const recorded = (page) => page.evaluate(() => window.bankoRecord);
+// What the caller said, and the posts it sent ({endpoint, body}).
+export async function recorded(page) {
+  return { spoken: await page.evaluate(() => window.bankoSpoken), posts: postsOf.get(page) };
+}

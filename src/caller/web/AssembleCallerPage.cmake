@@ -26,11 +26,11 @@ if(NOT worker_template OR NOT page_template)
   message(FATAL_ERROR "the page has no sw.js.in or no index.html.in")
 endif()
 
-# Every module but the entry, the program (named in the page already) and the scripts that are
-# no modules.
+# Every module of the page but its entry and the program (named in the page already); the
+# workers load theirs.
 file(GLOB modules RELATIVE ${OUT} ${OUT}/*.js)
 list(SORT modules)
-list(REMOVE_ITEM modules app.js banko-caller.js no-modules.js tick-worker.js)
+list(REMOVE_ITEM modules app.js banko-caller.js no-modules.js tick-worker.js http-worker.js)
 set(MODULE_PRELOADS "")
 foreach(module IN LISTS modules)
   string(APPEND MODULE_PRELOADS "  <link rel=\"modulepreload\" href=\"${module}\">\n")

@@ -8,7 +8,8 @@
 namespace banko {
 
 // Sends each request with fetch to the page's own origin, with its method, headers and body
-// bytes as they are; a request for another origin fails without being sent. The timeout is a
+// bytes as they are, from a worker of the page so that the page's main thread stays free; a
+// request for another origin fails without being sent. The timeout is a
 // transfer timeout, as the desktop client's: the request fails when no data moves for
 // `timeoutSeconds`.
 //
