@@ -55,15 +55,17 @@ async function start() {
     showLine(texts.noWebAssembly);
     return;
   }
-  if (!(await onlyPage())) {
+  // The program compiles while the lock is taken, the storage read and the secret asked for;
+  // nothing of the caller runs before all three.
+  const alone = onlyPage();
+  const platform = createWebPlatform({ enter, onStorageRefused: () => showLine(texts.storageRefused) });
+  const loading = import('./banko-caller.js').then(({ default: create }) => create({ platform }));
+  loading.catch(() => {});  // reported below, once the secret is in
+  if (!(await alone)) {
     showLine(texts.otherTab);
     return;
   }
   if (!storageTakesWrites()) showLine(texts.storageRefused);
-  // The program compiles while the storage is read and the secret asked for.
-  const platform = createWebPlatform({ enter, onStorageRefused: () => showLine(texts.storageRefused) });
-  const loading = import('./banko-caller.js').then(({ default: create }) => create({ platform }));
-  loading.catch(() => {});  // reported below, once the secret is in
   const secret = await hallSecret(container, texts);
   await platform.ready;
   module = await loading;
