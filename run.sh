@@ -4,9 +4,9 @@
 # 0.0.0.0:8080 for the hall's network), with its database under the user's data directory. On
 # loopback the callers' built-in secret will do (or BANKO_SECRET when set, for both); anywhere else
 # the server and this caller share a secret file made once in the data directory. The server
-# checks the cards of the build's card document with the build's card key, and serves the browser
-# caller at /caller/. Closing the caller stops the server; without a display there is no desktop
-# caller, and the server serves the browser caller until Ctrl-C.
+# and the caller check the cards of the build's card document with the build's card key, and the
+# server serves the browser caller at /caller/. Closing the caller stops the server; without a
+# display there is no desktop caller, and the server serves the browser caller until Ctrl-C.
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 "$top/scripts/install-deps.sh"
@@ -60,11 +60,15 @@ if [[ -x "$bin/banko-server" ]]; then
     echo "The callers' secret is in $secret_file: give other callers a copy (their --secret-file)."
   fi
   # The cards in the caller's card document are made with the build's card key; with the same key
-  # the players' page checks them. BANKO_CARD_KEY, when set, goes to the server as it is.
+  # the players' page checks them and the caller's card check works them out. BANKO_CARD_KEY, when
+  # set, goes to both as it is.
   card_key=$(sed -n 's/^BANKO_CARD_KEY_FILE:FILEPATH=//p' "$build_dir/CMakeCache.txt" 2>/dev/null || true)
   [[ -z "$card_key" ]] && card_key=$build_dir/banko-card.key
   [[ $card_key == /* ]] || card_key=$build_dir/$card_key
-  if [[ -z "${BANKO_CARD_KEY:-}" && -s "$card_key" ]]; then server_args+=(--card-key-file "$card_key"); fi
+  if [[ -z "${BANKO_CARD_KEY:-}" && -s "$card_key" ]]; then
+    server_args+=(--card-key-file "$card_key")
+    caller_args+=(--card-key-file "$card_key")
+  fi
   "$bin/banko-server" "${server_args[@]}" &
   server_pid=$!
   up=

@@ -15,6 +15,7 @@
 
 #include "server/game/FormBody.h"
 #include "server/game/GameStateJson.h"
+#include "server/guard/PlayerLimits.h"
 #include "server/guard/RateLimiter.h"
 #include "server/guard/SecretCheck.h"
 #include "server/guard/WrongSecretPenalty.h"
@@ -61,6 +62,10 @@ std::optional<std::string> field(const std::optional<FormFields>& form, const ch
     return it == form->end() ? std::nullopt : std::optional<std::string>(it->second);
 }
 
+std::unique_ptr<KeyedLimit> limit() {
+    return std::make_unique<RateLimiter>(64, std::chrono::hours(1), RateLimiter::Bounds{16, 16});
+}
+
 // Everything the router needs, on a store that keeps its games in memory.
 struct Server {
     MemoryGameStore memory;
@@ -70,20 +75,21 @@ struct Server {
     // only past 64 in the same run, so the time of day decides no answer. Small tables, since
     // every input builds them afresh.
     WrongSecretPenalty penalty{4096, std::chrono::seconds(1), 16};
-    RateLimiter claims{64, std::chrono::hours(1), 16};
-    RateLimiter lookups{64, std::chrono::hours(1), 16};
+    PlayerLimits limits{limit(), limit(), limit(), limit()};
     // A hall key, so that claims naming a card are judged too.
     std::unique_ptr<HallCards> cards = HallCards::create(banko::cards::CardKey{"fuzzing-card-key-0123456789"});
     SiteFiles site{"/nonexistent"};
     GroupCommitWriter writer{store, {}, GroupCommitWriter::Drive::byCaller};
-    PlayersApi players{{writer, claims, lookups, cards.get(), HallLanguage::danish, ""}};
+    PlayersApi players{{writer, limits, cards.get(), HallLanguage::danish, ""}};
     Router router{secret, penalty, store, writer, players, site};
     bool failing = false;
 };
 
 // One request through the router and the writer, then the checks of its answer.
 void exchange(Server& server, const Endpoint& endpoint, const std::string& body) {
-    Request request{endpoint.method, endpoint.path ? endpoint.path : body, endpoint.path ? body : "", "192.0.2.7"};
+    // From this machine: the callers' built-in secret is taken from no other client.
+    Request request{endpoint.method, endpoint.path ? endpoint.path : body, endpoint.path ? body : "", "127.0.0.1"};
+    request.contentType = "application/json";
     int answers = 0;
     Reply reply;
     server.router.handle(request, [&](Reply r) {
@@ -93,7 +99,8 @@ void exchange(Server& server, const Endpoint& endpoint, const std::string& body)
     server.writer.runQueued();
     require(answers == 1);
     require(reply.status == 200 || reply.status == 201 || reply.status == 400 || reply.status == 403 ||
-            reply.status == 404 || reply.status == 405 || reply.status == 429 || reply.status == 503);
+            reply.status == 404 || reply.status == 405 || reply.status == 415 || reply.status == 429 ||
+            reply.status == 503);
     require(server.failing || reply.status != 503);
     if (reply.contentType.starts_with("application/json"))
         require(!nlohmann::json::parse(reply.body, nullptr, false).is_discarded());

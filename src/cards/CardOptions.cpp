@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "cards/Card.h"
+#include "cards/CardAddress.h"
 #include "cards/CardKey.h"
 
 namespace banko::cards {
@@ -44,7 +45,8 @@ Expected<CardOptions> parseCardOptions(const std::vector<std::string>& args) {
             continue;
         }
         const bool takesValue = name == "--strips" || name == "--first-strip" || name == "-o" || name == "--output" ||
-                                name == "--hall" || name == "--key-file" || name == "--new-key";
+                                name == "--hall" || name == "--key-file" || name == "--new-key" ||
+                                name == "--players-url";
         if (!takesValue) return unexpected("unknown option " + args[i]);
         if (!hasValue) {
             if (i + 1 >= args.size()) return unexpected(name + " needs a value");
@@ -64,12 +66,18 @@ Expected<CardOptions> parseCardOptions(const std::vector<std::string>& args) {
             o.hall = value;
         } else if (name == "--key-file") {
             o.keyFile = value;
+        } else if (name == "--players-url") {
+            Expected<std::string> url = playersUrlOf(value);
+            if (!url) return unexpected(url.error());
+            o.playersUrl = *url;
         } else {
             o.newKeyFile = value;
         }
     }
     if (o.help || o.version || !o.newKeyFile.empty()) return o;
     if (o.list && outputGiven) return unexpected("--list writes to standard output and makes no PDF; leave out -o");
+    if (o.list && !o.playersUrl.empty())
+        return unexpected("--players-url goes on the printed cards; --list prints none");
     if (o.strips < 1) return unexpected("--strips must be at least 1");
     if (o.firstStrip < kFirstStrip || o.firstStrip > kLastStrip) {
         return unexpected("--first-strip must be between " + std::to_string(kFirstStrip) + " and " +
@@ -95,6 +103,8 @@ std::string cardUsage() {
                "  --key-file FILE     the hall's card key (else the environment's ") +
            kKeyEnvironmentVariable +
            ")\n"
+           "  --players-url URL   put a QR code of the players' page on every card, URL/?card=0012-3&code=K7MX,\n"
+           "                      which opens the page with the card added (e.g. https://banko.hall.example)\n"
            "  --list              instead of the PDF, write one JSON line per card to standard output:\n"
            "                      {\"serial\":\"0001-1\",\"code\":\"K7MX\",\"rows\":[[5 numbers],[...],[...]]}\n"
            "  --new-key FILE      make a new random key file (readable only by you) and stop\n"

@@ -15,6 +15,7 @@ struct CardOptions {
     std::string hall;
     std::string keyFile;
     std::string newKeyFile;  // when set, the run only makes this key file
+    std::string playersUrl;  // the players' page, as a QR code on every card; empty: no code
     bool list = false;       // the cards as JSON lines on standard output instead of a PDF
     bool help = false;
     bool version = false;

@@ -71,6 +71,10 @@ public:
     explicit Label(Rect frame = {}) : View(ViewKind::Label, frame) {}
     std::string text;
     double fontSize = 17.0;  // points, system font
+    // One line is cut at its end when it is too wide. With more, the text wraps at its blanks
+    // onto at most that many lines, and is drawn smaller (down to half its size) where it
+    // would not fit them, before it is cut.
+    int numberOfLines = 1;
     bool takesTouches() const override { return false; }
 };
 

@@ -4,6 +4,7 @@
 #include "program/InstalledData.h"
 #include "program/ProgramVersion.h"
 #include "server/guard/ClientAddress.h"
+#include "server/guard/SecretCheck.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,9 +15,6 @@
 
 namespace banko::server {
 namespace {
-
-// The caller's built-in shared value; a hall sets its own with BANKO_SECRET or --secret-file.
-constexpr const char* defaultSecret = "83kwzt5hn6";
 
 std::string envOr(const char* name, const std::string& fallback) {
     const char* value = std::getenv(name);
@@ -61,6 +59,22 @@ std::size_t Options::*capOption(std::string_view name) {
     return nullptr;
 }
 
+// The callers' built-in secret is public, however it was given: it serves this machine's callers
+// only. Behind a proxy, over TLS or under a public address the server is meant for others, and a
+// proxy makes every client look local; so there the server will not start with it. One line, or
+// an empty text when the secret may serve.
+std::string publicSecretRefusal(const Options& o) {
+    if (o.secret != kCallersBuiltInSecret) return {};
+    std::string where;
+    if (!isLoopbackAddress(o.host)) where = "to serve " + o.host;
+    else if (o.trustProxy) where = "behind a proxy (--trust-proxy)";
+    else if (!o.tlsCert.empty()) where = "over TLS (--tls-cert)";
+    else if (!o.players.publicUrl.empty()) where = "under a public address (--public-url)";
+    else return {};
+    return "banko-server: refusing " + where +
+           " with the callers' built-in secret, which is public; set BANKO_SECRET or --secret-file\n";
+}
+
 }  // namespace
 
 std::string usage() {
@@ -72,7 +86,8 @@ std::string usage() {
            "                         password in a password file, PGPASSFILE, not in the URL)\n"
            "  --threads N            I/O threads (default: number of cores)\n"
            "  --secret-file FILE     file holding the callers' secretWord (else BANKO_SECRET,\n"
-           "                         else the callers' built-in value, on a loopback address only)\n"
+           "                         else the callers' built-in value: on a loopback address only,\n"
+           "                         without --trust-proxy, --tls-cert or --public-url)\n"
            "  --tls-cert FILE        PEM certificate chain; with --tls-key serves HTTPS\n"
            "  --tls-key FILE         PEM private key\n"
            "  --site-dir DIR         folder with the pages (index.html, tv.html, Kuglesalen.html) and\n"
@@ -85,8 +100,10 @@ std::string usage() {
            "  --sync normal|full     normal: an answered write survives a killed server;\n"
            "                         full: also a power loss, at a higher cost (default normal);\n"
            "                         on PostgreSQL every commit is flushed (synchronous_commit on)\n"
-           "  --trust-proxy          behind a proxy on this machine: the client address for the\n"
-           "                         limits and the log comes from X-Real-IP on loopback connections\n"
+           "  --trust-proxy [ADDR]   behind a proxy: the client address for the limits and the log\n"
+           "                         comes from X-Real-IP on connections from ADDR, the proxy's own\n"
+           "                         address, or without it from any loopback address (needs a\n"
+           "                         secret of the hall's own)\n"
            "  --max-connections N    open connections at most (default: what the open-file limit\n"
            "                         leaves room for)\n"
            "  --max-connections-per-address N\n"
@@ -103,8 +120,8 @@ std::string usage() {
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
     Options o;
     o.threads = std::max(1u, std::thread::hardware_concurrency());
-    o.secret = envOr("BANKO_SECRET", defaultSecret);
-    const bool builtInSecret = envOr("BANKO_SECRET", "").empty();
+    // Without one of its own the hall has the callers' built-in value.
+    o.secret = envOr("BANKO_SECRET", std::string(kCallersBuiltInSecret));
     std::string secretFile;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& name = args[i];
@@ -112,6 +129,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         if (name == "--version") return {std::nullopt, 0, versionText("banko-server")};
         if (name == "--trust-proxy") {
             o.trustProxy = true;
+            // An address after it names the proxy, so that no other process may name a client.
+            if (i + 1 < args.size())
+                if (auto proxy = canonicalAddress(args[i + 1])) {
+                    o.trustedProxy = std::move(*proxy);
+                    ++i;
+                }
             continue;
         }
         if (i + 1 >= args.size()) return failure("missing value for " + name);
@@ -161,10 +184,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         if (secret.empty()) return failure("the secret file " + secretFile + " is empty");
         o.secret = secret;
     }
-    if (builtInSecret && secretFile.empty() && !isLoopbackAddress(o.host))
-        return {std::nullopt, 2,
-                "banko-server: refusing to serve " + o.host +
-                    " with the callers' built-in secret, which is public; set BANKO_SECRET or --secret-file\n"};
+    if (auto refusal = publicSecretRefusal(o); !refusal.empty()) return {std::nullopt, 2, refusal};
     if (auto refusal = loadCardKey(o.players); !refusal.empty()) return failure(refusal);
     if (o.dbPath.empty()) o.dbPath = defaultDbPath();
     if (o.siteDir.empty()) o.siteDir = programData(programDir(), "site").string();

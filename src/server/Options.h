@@ -22,9 +22,11 @@ struct Options {
     std::string cardDocument;
     std::string accessLog;  // empty: no access log; "-": standard error
     SyncMode sync = SyncMode::normal;
-    // Behind a reverse proxy on this machine: take the client's address from X-Real-IP when
-    // the connection comes from the loopback, so the limits and the log see players, not the proxy.
+    // Behind a reverse proxy: take the client's address from X-Real-IP when the connection comes
+    // from the proxy, so the limits and the log see players, not the proxy. The proxy is
+    // trustedProxy when given (a canonical address), else any peer on the loopback.
     bool trustProxy = false;
+    std::string trustedProxy;
     // Open connections at most: 0 takes as many as the open-file limit leaves room for.
     std::size_t maxConnections = 0;
     // Open connections from one address (IPv6: one /64) at most. A hall's players may all
@@ -43,8 +45,8 @@ struct ParsedOptions {
 };
 
 // Reads argv and BANKO_SECRET / BANKO_CARD_KEY / XDG_DATA_HOME / HOME from the environment. The callers'
-// built-in secret is public, so it is only accepted on a loopback listen address; anywhere
-// else the hall must set its own.
+// built-in secret is public, so it is only accepted on a loopback listen address without
+// --trust-proxy, TLS or --public-url; anywhere else the hall must set its own.
 ParsedOptions parseOptions(const std::vector<std::string>& args);
 
 std::string usage();

@@ -2,6 +2,7 @@
 #include "server/SharedState.h"
 
 #include "server/game/HallCards.h"
+#include "server/guard/ClientAddress.h"
 #include "server/guard/SecretCheck.h"
 #include "server/guard/WrongSecretPenalty.h"
 #include "server/http/AccessLog.h"
@@ -36,20 +37,27 @@ SharedState::SharedState(const Options& options, const ConnectionLimits::Caps& c
           *store_, [hub = hub_.get()](Revision revision, const std::vector<std::string>& games) { hub->changed(revision, games); })),
       limits_(std::move(limits)),
       cards_(hallCards(options.players)),
-      players_(std::make_unique<PlayersApi>(PlayersApi::Setup{*writer_, *limits_.claims, *limits_.lookups, cards_.get(),
-                                                              options.players.language, options.players.publicUrl})),
-      site_(std::make_unique<SiteFiles>(options.siteDir, options.cardDocument)),
+      players_(std::make_unique<PlayersApi>(
+          PlayersApi::Setup{*writer_, limits_, cards_.get(), options.players.language, options.players.publicUrl})),
+      site_(std::make_unique<SiteFiles>(options.siteDir, options.players.language, options.cardDocument)),
       secret_(std::make_unique<SecretCheck>(options.secret)),
       // Five wrong secrets come free (a caller being set up); after that one try a second.
       penalty_(std::make_unique<WrongSecretPenalty>(5, std::chrono::seconds(1))),
       accessLog_(options.accessLog.empty() ? nullptr : std::make_unique<AccessLog>(options.accessLog)),
       connections_(std::make_unique<ConnectionLimits>(caps)),
       router_(std::make_unique<Router>(*secret_, *penalty_, *store_, *writer_, *players_, *site_)),
-      trustProxy_(options.trustProxy) {}
+      trustProxy_(options.trustProxy),
+      trustedProxy_(options.trustedProxy) {}
 
 // Members go in reverse order: the writer finishes its queue and the hub its thread before
 // the store closes.
 SharedState::~SharedState() = default;
+
+bool SharedState::isTrustedProxy(const std::string& peer, bool loopback) const {
+    if (!trustProxy_) return false;
+    if (trustedProxy_.empty()) return loopback;
+    return canonicalAddress(peer) == trustedProxy_;
+}
 
 void SharedState::beginShutdown() {
     stopping_ = true;

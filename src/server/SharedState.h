@@ -50,7 +50,9 @@ public:
     ConnectionLimits& connections() { return *connections_; }
 
     bool stopping() const { return stopping_.load(); }
-    bool trustProxy() const { return trustProxy_; }
+    // True when a connection from peer may name its client (X-Real-IP): --trust-proxy is given,
+    // and the peer is the proxy it names, or without a name a peer on the loopback.
+    bool isTrustedProxy(const std::string& peer, bool loopback) const;
     // Stops keep-alive everywhere, closes idle connections and ends the event streams.
     void beginShutdown();
 
@@ -76,6 +78,7 @@ private:
     std::unique_ptr<Router> router_;
 
     bool trustProxy_;
+    std::string trustedProxy_;  // canonical; empty: any loopback peer
     std::atomic<bool> stopping_{false};
     std::mutex sessionsMutex_;
     std::unordered_map<SessionControl*, std::weak_ptr<SessionControl>> sessions_;

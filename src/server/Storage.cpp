@@ -25,7 +25,9 @@ Result<Storage> openSqlite(const Options& options) {
     if (!store.ok()) return store.status();
     return Storage{std::move(*store),
                    {std::make_unique<RateLimiter>(kClaimsPerWindow, kPlayerLimitWindow),
-                    std::make_unique<RateLimiter>(kLookupsPerWindow, kPlayerLimitWindow)},
+                    std::make_unique<RateLimiter>(kClaimsPerAddress, kClaimsPerAddressWindow),
+                    std::make_unique<RateLimiter>(kLookupsPerWindow, kPlayerLimitWindow),
+                    std::make_unique<RateLimiter>(kCodeFailuresPerAddress, kCodeFailuresWindow)},
                    nullptr};
 }
 
@@ -41,9 +43,13 @@ Result<Storage> openPostgres(const Options& options, boost::asio::any_io_executo
     auto* shared = store->get();
     auto feed = std::make_unique<postgres::PostgresChangeFeed>(
         std::move(feedExecutor), url, [shared](bool reachable) { shared->noteReachable(reachable); });
-    PlayerLimits limits{
-        std::make_unique<postgres::PostgresRateLimit>(shared->pool(), "claim", kClaimsPerWindow, kPlayerLimitWindow),
-        std::make_unique<postgres::PostgresRateLimit>(shared->pool(), "lookup", kLookupsPerWindow, kPlayerLimitWindow)};
+    auto counted = [shared](const char* kind, std::size_t limit, std::chrono::milliseconds window) {
+        return std::make_unique<postgres::PostgresRateLimit>(shared->pool(), kind, limit, window);
+    };
+    PlayerLimits limits{counted("claim", kClaimsPerWindow, kPlayerLimitWindow),
+                        counted("address-claim", kClaimsPerAddress, kClaimsPerAddressWindow),
+                        counted("lookup", kLookupsPerWindow, kPlayerLimitWindow),
+                        counted("address-wrongcode", kCodeFailuresPerAddress, kCodeFailuresWindow)};
     return Storage{std::move(*store), std::move(limits), std::move(feed)};
 }
 

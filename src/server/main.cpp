@@ -1,4 +1,5 @@
 // banko-server: wires the options, the store, the shared state, the listener, the signals and the threads.
+#include "cards/CardKey.h"
 #include "server/Options.h"
 #include "server/SharedState.h"
 #include "server/Storage.h"
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 #include <iostream>
@@ -47,6 +50,15 @@ std::unique_ptr<net::ssl::context> makeTlsContext(const Options& options) {
     return tls;
 }
 
+// Once read, the callers' secret and the card key leave the environment: nothing this process
+// starts inherits them, and its environment block (/proc/PID/environ) no longer shows them.
+void forgetEnvironmentSecrets() {
+    for (const char* name : {"BANKO_SECRET", banko::cards::kKeyEnvironmentVariable}) {
+        if (char* value = std::getenv(name)) std::fill(value, value + std::strlen(value), '\0');
+        ::unsetenv(name);
+    }
+}
+
 // Sizes the connection and stream caps to the open-file limit, raised as far as it goes.
 ConnectionLimits::Caps connectionCaps(const Options& options) {
     std::uint64_t openFiles = raiseOpenFileLimit();
@@ -66,6 +78,7 @@ ConnectionLimits::Caps connectionCaps(const Options& options) {
 
 int main(int argc, char** argv) {
     ParsedOptions parsed = parseOptions(std::vector<std::string>(argv, argv + argc));
+    forgetEnvironmentSecrets();
     if (!parsed.options) {
         (parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.message;
         return parsed.exitCode;

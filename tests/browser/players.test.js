@@ -237,6 +237,48 @@ test('cards are added by serial and code, marked live, kept, and removed', async
   await eventually(async () => assert.equal(await error(), 'For mange forsøg. Vent et minut, og prøv igen.'));
 });
 
+test('a printed card\'s QR address adds the card, before the game is chosen or during it', async (t) => {
+  const gameNo = '100011';
+  const second = card('0012-2');
+  const fourth = card('0012-4');
+  await gameWith(gameNo, [...second.rows[0], fourth.rows[1][0]]);
+  const notice = (page) => page.textContent('[data-role="card-notice"]');
+
+  // Scanned at the door: the card is added and waits for the game the player then chooses.
+  const page = await openPage(t, `/?card=${second.serial}&code=${second.code}`);
+  await eventually(async () => assert.equal(await notice(page), 'Plade 0012-2 er tilføjet til dine plader.'));
+  assert.equal(new URL(page.url()).search, '', 'card and code leave the address bar');
+  await page.fill('#game-number', gameNo);
+  await Promise.all([page.waitForURL(new RegExp(`/\\?game=${gameNo}$`)), page.click('.entry button')]);
+  await eventually(async () => {
+    const [shown] = await shownCards(page);
+    assert.equal(shown.serial, '0012-2');
+    assert.equal(shown.badge, '1 række');
+  });
+
+  // A code that does not match adds nothing, and the page says so.
+  const wrongCode = fourth.code === 'XXXX' ? 'YYYY' : 'XXXX';
+  await page.goto(`${server.url}/?game=${gameNo}&card=${fourth.serial}&code=${wrongCode}`);
+  await eventually(async () => assert.equal(await notice(page),
+                                            'Koden passer ikke til plade 0012-4. Ingen plade er tilføjet.'));
+  assert.equal(new URL(page.url()).search, `?game=${gameNo}`, 'the game stays in the address');
+  assert.deepEqual((await shownCards(page)).map((c) => c.serial), ['0012-2']);
+  await page.goto(`${server.url}/?game=${gameNo}&card=abc&code=${fourth.code}`);
+  await eventually(async () => assert.equal(await notice(page), 'Adressen nævner ingen plade. Ingen plade er tilføjet.'));
+
+  // Scanned during the game: shown at once among the player's cards, its numbers marked.
+  await page.goto(`${server.url}/?game=${gameNo}&card=12-4&code=${fourth.code.toLowerCase()}`);
+  await eventually(async () => {
+    assert.equal(await notice(page), 'Plade 0012-4 er tilføjet til dine plader.');
+    const shown = await shownCards(page);
+    assert.deepEqual(shown.map((c) => c.serial), ['0012-2', '0012-4']);
+    assert.deepEqual(shown[1].marked, [fourth.rows[1][0]]);
+  });
+  await page.reload();
+  assert.equal(await page.isVisible('[data-role="card-notice"]'), false, 'a reload adds nothing again');
+  await eventually(async () => assert.equal((await shownCards(page)).length, 2));
+});
+
 test('a hall without a card key says so when a card is added', async (t) => {
   const keyless = await startGameServer();
   t.after(() => keyless.close());
@@ -262,10 +304,10 @@ test('BANKO sends the name and the chosen card, and the verdict reaches the page
   const choices = await page.$$eval('[name="card"]', (inputs) => inputs.map((i) => [i.parentElement.textContent, i.checked]));
   assert.deepEqual(choices, [['0012-1 · 1 række', true], ['Uden plade', false]]);
   await page.click('[data-role="send"]');
-  assert.equal(await claimError(), 'Skriv dit navn: højst 40 tegn og ingen & = % +.');
+  assert.equal(await claimError(), 'Skriv dit navn: højst 40 tegn og ingen & = % + ·.');
   await page.fill('[name="name"]', 'Anna & Bo');
   await page.click('[data-role="send"]');
-  assert.equal(await claimError(), 'Skriv dit navn: højst 40 tegn og ingen & = % +.');
+  assert.equal(await claimError(), 'Skriv dit navn: højst 40 tegn og ingen & = % + ·.');
   assert.deepEqual(await caller.playerRecords(), [], 'nothing was sent');
 
   await page.fill('[name="name"]', '  Anna ');
@@ -285,7 +327,7 @@ test('BANKO sends the name and the chosen card, and the verdict reaches the page
   await page.click('[data-role="send"]');
   await eventually(async () => assert.equal(await page.isVisible('[data-role="claim-result"]'), true));
   assert.equal(await page.isVisible('[data-role="verdict"]'), false);
-  assert.equal((await caller.playerRecords()).at(-1).Info2, 'Anna');
+  assert.equal((await caller.playerRecords()).at(-1).Info2, 'Anna · uden plade');
   await page.click('[data-role="claim-result"] button');
 
   // A card kept with a code that is not its own (a slip kept in the browser): the shout still

@@ -9,6 +9,7 @@ const site = (file) => pathToFileURL(path.join(process.env.BANKO_SITE_DIR, 'asse
 const { normalizeSerial, normalizeCode, completeRows, CardStore } = await import(site('cards.js'));
 const { claimName } = await import(site('claim.js'));
 const { isGameNumber, gameNumberFromAddress } = await import(site('game-number.js'));
+const { cardInAddress, addressWithoutCard } = await import(site('card-from-address.js'));
 
 test('serials are read as players type them', () => {
   const cases = [
@@ -34,6 +35,8 @@ test('a claim name is 1 to 40 characters without the caller\'s separators', () =
     ['Anna', 'Anna'], ['  Anna  ', 'Anna'], ['Åse Østergård', 'Åse Østergård'], ['x'.repeat(40), 'x'.repeat(40)],
     ['æ'.repeat(40), 'æ'.repeat(40)], ['x'.repeat(41), null], ['', null], ['   ', null],
     ['Anna & Bo', null], ['a=b', null], ['50%', null], ['1+1', null], ['tab\there', null],
+    // The middle dot and its look-alikes part the name from the server's verdict.
+    ['Anna · 0001-1 · fuld plade', null], ['Anna \u2022 x', null], ['Anna \u30fb x', null], ['Anna \uff65 x', null],
   ];
   for (const [typed, name] of cases) assert.equal(claimName(typed), name, JSON.stringify(typed));
 });
@@ -46,6 +49,20 @@ test('the game number is six digits in the address', () => {
   }
   assert.equal(isGameNumber('123456'), true);
   assert.equal(isGameNumber(' 123456'), false);
+});
+
+test('a card in the address is read as typed, and taken out leaving the rest', () => {
+  assert.equal(cardInAddress(''), null);
+  assert.equal(cardInAddress('?game=123456'), null);
+  assert.deepEqual(cardInAddress('?card=0012-3&code=K7MX'), { serial: '0012-3', code: 'K7MX' });
+  assert.deepEqual(cardInAddress('?game=123456&card=12-3&code=k7mx'), { serial: '0012-3', code: 'K7MX' });
+  for (const search of ['?card=0012-3', '?code=K7MX', '?card=0012-7&code=K7MX', '?card=0012-3&code=K7QX',
+                        '?card=&code=']) {
+    assert.deepEqual(cardInAddress(search), { invalid: true }, search);
+  }
+  assert.equal(addressWithoutCard('http://hall/?card=0012-3&code=K7MX'), '/');
+  assert.equal(addressWithoutCard('http://hall/?game=123456&card=0012-3&code=K7MX#x'), '/?game=123456#x');
+  assert.equal(addressWithoutCard('http://hall/tv?card=1&game=123456'), '/tv?game=123456');
 });
 
 test('complete rows are counted against the called numbers', () => {

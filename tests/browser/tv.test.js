@@ -79,3 +79,64 @@ test('asks for the game number when the address has none', async (t) => {
   await Promise.all([page.waitForURL(/\/tv\?game=200003$/), page.click('.entry button')]);
   await eventually(async () => assert.match((await shownGame(page)).banner, /Spil 200003 er ikke startet endnu/));
 });
+
+test('speaks the hall\'s language, whatever the screen\'s browser says, unless its address asks for another', async (t) => {
+  const english = await startGameServer({ args: ['--lang', 'en'] });
+  t.after(() => english.close());
+  const gameNo = '200010';
+  await callerFor(english, gameNo).draw(12, 'The game is in progress');
+  const texts = (page) => page.evaluate(() => ({
+    lang: document.documentElement.lang,
+    label: document.querySelector('[data-role="game-label"]').textContent,
+    caption: document.querySelector('[data-text="qrCaption"]').textContent,
+  }));
+  // A Danish TV in a hall that plays in English, and the other way round.
+  const hall = await openPage(t, browser, `${english.url}/tv?game=${gameNo}`, { viewport: bigScreen, locale: 'da-DK' });
+  assert.deepEqual(await texts(hall), { lang: 'en', label: 'Game 200010', caption: 'Follow the game on your phone' });
+  const danishHall = await openPage(t, browser, `${server.url}/tv?game=${gameNo}`, { viewport: bigScreen, locale: 'en-GB' });
+  assert.deepEqual(await texts(danishHall),
+                   { lang: 'da', label: 'Spil 200010', caption: 'Følg spillet på din telefon' });
+
+  const asked = await openPage(t, browser, `${english.url}/tv?game=${gameNo}&lang=nb`, { viewport: bigScreen });
+  assert.deepEqual(await texts(asked), { lang: 'nb', label: 'Spill 200010', caption: 'Følg spillet på telefonen din' });
+  const unknown = await openPage(t, browser, `${english.url}/tv?game=${gameNo}&lang=sv`, { viewport: bigScreen });
+  assert.equal((await texts(unknown)).lang, 'en', 'a language the pages do not speak leaves the hall\'s');
+
+  // The entry form keeps the language the address asked for.
+  const entry = await openPage(t, browser, `${english.url}/tv?lang=da`, { viewport: bigScreen });
+  await entry.fill('#game-number', gameNo);
+  await Promise.all([entry.waitForURL(/\/tv\?lang=da&game=200010$/), entry.click('.entry button')]);
+  assert.equal((await texts(entry)).label, 'Spil 200010');
+
+  // The players' page still follows each phone.
+  const phone = await openPage(t, browser, `${english.url}/?game=${gameNo}`, { locale: 'da-DK' });
+  assert.equal(await phone.textContent('[data-role="game-label"]'), 'Spil 200010');
+});
+
+test('shows a player\'s BANKO with its verdict for a few seconds', async (t) => {
+  const gameNo = '200011';
+  const caller = callerFor(server, gameNo);
+  await caller.newGame();
+  await caller.draw(7, playing);
+  const page = await openScreen(t, `/tv?game=${gameNo}`);
+  const claim = () => page.evaluate(() => {
+    const banner = document.querySelector('[data-role="claim"]');
+    return banner.hidden ? null : banner.textContent;
+  });
+  await eventually(async () => assert.equal((await shownGame(page)).last, '7'));
+  assert.equal(await claim(), null);
+
+  // The caller stops for the shout and posts its status with the server's verdict.
+  await caller.update('!!BANKO!! til Anna · 0012-3 · 1 række', 7);
+  await eventually(async () => assert.equal(await claim(), 'BANKO! Anna · 0012-3 · 1 række'));
+  const shownAt = Date.now();
+  await screenshot(page, 'tv-claim-1920x1080');
+  await eventually(async () => assert.equal(await claim(), null), 15000);
+  assert.ok(Date.now() - shownAt >= 5000, 'shown for a few seconds');
+
+  // The same status again (every update repeats it) shows nothing new; the next game goes on.
+  await caller.update('!!BANKO!! til Anna · 0012-3 · 1 række', 7);
+  await caller.draw(8, playing);
+  await eventually(async () => assert.equal((await shownGame(page)).last, '8'));
+  assert.equal(await claim(), null);
+});

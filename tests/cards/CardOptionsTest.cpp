@@ -1,6 +1,8 @@
 // banko-cards' options: values, defaults and every refusal.
 #include "cards/CardOptions.h"
 
+#include "cards/CardAddress.h"
+
 #include <gtest/gtest.h>
 
 namespace banko::cards {
@@ -35,6 +37,28 @@ TEST(CardOptionsTest, ValuesInBothFormsAndDefaults) {
     ASSERT_TRUE(parsed.ok()) << parsed.error();
     EXPECT_TRUE(parsed->list);
     EXPECT_EQ(parsed->strips, 3);
+    EXPECT_EQ(parsed->playersUrl, "") << "no code on the cards unless asked for";
+}
+
+// The players' page as the code on a card names it; the card's address is put after it.
+TEST(CardOptionsTest, PlayersUrlIsTakenWithoutItsTrailingSlash) {
+    const struct {
+        const char* given;
+        const char* taken;
+    } cases[] = {
+        {"https://banko.hall.example", "https://banko.hall.example"},
+        {"https://banko.hall.example/", "https://banko.hall.example"},
+        {"http://192.168.1.20:8080", "http://192.168.1.20:8080"},
+        {"http://[fd00::20]:8080/banko/", "http://[fd00::20]:8080/banko"},
+        {"https://hall.example/banko_spil", "https://hall.example/banko_spil"},
+    };
+    for (const auto& c : cases) {
+        const Expected<CardOptions> parsed = parseCardOptions({"--players-url", c.given});
+        ASSERT_TRUE(parsed.ok()) << c.given << ": " << parsed.error();
+        EXPECT_EQ(parsed->playersUrl, c.taken);
+        EXPECT_EQ(cardAddress(parsed->playersUrl, Serial{12, 3}, "K7MX"),
+                  std::string(c.taken) + "/?card=0012-3&code=K7MX");
+    }
 }
 
 struct RefusalCase {
@@ -63,6 +87,18 @@ TEST(CardOptionsTest, RefusesWhatCannotBePrinted) {
         {{"--list", "-o", "cards.pdf"}, "leave out -o"},
         {{"--list=yes"}, "unknown option --list=yes"},
         {{"--list", "--strips", "0"}, "--strips must be at least 1"},
+        {{"--players-url", "banko.hall.example"}, "must start with http:// or https://"},
+        {{"--players-url", "ftp://banko.hall.example"}, "must start with http:// or https://"},
+        {{"--players-url", "https://"}, "it has no host"},
+        {{"--players-url", "https://:8080"}, "it has no host"},
+        {{"--players-url", "https://banko.hall.example/?game=123456"}, "no ? or #"},
+        {{"--players-url", "https://banko.hall.example#top"}, "a character a host cannot have"},
+        {{"--players-url", "https://banko hall.example"}, "a character a host cannot have"},
+        {{"--players-url", "https://user@banko.hall.example"}, "a character a host cannot have"},
+        {{"--players-url", "https://banko.hall.example:80a"}, "its port is not a number"},
+        {{"--players-url", "http://[::1:8080"}, "no closing ]"},
+        {{"--players-url", "https://banko.hall.example/" + std::string(50, 'a')}, "too long for the code on a card"},
+        {{"--players-url", "https://banko.hall.example", "--list"}, "--list prints none"},
     };
     for (const auto& [args, inError] : cases) {
         const Expected<CardOptions> parsed = parseCardOptions(args);
@@ -75,7 +111,7 @@ TEST(CardOptionsTest, RefusesWhatCannotBePrinted) {
 TEST(CardOptionsTest, UsageNamesEveryOption) {
     const std::string usage = cardUsage();
     for (const char* option : {"--strips", "--first-strip", "-o", "--hall", "--key-file", "BANKO_CARD_KEY", "--list",
-                               "--new-key", "--version", "--help"})
+                               "--new-key", "--players-url", "--version", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

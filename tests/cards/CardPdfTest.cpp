@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -203,6 +204,49 @@ TEST_F(CardPdfTest, PagesShowTheGeneratorsCardsTwoStripsAPage) {
     for (std::size_t at = allText.find("Testhallen"); at != std::string::npos; at = allText.find("Testhallen", at + 1))
         ++halls;
     EXPECT_EQ(halls, 18u) << "the hall's name on every card";
+}
+
+// With the players' address every card carries a QR code that a phone reads as the page with
+// that card's serial and code, and the card still reads as before.
+TEST_F(CardPdfTest, EachCardCarriesAQrCodeOfItsAddressOnThePlayersPage) {
+    const fs::path pdf = dir_ / "cards.pdf";
+    const RunResult result = runCards(kKeyA, {"--strips", "2", "--hall", "Testhallen", "--players-url",
+                                              "https://banko.hall.example/", "-o", pdf.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+
+    // Printed at an office printer's resolution, then read as a phone camera would.
+    const fs::path page = dir_ / "page1";
+    const RunResult png = run(quoted(BANKO_PDFTOPPM) + " -png -r 300 -f 1 -l 1 -singlefile " + quoted(pdf.string()) +
+                              " " + quoted(page.string()));
+    ASSERT_EQ(png.exitCode, 0) << png.output;
+    // What it read, one address a line; the image library's complaints (no D-Bus on a build
+    // machine) are no address and are left out.
+    const RunResult read = run("{ " + quoted(BANKO_ZBARIMG) + " --raw -q -Sdisable -Sqrcode.enable " +
+                               quoted(page.string() + ".png") + " 2>/dev/null; }");
+    ASSERT_EQ(read.exitCode, 0) << read.output;
+    std::vector<std::string> decoded;
+    std::istringstream lines(read.output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("http")) decoded.push_back(line);
+
+    const std::vector<PrintedCard> cards = generatedCards(kKeyA, 1, 2);
+    std::vector<std::string> expected;
+    for (const PrintedCard& card : cards)
+        expected.push_back("https://banko.hall.example/?card=" + card.serial + "&code=" + card.code);
+    std::sort(decoded.begin(), decoded.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(decoded, expected);
+    EXPECT_EQ(parseCards(pdfText(pdf, 1, 1)), cards) << "serials, codes and numbers read as before";
+
+    // Kept for people to look at: the page, and what the codes on it say.
+    fs::create_directories(BANKO_ARTIFACT_DIR);
+    const fs::path artifact = fs::path(BANKO_ARTIFACT_DIR) / "cards-with-qr-page1";
+    EXPECT_EQ(run(quoted(BANKO_PDFTOPPM) + " -png -r 100 -f 1 -l 1 -singlefile " + quoted(pdf.string()) + " " +
+                  quoted(artifact.string()))
+                  .exitCode,
+              0);
+    std::ofstream decodedText(fs::path(BANKO_ARTIFACT_DIR) / "cards-with-qr-decoded.txt");
+    for (const std::string& address : decoded) decodedText << address << '\n';
 }
 
 TEST_F(CardPdfTest, KeyFileAndFirstStripChooseTheCards) {

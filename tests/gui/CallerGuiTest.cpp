@@ -297,7 +297,7 @@ TEST_P(ScreenSizeTest, EveryImageOnTheScreenAndItsPanelsHasArtwork) {
     saveArtifact(app.window(), name);
 
     // The panels, opened through the logic (the clicks themselves are tested above).
-    for (tag::ButtonTag panel : {tag::interval, tag::message}) {
+    for (tag::ButtonTag panel : {tag::interval, tag::message, tag::cardCheck}) {
         Button* opener = asButton(app.controller().rootView().viewWithTag(panel));
         ASSERT_NE(opener, nullptr);
         app.controller().fcButtonAction(*opener);

@@ -75,11 +75,13 @@ struct ConfiguredFakes {
     FakePlatform p;
 };
 
-// The caller on the fake platform, laid out for `screen`, in its real (not yet shown) window.
+// The caller on the fake platform, laid out for `screen`, in its real (not yet shown) window;
+// its card check finds cards in `cards` (which must outlive it), or nowhere.
 struct CallerOnFakes : ConfiguredFakes {
-    explicit CallerOnFakes(QSize screen = QSize(375, 667), const std::string& language = "da")
+    explicit CallerOnFakes(QSize screen = QSize(375, 667), const std::string& language = "da",
+                           CardSource* cards = nullptr)
         : ConfiguredFakes(screen, language),
-          app(p.services(), ServerConfig{"https://game.test", "https://site.test", "83kwzt5hn6"}, screen) {}
+          app(p.services(), ServerConfig{"https://game.test", "https://site.test", "83kwzt5hn6"}, screen, cards) {}
 
     ViewController& vc() { return app.controller(); }
     CallerState& g() { return app.controller().state(); }
@@ -150,6 +152,8 @@ inline const std::vector<MainButton>& mainButtons() {
          }},
         {"Message", tag::message, Qt::Key_M, "M", [](CallerOnFakes& c) { return onScreen(c.g().viewMessage); },
          [](CallerOnFakes& c) { c.press(tag::dropMessage); }},
+        {"CardCheck", tag::cardCheck, Qt::Key_K, "K", [](CallerOnFakes& c) { return onScreen(c.g().viewCardCheck); },
+         [](CallerOnFakes& c) { c.press(tag::closeCardCheck); }},
     };
     return buttons;
 }

@@ -124,6 +124,39 @@ TEST_F(ScreenTest, LabelsAreCentredOnOneLineAndCutWithAnEllipsis) {
     EXPECT_GT(countPixels(cut, QRect(0, 100, 200, 100), dark), 100);
 }
 
+// A label of two lines, as the info line that shows a shout with its verdict: a text too wide
+// for one line is drawn whole on two, at its size; one too long for two at its size is drawn
+// smaller; and one too long even then stays inside the label.
+TEST_F(ScreenTest, ALabelOfTwoLinesWrapsThenShrinksThenCuts) {
+    auto label = add<Label>(*root, {0, 100, 200, 60});
+    label->numberOfLines = 2;
+    label->fontSize = 20;
+    auto dark = [](QColor c) { return c.lightness() < 60; };
+    const auto inkIn = [&](const QImage& image, int top, int bottom) {
+        return countPixels(image, QRect(0, top, 200, bottom - top), dark);
+    };
+
+    label->text = "Anna · 0012-3 · 1 række";
+    const QImage fits = shot();
+    EXPECT_GT(inkIn(fits, 112, 128), 30) << "the first line, in the upper half";
+    EXPECT_GT(inkIn(fits, 132, 148), 30) << "the second line, in the lower half";
+    EXPECT_EQ(inkIn(fits, 0, 100) + inkIn(fits, 160, 300), 0);
+    EXPECT_EQ(inkIn(fits, 127, 132), 0) << "a gap between the lines: drawn at 20 points, not shrunk to one";
+
+    label->text = "!!BANKO!! til Anna-Margrethe · 0012-3 · forkert kode, tjek pladen";
+    const QImage smaller = shot();
+    EXPECT_GT(inkIn(smaller, 100, 130), 30);
+    EXPECT_GT(inkIn(smaller, 130, 160), 30);
+    EXPECT_EQ(inkIn(smaller, 0, 100) + inkIn(smaller, 160, 300), 0);
+    EXPECT_LT(inkIn(smaller, 100, 113) + inkIn(smaller, 147, 160), inkIn(fits, 100, 160) / 10)
+        << "two smaller lines keep to the middle";
+
+    label->text = std::string(40, 'W') + " " + std::string(40, 'W') + " " + std::string(40, 'W');
+    const QImage cut = shot();
+    EXPECT_GT(inkIn(cut, 100, 160), 100);
+    EXPECT_EQ(inkIn(cut, 0, 100) + inkIn(cut, 160, 300), 0);
+}
+
 TEST_F(ScreenTest, ImagesComeFromTheArtworkAndAMissingOneDrawsAPlaceholder) {
     auto known = add<Button>(*root, {10, 10, 75, 75}, 102);
     known->imageName = "BankoStart1";

@@ -3,6 +3,7 @@
 // caller reads and in the answer the page shows.
 #include "server/ServerFixture.h"
 #include "server/game/ListedCards.h"
+#include "cards/CheckCode.h"
 
 #include <filesystem>
 #include <fstream>
@@ -25,8 +26,8 @@ protected:
     HttpResult lookUp(const std::string& serial, const std::string& code, HttpClient* from = nullptr) {
         return (from ? *from : *client).get("/api/cards/" + serial + "?code=" + code);
     }
-    HttpResult claim(const std::string& gameNo, const json& body) {
-        return client->request("POST", "/api/games/" + gameNo + "/claims", body.dump(), {{"Content-Type", "application/json"}});
+    HttpResult claim(const std::string& gameNo, const json& body, HttpClient* from = nullptr) {
+        return StoreServerFixture::claim(gameNo, body.dump(), {}, from);
     }
     // A new game with these numbers called, as the caller's posts leave it.
     void play(const std::string& gameNo, const std::vector<int>& called) {
@@ -40,6 +41,24 @@ protected:
 
     std::map<std::string, ListedCard> cards;
 };
+
+// The serial and code of each of the hall's first cards, as printed beside them.
+std::vector<std::pair<std::string, std::string>> printedCards(std::size_t count) {
+    auto codes = cards::CheckCodes::create(cards::CardKey{kListedCardsKey});
+    std::vector<std::pair<std::string, std::string>> printed;
+    for (std::size_t i = 0; i < count; ++i) {
+        const cards::Serial serial{static_cast<int>(1 + i / 6), static_cast<int>(1 + i % 6)};
+        printed.emplace_back(cards::formatSerial(serial), codes->codeFor(serial));
+    }
+    return printed;
+}
+
+// A code of the alphabet that is not `code`.
+std::string otherThan(const std::string& code) {
+    std::string other = code;
+    other[0] = other[0] == '3' ? '4' : '3';
+    return other;
+}
 
 std::vector<int> rowsCalled(const ListedCard& card, std::initializer_list<int> rows, std::initializer_list<int> more = {}) {
     std::vector<int> called(more);
@@ -85,6 +104,51 @@ TEST_P(CardsAndClaims, GuessingOneCardsCodeIsLimitedPerAddressAndSerial) {
     EXPECT_EQ(lookUp("0012-3", third.code, &neighbour).status, 200) << "another address has its own tries";
 }
 
+// A hall of 300 behind one NAT address, honest: every player mistypes the code once, adds the
+// card, and shouts with it. Everything goes through.
+TEST_P(CardsAndClaims, AHallOf300BehindOneAddressAllGetThrough) {
+    play("123456", {1, 2, 3});
+    const auto printed = printedCards(300);
+    for (std::size_t player = 0; player < printed.size(); ++player) {
+        const auto& [serial, code] = printed[player];
+        ASSERT_EQ(lookUp(serial, otherThan(code)).status, 404) << player;
+        ASSERT_EQ(lookUp(serial, code).status, 200) << player;
+        auto shout = claim("123456", {{"name", "Spiller " + std::to_string(player)}, {"card", serial}, {"code", code}});
+        ASSERT_EQ(shout.status, 201) << player;
+        ASSERT_EQ(json::parse(shout.body)["verdict"]["rows"], 0) << player << ": the card was checked";
+    }
+    EXPECT_EQ(json::parse(players("123456")).size(), 300u);
+}
+
+// Every serial has a card, so a guesser tries one code at many serials. Wrong codes, looked up
+// or claimed, come out of one budget per address; past it no code is checked for the address:
+// a lookup is refused even with the right code, and a claim still reaches the caller, without
+// its card. Another address is not held back.
+TEST_P(CardsAndClaims, GuessingCodesAcrossSerialsMeetsTheAddressesBudget) {
+    play("123456", {1, 2, 3});
+    const auto printed = printedCards(602);
+    for (std::size_t i = 0; i < 550; ++i)
+        ASSERT_EQ(lookUp(printed[i].first, otherThan(printed[i].second)).status, 404) << i;
+    for (std::size_t i = 550; i < 600; ++i) {
+        auto guess = claim("123456", {{"name", "G" + std::to_string(i)}, {"card", printed[i].first},
+                                      {"code", otherThan(printed[i].second)}});
+        ASSERT_EQ(guess.status, 201) << i;
+        ASSERT_EQ(json::parse(guess.body)["verdict"]["rows"], nullptr) << i << ": a wrong code, checked";
+    }
+    const auto& [serial, code] = printed[600];
+    auto refused = lookUp(serial, otherThan(code));
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_NE(refused.body.find("wrong codes"), std::string::npos) << refused.body;
+    EXPECT_EQ(lookUp(serial, code).status, 429) << "not checked, so no answer tells a right code";
+    auto unchecked = claim("123456", {{"name", "Anna"}, {"card", serial}, {"code", code}});
+    EXPECT_EQ(unchecked.status, 201) << "the shout still reaches the caller";
+    EXPECT_EQ(unchecked.body, R"({"verdict":null})");
+    EXPECT_EQ(lastRecordText("123456"), "Anna · uden plade");
+
+    HttpClient neighbour(server->port(), "", Route{"127.0.0.1", "127.0.0.2"});
+    EXPECT_EQ(lookUp(printed[601].first, printed[601].second, &neighbour).status, 200) << "another address";
+}
+
 // Each claim names a card with a code, or none; the caller reads the verdict in the record and
 // the page in the answer.
 TEST_P(CardsAndClaims, AClaimsVerdictIsInTheRecordAndInTheAnswer) {
@@ -110,7 +174,7 @@ TEST_P(CardsAndClaims, AClaimsVerdictIsInTheRecordAndInTheAnswer) {
         {"a wrong code", rowsCalled(fifth, {0, 1, 2}), {{"name", "Cy"}, {"card", "0012-5"}, {"code", first.code}},
          {{"card", "0012-5"}, {"rows", nullptr}, {"text", "0012-5 · forkert kode, tjek pladen"}},
          "Cy · 0012-5 · forkert kode, tjek pladen"},
-        {"no card", rowsCalled(fifth, {0}), {{"name", "Di"}}, nullptr, "Di"},
+        {"no card", rowsCalled(fifth, {0}), {{"name", "Di"}}, nullptr, "Di · uden plade"},
     };
     int game = 300000;
     for (const auto& c : cases) {
@@ -162,7 +226,7 @@ TEST_P(CardsAndClaims, WithoutACardKeyLookupsAre501AndClaimsGoThroughWithTheName
     auto answer = claim("123456", {{"name", "Anna"}, {"card", "0012-3"}, {"code", third.code}});
     EXPECT_EQ(answer.status, 201);
     EXPECT_EQ(answer.body, R"({"verdict":null})");
-    EXPECT_EQ(lastRecordText("123456"), "Anna");
+    EXPECT_EQ(lastRecordText("123456"), "Anna · uden plade");
     EXPECT_NE(server->output().find("no card key"), std::string::npos);
 }
 

@@ -173,7 +173,7 @@ TEST_P(EventStream, StreamsOverThePerAddressCapAre429AndOtherClientsStillGetIn) 
 
 // Behind a trusted proxy the cap counts the players' addresses, not the proxy's.
 TEST_P(EventStream, BehindATrustedProxyTheCapIsPerPlayerAddress) {
-    startServer({"--trust-proxy", "--max-streams-per-address", "2"});
+    startServer({"--trust-proxy", "--max-streams-per-address", "2"}, withHallSecret());
     auto player = [&](const std::string& address) { return follow("123456", withHeader("X-Real-IP", address)); };
     auto a1 = player("10.0.0.1"), a2 = player("10.0.0.1");
     EXPECT_EQ(a1->status(), 200);
@@ -228,7 +228,7 @@ TEST_P(EventStream, SigtermEndsTheStreamsAndStopsCleanly) {
 TEST_P(EventStream, AStreamServedOverTlsCarriesTheChanges) {
     auto [cert, key] = makeCertificate();
     ASSERT_FALSE(HasFailure());
-    startServer({"--tls-cert", cert, "--tls-key", key});
+    startServer({"--tls-cert", cert, "--tls-key", key}, withHallSecret());
     std::string command = "(printf 'GET /api/games/123456/events HTTP/1.1\\r\\nHost: x\\r\\n\\r\\n'; sleep 3) | timeout 4 "
                           "openssl s_client -quiet -connect 127.0.0.1:" + std::to_string(server->port()) + " 2>/dev/null";
     std::string received;
@@ -241,7 +241,7 @@ TEST_P(EventStream, AStreamServedOverTlsCarriesTheChanges) {
     });
     std::this_thread::sleep_for(1500ms);
     HttpClient tls(server->port(), cert);
-    EXPECT_EQ(tls.post(kSpille + "BankoWrite.php", writeBody("Spil i gang", "33", "123456", "20:00:00", "tls")).body, "1");
+    EXPECT_EQ(tls.post(kSpille + "BankoWrite.php", writeBody("Spil i gang", "33", "123456", "20:00:00", "tls", callerSecret)).body, "1");
     follower.join();
     EXPECT_NE(received.find("event: waiting"), std::string::npos) << received;
     EXPECT_NE(received.find("\"lastNumber\":\"33\""), std::string::npos) << received;

@@ -1,5 +1,6 @@
 // Limits that keep hostile clients from starving others: connections, requests, memory.
 #include "server/ServerFixture.h"
+#include "server/guard/RateLimiter.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
@@ -148,36 +149,40 @@ TEST_F(Limits, KeptAliveConnectionsEndAfterTheirRequestsOrWhenIdle) {
     EXPECT_TRUE(idle.received.starts_with("HTTP/1.1 200")) << idle.received;
 }
 
-// Every new X-Real-IP value behind a trusted proxy is a new key for the claim limit; the
-// table of keys must stay bounded, and the limit must still hold for a repeated key.
-TEST_F(Limits, ManyDistinctClaimAddressesKeepTheMemorySmall) {
-    startServer({"--trust-proxy"});
+// Every new X-Real-IP value behind a trusted proxy is a new key for the claim limits. The tables
+// of keys stay bounded without forgetting a key whose uses are still inside their window (which
+// would give it a fresh allowance): past the bound, new keys are refused until old ones go quiet.
+TEST_F(Limits, ManyDistinctClaimAddressesKeepTheMemorySmallAndTheLimitsHold) {
+    startServer({"--trust-proxy"}, withHallSecret());
     write("Spil i gang", "12", "123456", "20:01:00", "");
-    constexpr int threads = 4, perThread = 25000;
-    std::atomic<int> created{0};
+    const int keys = static_cast<int>(RateLimiter::Bounds{}.keys);
+    constexpr int threads = 4;
+    const int perThread = (keys + keys / 10) / threads;
+    auto addressOf = [](int n) {
+        return "10." + std::to_string(n >> 16) + "." + std::to_string((n >> 8) & 255) + "." + std::to_string(n & 255);
+    };
+    std::atomic<int> created{0}, refused{0}, other{0};
     std::vector<std::thread> claimers;
     for (int t = 0; t < threads; ++t)
         claimers.emplace_back([&, t] {
             HttpClient own(server->port());
             for (int i = 0; i < perThread; ++i) {
-                int n = t * perThread + i;
-                std::string address = "10." + std::to_string(n >> 16) + "." + std::to_string((n >> 8) & 255) + "." +
-                                      std::to_string(n & 255);
-                if (own.request("POST", "/api/games/123456/claims", R"({"name":"Anna"})", {{"X-Real-IP", address}}).status == 201)
-                    ++created;
+                int status = claim("123456", R"({"name":"Anna"})", {{"X-Real-IP", addressOf(t * perThread + i)}}, &own).status;
+                ++(status == 201 ? created : status == 429 ? refused : other);
             }
         });
     for (auto& t : claimers) t.join();
-    EXPECT_EQ(created, threads * perThread);
+    EXPECT_EQ(created, keys) << "as many addresses as the tables hold";
+    EXPECT_EQ(refused, threads * perThread - keys);
+    EXPECT_EQ(other, 0);
     long peak = server->memoryKiB("VmHWM");
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, 50 * 1024) << "peak RSS in KiB";
 
-    auto claimFrom = [&](const std::string& address) {
-        return client->request("POST", "/api/games/123456/claims", R"({"name":"Bo"})", {{"X-Real-IP", address}}).status;
-    };
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(claimFrom("192.0.2.1"), 201);
-    EXPECT_EQ(claimFrom("192.0.2.1"), 429);
+    // Each address kept its count: four more shouts under the name, then the limit.
+    const std::string kept = addressOf(7);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(claim("123456", R"({"name":"Anna"})", {{"X-Real-IP", kept}}).status, 201) << i;
+    EXPECT_EQ(claim("123456", R"({"name":"Anna"})", {{"X-Real-IP", kept}}).status, 429);
 }
 
 }  // namespace

@@ -109,6 +109,20 @@ TEST_F(Operation, ThePlayersPagesAndTheirAssets) {
         EXPECT_EQ(client->get(target).status, 404) << target;
 }
 
+// The big screen is served in the hall's language (--lang), for its script to speak; the players'
+// page is left to each phone, and a hall's own page without a language is served as it is.
+TEST_F(Operation, TheBigScreenIsServedInTheHallsLanguage) {
+    EXPECT_NE(client->get("/tv").body.find("<html lang=\"da\" data-language=\"hall\">"), std::string::npos);
+    startServer({"--lang", "nb"});
+    EXPECT_NE(client->get("/tv?game=123456").body.find("<html lang=\"nb\" data-language=\"hall\">"), std::string::npos);
+    EXPECT_NE(client->get("/").body.find("<html lang=\"da\">"), std::string::npos);
+
+    std::filesystem::create_directories(dir.file("site"));
+    makeFile("site/tv.html", "<!DOCTYPE html><html><p lang=\"da\">Our screen</p></html>");
+    startServer({"--lang", "en", "--site-dir", dir.file("site")});
+    EXPECT_EQ(client->get("/tv").body, "<!DOCTYPE html><html><p lang=\"da\">Our screen</p></html>");
+}
+
 TEST_F(Operation, SiteDirReplacesThePagesAndServesNothingElse) {
     std::filesystem::create_directories(dir.file("site"));
     makeFile("site/Kuglesalen.html", "<p>Our own hall</p>");
@@ -206,6 +220,44 @@ TEST_F(Operation, SecretComesFromTheEnvironmentOrAFile) {
     EXPECT_EQ(server->output().find("fromfile22"), std::string::npos) << "the secret is never printed";
 }
 
+// Behind --trust-proxy every loopback connection may name its client, so a local process could
+// name a new one with each wrong secret and never be slowed down. Naming the proxy's address
+// narrows that to the proxy: any other process counts as itself.
+TEST_F(Operation, ANamedProxyAloneMayNameTheClient) {
+    startServer({"--trust-proxy", "127.0.0.2"}, withHallSecret());
+    // Twenty wrong secrets at once, each naming another client; the statuses they got.
+    auto guessesVia = [&](const Route& route) {
+        std::vector<std::thread> guesses;
+        std::vector<int> statuses(20);
+        for (int i = 0; i < 20; ++i)
+            guesses.emplace_back([&, i] {
+                HttpClient own(server->port(), {}, route);
+                statuses[i] = own.request("POST", kSpille + "BankoDelete.php", deleteBody("123456", "wrong"),
+                                          {{"X-Real-IP", "198.51.100." + std::to_string(i)}}).status;
+            });
+        for (auto& t : guesses) t.join();
+        return statuses;
+    };
+    auto local = guessesVia(Route{"127.0.0.1", "127.0.0.1"});
+    EXPECT_EQ(std::count(local.begin(), local.end(), 403), 5) << "a local process is one client, whatever it names";
+    EXPECT_EQ(std::count(local.begin(), local.end(), 429), 15);
+    auto proxied = guessesVia(Route{"127.0.0.1", "127.0.0.2"});
+    EXPECT_EQ(std::count(proxied.begin(), proxied.end(), 403), 20) << "the proxy's players count as themselves";
+}
+
+// Read once, the secret and the card key leave the server's environment, which whatever it
+// starts would inherit and /proc shows.
+TEST_F(Operation, TheSecretAndTheCardKeyLeaveTheEnvironment) {
+    const std::string cardKey = "environment-card-key-0123456789";
+    startServer({}, {"BANKO_SECRET=hallsecret1", "BANKO_CARD_KEY=" + cardKey, "BANKO_OTHER=stays"});
+    EXPECT_EQ(post("BankoDelete.php", deleteBody("123456", "hallsecret1")).body, "1") << "the secret was read";
+    EXPECT_NE(server->output().find("card key loaded"), std::string::npos);
+    const std::string environment = readFile("/proc/" + std::to_string(server->pid()) + "/environ");
+    EXPECT_NE(environment.find("BANKO_OTHER=stays"), std::string::npos) << "the environment is readable";
+    EXPECT_EQ(environment.find("hallsecret1"), std::string::npos);
+    EXPECT_EQ(environment.find(cardKey), std::string::npos);
+}
+
 TEST_F(Operation, AccessLogHasOneLinePerRequestAndNoSecret) {
     std::string log = dir.file("access.log");
     startServer({"--access-log", log});
@@ -289,15 +341,33 @@ TEST_F(Operation, HealthShowsWhetherWritesAreStored) {
 }
 
 // The callers' built-in secret is printed in their documentation: anywhere but on the
-// loopback the server will not start with it.
+// loopback the server will not start with it, nor where it is meant for clients elsewhere:
+// behind a proxy (which makes every client look local), over TLS or under a public address.
 TEST_F(Operation, TheBuiltInSecretServesTheLoopbackOnly) {
-    for (std::string listen : {"0.0.0.0:0", "[::]:0"}) {
-        std::string refusal = refusalAtStart({"--listen", listen});
-        EXPECT_NE(refusal.find("BANKO_SECRET or --secret-file"), std::string::npos) << listen << ": " << refusal;
+    auto [cert, key] = makeCertificate();
+    ASSERT_FALSE(HasFailure());
+    const std::string builtInFile = makeFile("public-secret", kSecret + "\n");
+    const std::vector<std::vector<std::string>> refused{
+        {"--listen", "0.0.0.0:0"},
+        {"--listen", "[::]:0"},
+        {"--trust-proxy"},
+        {"--listen", "[::1]:0", "--trust-proxy"},
+        {"--public-url", "https://banko.hall.example"},
+        {"--tls-cert", cert, "--tls-key", key},
+        {"--trust-proxy", "--secret-file", builtInFile},
+    };
+    for (const auto& args : refused) {
+        std::string refusal = refusalAtStart(args);
+        EXPECT_NE(refusal.find("BANKO_SECRET or --secret-file"), std::string::npos) << args[0] << ": " << refusal;
         EXPECT_EQ(std::count(refusal.begin(), refusal.end(), '\n'), 1) << "one line: " << refusal;
     }
+    EXPECT_NE(refusalAtStart({"--trust-proxy"}, {"BANKO_SECRET=" + kSecret}), "") << "the public value, given explicitly";
     EXPECT_EQ(refusalAtStart({"--listen", "0.0.0.0:0"}, {"BANKO_SECRET=hallsecret1"}), "");
     EXPECT_EQ(refusalAtStart({"--listen", "0.0.0.0:0", "--secret-file", makeFile("secret", "fromfile22\n")}), "");
+    EXPECT_EQ(refusalAtStart({"--trust-proxy", "--public-url", "https://banko.hall.example", "--tls-cert", cert,
+                              "--tls-key", key},
+                             {"BANKO_SECRET=hallsecret1"}),
+              "");
     EXPECT_EQ(refusalAtStart({"--listen", "127.0.0.2:0"}), "") << "all of 127/8 is the loopback";
 }
 
@@ -359,11 +429,11 @@ TEST_F(Operation, CommandLine) {
 TEST_F(Operation, ServesHttpsWithTheGivenCertificate) {
     auto [cert, key] = makeCertificate();
     ASSERT_FALSE(HasFailure());
-    startServer({"--tls-cert", cert, "--tls-key", key});
+    startServer({"--tls-cert", cert, "--tls-key", key}, withHallSecret());
     EXPECT_NE(server->output().find("https://127.0.0.1:"), std::string::npos);
 
     HttpClient tls(server->port(), cert);
-    auto stored = tls.post(kSpille + "BankoWrite.php", writeBody("Spil", "7", "123456", "20:00:00", "tls"));
+    auto stored = tls.post(kSpille + "BankoWrite.php", writeBody("Spil", "7", "123456", "20:00:00", "tls", callerSecret));
     EXPECT_EQ(stored.status, 200);
     EXPECT_EQ(stored.body, "1");
     for (int i = 0; i < 3; ++i) EXPECT_EQ(tls.post(kSpille + "BankoGet.php", "item1=123456").body, "[]");  // kept alive
@@ -382,7 +452,7 @@ TEST_F(Operation, ServesHttpsWithTheGivenCertificate) {
 TEST_F(Operation, Tls12OffersForwardSecretAeadSuitesOnly) {
     auto [cert, key] = makeCertificate();
     ASSERT_FALSE(HasFailure());
-    startServer({"--tls-cert", cert, "--tls-key", key});
+    startServer({"--tls-cert", cert, "--tls-key", key}, withHallSecret());
     struct Case {
         std::string options;
         bool accepted;

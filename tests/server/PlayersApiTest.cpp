@@ -21,12 +21,7 @@ bool ipv6LoopbackAvailable() {
     return !ec;
 }
 
-class PlayersApi : public StoreServerFixture {
-protected:
-    HttpResult claim(const std::string& gameNo, const std::string& body) {
-        return client->request("POST", "/api/games/" + gameNo + "/claims", body, {{"Content-Type", "application/json"}});
-    }
-};
+class PlayersApi : public StoreServerFixture {};
 
 TEST_P(PlayersApi, GameStateIsJsonOr404) {
     auto missing = client->get("/api/games/123456");
@@ -49,7 +44,7 @@ TEST_P(PlayersApi, AClaimBecomesAShoutRecordWithTheTrimmedName) {
     auto records = json::parse(players("123456"));
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0]["Info1"], "!!BANKO!!");
-    EXPECT_EQ(records[0]["Info2"], "Anna Hansen");
+    EXPECT_EQ(records[0]["Info2"], "Anna Hansen · uden plade");
 }
 
 TEST_P(PlayersApi, AClaimForAGameWithoutRecordIs404) {
@@ -67,6 +62,10 @@ TEST_P(PlayersApi, BadNamesAndBadJsonAre400AndStoreNothing) {
     // Names that show nothing, or steer the text around them.
     for (const char* hidden : {"\u202eAnna", "An\u200bna", "\u200b", "\u00a0\u3000", "\u2066Bo\u2069", "\ufeff", "\u0301"})
         bodies.push_back(std::string(R"({"name":")") + hidden + "\"}");
+    // A name that would read as the server's verdict in the caller's record.
+    bodies.push_back(R"({"name":"Anna \u00b7 0001-1 \u00b7 fuld plade"})");
+    bodies.push_back(R"({"name":"Anna · 0001-1 · fuld plade"})");
+    bodies.push_back(R"({"name":"Anna \u30fb 0001-1 \u30fb fuld plade"})");
     for (const auto& body : bodies) EXPECT_EQ(claim("123456", body).status, 400) << body.substr(0, 60);
     EXPECT_EQ(claim("12345", R"({"name":"Anna"})").status, 400);
     EXPECT_EQ(players("123456"), "[]");
@@ -92,21 +91,21 @@ TEST_P(PlayersApi, ClaimsAreLimitedPerAddressAndName) {
     EXPECT_EQ(claim("123456", R"({"name":"  Anna "})").status, 429) << "the name as stored, trimmed";
     EXPECT_EQ(claim("123456", R"({"name":"Anne"})").status, 201);
     HttpClient neighbour(server->port(), "", Route{"127.0.0.1", "127.0.0.2"});
-    EXPECT_EQ(neighbour.request("POST", "/api/games/123456/claims", R"({"name":"Anna"})").status, 201)
+    EXPECT_EQ(claim("123456", R"({"name":"Anna"})", {}, &neighbour).status, 201)
         << "Anna at another address";
     EXPECT_EQ(json::parse(players("123456")).size(), 307u);
 }
 
 TEST_P(PlayersApi, BehindATrustedProxyTheLimitIsPerPlayerAddress) {
     auto claimFrom = [&](const std::string& address) {
-        return client->request("POST", "/api/games/123456/claims", R"({"name":"Anna"})", {{"X-Real-IP", address}});
+        return claim("123456", R"({"name":"Anna"})", {{"X-Real-IP", address}});
     };
     // Without --trust-proxy the header is ignored: all six come from 127.0.0.1.
     write("Spil i gang", "12", "123456", "20:01:00", "");
     for (int i = 0; i < 5; ++i) EXPECT_EQ(claimFrom("10.0.0." + std::to_string(i)).status, 201);
     EXPECT_EQ(claimFrom("10.0.0.9").status, 429);
 
-    startServer({"--trust-proxy"});
+    startServer({"--trust-proxy"}, withHallSecret());
     for (int i = 0; i < 5; ++i) EXPECT_EQ(claimFrom("10.0.0.1").status, 201);
     EXPECT_EQ(claimFrom("10.0.0.1").status, 429);
     EXPECT_EQ(claimFrom("::ffff:10.0.0.1").status, 429) << "the same address, IPv4-mapped";
@@ -116,23 +115,60 @@ TEST_P(PlayersApi, BehindATrustedProxyTheLimitIsPerPlayerAddress) {
 // X-Real-IP counts only as an IP literal: any other text would give a client as many keys
 // as it likes. Such a request counts as the proxy's own.
 TEST_P(PlayersApi, BehindATrustedProxyOnlyAnAddressNamesTheClient) {
-    startServer({"--trust-proxy"});
+    startServer({"--trust-proxy"}, withHallSecret());
     write("Spil i gang", "12", "123456", "20:01:00", "");
     const std::vector<std::string> notAddresses{"player-1", "10.0.0.1, 10.0.0.2", "", "10.0.0.256", "::1::2"};
     for (const auto& text : notAddresses)
-        EXPECT_EQ(client->request("POST", "/api/games/123456/claims", R"({"name":"Anna"})", {{"X-Real-IP", text}}).status, 201)
+        EXPECT_EQ(claim("123456", R"({"name":"Anna"})", {{"X-Real-IP", text}}).status, 201)
             << text;
-    EXPECT_EQ(client->request("POST", "/api/games/123456/claims", R"({"name":"Anna"})", {{"X-Real-IP", "garbage"}}).status, 429)
+    EXPECT_EQ(claim("123456", R"({"name":"Anna"})", {{"X-Real-IP", "garbage"}}).status, 429)
         << "all of them came from the proxy's own budget";
-    EXPECT_EQ(client->post("/api/games/123456/claims", R"({"name":"Anna"})").status, 429);
+    EXPECT_EQ(claim("123456", R"({"name":"Anna"})").status, 429);
+}
+
+// A claim is JSON, said so in its Content-Type: what a form or a "simple" cross-site request can
+// send (text/plain, form encodings) is refused, so no other web site can post a claim from a
+// player's browser.
+TEST_P(PlayersApi, AClaimMustComeAsJson) {
+    write("Spil i gang", "12", "123456", "20:01:00", "");
+    const std::string body = R"({"name":"Anna"})";
+    for (const char* type : {"text/plain", "text/plain;charset=UTF-8", "application/x-www-form-urlencoded",
+                             "multipart/form-data; boundary=x", "application/jsonp", "application/json-seq"}) {
+        auto refused = client->request("POST", "/api/games/123456/claims", body, {{"Content-Type", type}});
+        EXPECT_EQ(refused.status, 415) << type;
+        EXPECT_EQ(refused.headers["content-type"].rfind("application/json", 0), 0u) << type;
+    }
+    EXPECT_EQ(client->post("/api/games/123456/claims", body).status, 415) << "no Content-Type at all";
+    EXPECT_EQ(players("123456"), "[]");
+    for (const char* type : {"application/json", "application/json; charset=utf-8", "Application/JSON"})
+        EXPECT_EQ(client->request("POST", "/api/games/123456/claims", body, {{"Content-Type", type}}).status, 201) << type;
+}
+
+// Claims under ever new names from one address: the address has a cap of its own, sized for a
+// hall behind one NAT address, and the caller's poll carries a game's newest records only.
+TEST_P(PlayersApi, AFloodOfClaimsFromOneAddressIsCappedAndThePollStaysBounded) {
+    write("Spil i gang", "12", "123456", "20:01:00", "");
+    for (int i = 0; i < 600; ++i)
+        ASSERT_EQ(claim("123456", R"({"name":"Flood )" + std::to_string(i) + R"("})").status, 201) << i;
+    auto refused = claim("123456", R"({"name":"Flood 600"})");
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_NE(refused.body.find("your address"), std::string::npos) << refused.body;
+    EXPECT_EQ(refused.headers["retry-after"], "60");
+    HttpClient neighbour(server->port(), "", Route{"127.0.0.1", "127.0.0.2"});
+    EXPECT_EQ(claim("123456", R"({"name":"Anna"})", {}, &neighbour).status, 201) << "another address";
+
+    auto records = json::parse(players("123456"));
+    ASSERT_EQ(records.size(), 500u) << "the newest 500";
+    EXPECT_EQ(records.front()["Info2"], "Flood 101 · uden plade");
+    EXPECT_EQ(records.back()["Info2"], "Anna · uden plade");
 }
 
 // One IPv6 network (/64) is one client for the limit: its addresses are the client's to pick.
 TEST_P(PlayersApi, IPv6ClientsAreLimitedPerSlash64) {
-    startServer({"--trust-proxy"});
+    startServer({"--trust-proxy"}, withHallSecret());
     write("Spil i gang", "12", "123456", "20:01:00", "");
     auto claimFrom = [&](const std::string& address) {
-        return client->request("POST", "/api/games/123456/claims", R"({"name":"Anna"})", {{"X-Real-IP", address}}).status;
+        return claim("123456", R"({"name":"Anna"})", {{"X-Real-IP", address}}).status;
     };
     for (int i = 1; i <= 5; ++i) EXPECT_EQ(claimFrom("2001:db8:1:2::" + std::to_string(i)), 201);
     EXPECT_EQ(claimFrom("2001:db8:1:2:ffff:ffff:ffff:ffff"), 429);
@@ -148,10 +184,10 @@ TEST_P(PlayersApi, TrustProxyWorksOnIPv6AndMappedListeners) {
     for (std::string listen : {"[::1]:0", "[::ffff:127.0.0.1]:0"}) {
         const std::string players = "10.0." + std::to_string(listen.size()) + ".";
         std::string log = dir.file("access-" + std::to_string(listen.size()) + ".log");
-        startServer({"--trust-proxy", "--listen", listen, "--access-log", log});
+        startServer({"--trust-proxy", "--listen", listen, "--access-log", log}, withHallSecret());
         write("Spil i gang", "12", "123456", "20:01:00", "");
         auto claimFrom = [&](const std::string& address) {
-            return client->request("POST", "/api/games/123456/claims", R"({"name":"Anna"})", {{"X-Real-IP", address}}).status;
+            return claim("123456", R"({"name":"Anna"})", {{"X-Real-IP", address}}).status;
         };
         for (int i = 0; i < 5; ++i) EXPECT_EQ(claimFrom(players + "1"), 201) << listen;
         EXPECT_EQ(claimFrom(players + "1"), 429) << listen;
@@ -184,7 +220,7 @@ TEST_P(PlayersApi, TheQrCodeHoldsThePlayersAddress) {
         EXPECT_EQ(qrFor(host).status, 400) << host;
     EXPECT_EQ(client->get("/api/games/12345/qr.svg").status, 400);
 
-    startServer({"--public-url", "https://banko.hall.example/"});
+    startServer({"--public-url", "https://banko.hall.example/"}, withHallSecret());
     EXPECT_EQ(qrFor("127.0.0.1:8080").body, qrCodeSvg("https://banko.hall.example/?game=123456").svg);
     EXPECT_EQ(qrFor("a b").status, 200) << "the configured address does not depend on the Host";
 }

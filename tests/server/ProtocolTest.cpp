@@ -87,17 +87,17 @@ TEST_P(Protocol, BankoGetListsOnlyThatGamesPlayerRecords) {
     write("Spil i gang", "1", "222222", "20:00:00", "");
     EXPECT_EQ(players("123456"), "[]");
 
-    ASSERT_EQ(client->post("/api/games/123456/claims", R"({"name":"Anna"})").status, 201);
+    ASSERT_EQ(claim("123456", R"({"name":"Anna"})").status, 201);
     auto one = json::parse(players("123456"));
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0]["GameNO"], "123456");
     EXPECT_EQ(one[0]["Info1"], "!!BANKO!!");
-    EXPECT_EQ(one[0]["Info2"], "Anna");
+    EXPECT_EQ(one[0]["Info2"], "Anna · uden plade");
     ASSERT_TRUE(one[0]["ID"].is_string());
 
-    ASSERT_EQ(client->post("/api/games/222222/claims", R"({"name":"Other hall"})").status, 201);
-    ASSERT_EQ(client->post("/api/games/123456/claims", R"({"name":"Bo"})").status, 201);
-    ASSERT_EQ(client->post("/api/games/123456/claims", R"({"name":"S\u00f8ren"})").status, 201);
+    ASSERT_EQ(claim("222222", R"({"name":"Other hall"})").status, 201);
+    ASSERT_EQ(claim("123456", R"({"name":"Bo"})").status, 201);
+    ASSERT_EQ(claim("123456", R"({"name":"S\u00f8ren"})").status, 201);
     auto reply = post("BankoGet.php", "item1=123456");
     EXPECT_EQ(reply.headers["content-type"].rfind("application/json", 0), 0u);
     auto several = json::parse(reply.body);
@@ -109,7 +109,7 @@ TEST_P(Protocol, BankoGetListsOnlyThatGamesPlayerRecords) {
         EXPECT_EQ(record["GameNO"], "123456");
         names.push_back(record["Info2"]);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Anna", "Bo", "S\xC3\xB8ren"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Anna · uden plade", "Bo · uden plade", "S\xC3\xB8ren · uden plade"}));
     EXPECT_NE(several[0]["ID"], several[1]["ID"]);
 
     // BankoDeleteInfo clears this game's records only.
@@ -141,7 +141,7 @@ TEST_P(Protocol, TextsAreKeptAsTheUtf8TheyArriveIn) {
 
 TEST_P(Protocol, AWrongOrMissingSecretIsRefusedAndNothingIsStored) {
     write("Start", "5", "123456", "20:00:00", "kept");
-    client->post("/api/games/123456/claims", R"({"name":"Anna"})");
+    claim("123456", R"({"name":"Anna"})");
     const json before = *game("123456");
     const std::string playersBefore = players("123456");
     struct Case {
@@ -302,7 +302,7 @@ TEST_P(Protocol, AnOversizedTrailerIs400AndTheServerAnswersTheNextRequest) {
 
     auto [cert, key] = makeCertificate();
     ASSERT_FALSE(HasFailure());
-    startServer({"--tls-cert", cert, "--tls-key", key});
+    startServer({"--tls-cert", cert, "--tls-key", key}, withHallSecret());
     auto secure = rawExchange(server->port(), request, std::chrono::milliseconds(3000), cert);
     EXPECT_TRUE(secure.received.starts_with("HTTP/1.1 400")) << secure.received.substr(0, 100);
     EXPECT_EQ(HttpClient(server->port(), cert).get("/healthz").body, "ok");

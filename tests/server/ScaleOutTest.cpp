@@ -87,8 +87,10 @@ protected:
     // The caller's draw: its write (answered "1" or not) and its update of the same second.
     bool draw(HttpClient& caller, int number) {
         const std::string n = std::to_string(number);
-        bool stored = caller.post(kSpille + "BankoWrite.php", writeBody("Spil i gang", n, "123456", "20:00:00", "")).body == "1";
-        caller.post(kSpille + "BankoUpdate.php", updateBody("Spil i gang", n, "123456", ""));
+        bool stored =
+            caller.post(kSpille + "BankoWrite.php", writeBody("Spil i gang", n, "123456", "20:00:00", "", kHallSecret)).body ==
+            "1";
+        caller.post(kSpille + "BankoUpdate.php", updateBody("Spil i gang", n, "123456", "", kHallSecret));
         if (stored) answeredOne.push_back(number);
         return stored;
     }
@@ -100,12 +102,13 @@ TEST_F(ScaleOut, AKilledNodeAndARestartedDatabaseLoseNoAnsweredPostAndNoFollower
     std::vector<std::unique_ptr<ServerProcess>> nodes;
     std::vector<unsigned short> ports;
     for (int i = 0; i < 3; ++i) {
-        nodes.push_back(std::make_unique<ServerProcess>(std::vector<std::string>{"--db", database(), "--trust-proxy"}));
+        nodes.push_back(
+            std::make_unique<ServerProcess>(std::vector<std::string>{"--db", database(), "--trust-proxy"}, withHallSecret()));
         ports.push_back(nodes.back()->port());
     }
     NginxBalancer nginx(ports);
     HttpClient caller(nginx.port());
-    ASSERT_EQ(caller.post(kSpille + "BankoWrite.php", writeBody("Nyt spil", "00", "123456", "Nyt spil", "")).body, "1");
+    ASSERT_EQ(caller.post(kSpille + "BankoWrite.php", writeBody("Nyt spil", "00", "123456", "Nyt spil", "", kHallSecret)).body, "1");
 
     // Round robin spreads them: four on each node.
     std::vector<std::unique_ptr<ReconnectingFollower>> followers;

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,7 +17,11 @@
 
 namespace banko::server::test {
 
+// The callers' built-in secret, which the server takes from clients on the loopback only.
 inline const std::string kSecret = "83kwzt5hn6";
+// A hall's own secret, for servers that may not use the public one (behind a proxy, over TLS).
+inline const std::string kHallSecret = "hall-secret-7q";
+inline std::vector<std::string> withHallSecret() { return {"BANKO_SECRET=" + kHallSecret}; }
 inline const std::string kSpille = "/Kuglesalen/Spille/";
 
 // The bodies the caller sends, unescaped and in its field order.
@@ -63,19 +68,23 @@ protected:
     void startServer(std::vector<std::string> args = {}, std::vector<std::string> env = {}, ProcessLimits limits = {}) {
         client.reset();
         server.reset();
+        callerSecret = kSecret;
+        for (const auto& entry : env)
+            if (entry.starts_with("BANKO_SECRET=")) callerSecret = entry.substr(entry.find('=') + 1);
         args.insert(args.begin(), {"--db", database()});
         server = std::make_unique<ServerProcess>(args, env, limits);
         client = std::make_unique<HttpClient>(server->port(), "", Route{server->host(), ""});
     }
 
     HttpResult post(const std::string& endpoint, const std::string& body) { return client->post(kSpille + endpoint, body); }
+    // The caller's posts, with the secret the server was started with.
     HttpResult write(const std::string& status, const std::string& last, const std::string& gameNo, const std::string& time,
                      const std::string& message) {
-        return post("BankoWrite.php", writeBody(status, last, gameNo, time, message));
+        return post("BankoWrite.php", writeBody(status, last, gameNo, time, message, callerSecret));
     }
     HttpResult update(const std::string& status, const std::string& last, const std::string& gameNo,
                       const std::string& message) {
-        return post("BankoUpdate.php", updateBody(status, last, gameNo, message));
+        return post("BankoUpdate.php", updateBody(status, last, gameNo, message, callerSecret));
     }
 
     // The game as the players' API shows it, or nothing when it answers 404.
@@ -86,6 +95,12 @@ protected:
         return nlohmann::json::parse(r.body);
     }
     std::string players(const std::string& gameNo) { return post("BankoGet.php", "item1=" + gameNo).body; }
+    // A player's claim as the page sends it, as JSON; headers go with it (X-Real-IP, say).
+    HttpResult claim(const std::string& gameNo, const std::string& body, std::map<std::string, std::string> headers = {},
+                     HttpClient* from = nullptr) {
+        headers.emplace("Content-Type", "application/json");
+        return (from ? *from : *client).request("POST", "/api/games/" + gameNo + "/claims", body, headers);
+    }
 
     // A self-signed certificate for 127.0.0.1 in the fixture's folder; returns {cert, key}.
     std::pair<std::string, std::string> makeCertificate() {
@@ -97,6 +112,7 @@ protected:
     }
 
     TempDir dir;
+    std::string callerSecret = kSecret;  // BANKO_SECRET of the last start, else the built-in one
     std::optional<TestDatabase> postgres;
     std::unique_ptr<ServerProcess> server;
     std::unique_ptr<HttpClient> client;

@@ -4,7 +4,7 @@
 
 namespace banko {
 
-CallerUnits::CallerUnits(const Services& s, const ServerConfig& config, CallerState& state)
+CallerUnits::CallerUnits(const Services& s, const ServerConfig& config, CardSource& cards, CallerState& state)
     : views(state.screen()),
       fader(*s.mainQueue, *s.animator),
       mainScreen(*s.device, state.screen(), state.game(), state.texts(), views),
@@ -14,12 +14,15 @@ CallerUnits::CallerUnits(const Services& s, const ServerConfig& config, CallerSt
       serverLink(*s.http, config, state.game(), state.link(), [this](bool up) { mainScreen.showServerLink(up); }),
       messagePoll(*s.http, *s.log, config, state.game(), state.link(), serverLink),
       calling(*s.clock, *s.random, *s.idleTimer, state.game(), state.texts(), views, mainScreen, announcer, savedGame,
-              serverLink, messagePoll),
+              serverLink, messagePoll, cardCheck),
       gameMode(state.game(), state.texts(), serverLink),
       checkBoard(state.screen(), state.screen(), state.game(), views, fader),
       intervalPanel(state.screen(), state.screen(), state.screen(), state.texts(), state.game(), views, mainScreen,
                     fader),
       messagePanel(state.screen(), state.screen(), state.screen(), state.game(), views, fader),
+      // The hall hears a card's verdict as it hears the numbers.
+      cardCheck(state.screen(), state.screen(), state.texts(), state.game(), views, fader, cards,
+                [this](const std::string& verdict) { announcer.announce(verdict); }),
       newGameConfirmation(*s.alerts, [this] { calling.startNewGame(); }),
       cardPrinting(*s.printController, *s.device, state.screen(), state.game()),
       infoPage(*s.browser, config.siteBaseUrl) {}

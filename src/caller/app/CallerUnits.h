@@ -5,7 +5,9 @@
 #include "caller/calling/Calling.h"
 #include "caller/calling/GameMode.h"
 #include "caller/calling/SavedGame.h"
+#include "caller/screen/CardCheckPanel.h"
 #include "caller/screen/CardPrinting.h"
+#include "caller/screen/CardSource.h"
 #include "caller/screen/CheckBoard.h"
 #include "caller/screen/InfoPage.h"
 #include "caller/screen/IntervalPanel.h"
@@ -25,9 +27,9 @@ namespace banko {
 // Main thread only. The units hold references to one another, to the state and to the
 // config, so they are made in the order below and never copied. Each unit is handed the parts
 // of the state it reads or writes. REQUIRES: every service is set, and the services, the
-// config and the state outlive the units.
+// config, the card source and the state outlive the units.
 struct CallerUnits {
-    CallerUnits(const Services& services, const ServerConfig& config, CallerState& state);
+    CallerUnits(const Services& services, const ServerConfig& config, CardSource& cards, CallerState& state);
     CallerUnits(const CallerUnits&) = delete;
     CallerUnits& operator=(const CallerUnits&) = delete;
 
@@ -43,6 +45,7 @@ struct CallerUnits {
     CheckBoard checkBoard;
     IntervalPanel intervalPanel;
     MessagePanel messagePanel;
+    CardCheckPanel cardCheck;
     NewGameConfirmation newGameConfirmation;
     CardPrinting cardPrinting;
     InfoPage infoPage;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "caller/screen/ButtonSpec.h"
+#include "caller/screen/CardCheckPad.h"
 #include "caller/screen/IntervalChoices.h"
 #include "caller/screen/ReadyMadeTexts.h"
 #include "caller/screen/TextTable.h"
@@ -12,12 +13,12 @@
 
 namespace banko {
 
-ViewController::ViewController(const Services& services, ServerConfig config)
+ViewController::ViewController(const Services& services, ServerConfig config, CardSource* cards)
     : timer(*services.timer),
       idleTimer(*services.idleTimer),
       device(*services.device),
       serverConfig(std::move(config)),
-      callerUnits(services, serverConfig, g) {}
+      callerUnits(services, serverConfig, cards ? *cards : noCards, g) {}
 
 void ViewController::viewDidLoad() {
     // Each step relies on the ones before it: the layout needs the screen size, the first
@@ -89,6 +90,13 @@ void ViewController::fcButtonAction(Button& sender) {
             if (const ReadyMadeText* text = readyMadeTextWithTag(spec->tag)) u.messagePanel.putReadyMadeText(*text);
             return;
         case ButtonAction::ClearField: u.messagePanel.clearField(); return;
+        case ButtonAction::CardCheck: u.cardCheck.openCardCheck(); return;
+        case ButtonAction::TypeDigit:
+            if (const PadDigit* digit = padDigitWithTag(spec->tag)) u.cardCheck.typeDigit(digit->digit);
+            return;
+        case ButtonAction::DeleteTyped: u.cardCheck.deleteTyped(); return;
+        case ButtonAction::LookUpCard: u.cardCheck.lookUpTyped(); return;
+        case ButtonAction::CloseCardCheck: u.cardCheck.closeCardCheck(); return;
         case ButtonAction::None: return;
     }
 }

@@ -11,10 +11,13 @@
 namespace banko {
 
 // Main thread only. Owns the state, the units and the screen's root view for one run of
-// the program. REQUIRES: every service is set and outlives the controller.
+// the program. REQUIRES: every service is set and outlives the controller, and so does the
+// card source when one is given.
 class ViewController {
 public:
-    ViewController(const Services& services, ServerConfig config);
+    // `cards`: where the card check finds a card's numbers; none: nowhere, and the panel says
+    // that no card key is set up.
+    ViewController(const Services& services, ServerConfig config, CardSource* cards = nullptr);
     ViewController(const ViewController&) = delete;
     ViewController& operator=(const ViewController&) = delete;
 
@@ -39,6 +42,7 @@ private:
     IdleTimer& idleTimer;
     Device& device;
     ServerConfig serverConfig;
+    NoCardSource noCards;
     CallerState g;
     CallerUnits callerUnits;
 };

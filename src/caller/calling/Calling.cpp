@@ -11,7 +11,7 @@ namespace banko {
 
 Calling::Calling(Clock& clock, Random& random, IdleTimer& idleTimer, GameState& game, const TextState& texts,
                  ScreenViews& views, MainScreen& mainScreen, Announcer& announcer, SavedGame& savedGame,
-                 ServerLink& link, MessagePoll& poll)
+                 ServerLink& link, MessagePoll& poll, CardCheckPanel& cardCheck)
     : clock(clock),
       random(random),
       idleTimer(idleTimer),
@@ -22,7 +22,8 @@ Calling::Calling(Clock& clock, Random& random, IdleTimer& idleTimer, GameState& 
       announcer(announcer),
       savedGame(savedGame),
       link(link),
-      poll(poll) {}
+      poll(poll),
+      cardCheck(cardCheck) {}
 
 int64_t Calling::secondsFromTimeText(const std::string& timeText) {
     game.intNowSeconds = secondsOfTimeText(timeText);
@@ -140,6 +141,7 @@ void Calling::stopForShout(const Shout& shout) {
         game.strInfoText = text;
     }
     game.boolRunning = false;
+    if (!shout.cardSerial.empty()) cardCheck.rememberClaimedCard(shout.cardSerial);
     link.postGameUpdate(link.currentRecord());
 }
 

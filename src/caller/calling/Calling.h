@@ -8,6 +8,7 @@
 
 #include "caller/calling/Announcer.h"
 #include "caller/calling/SavedGame.h"
+#include "caller/screen/CardCheckPanel.h"
 #include "caller/screen/MainScreen.h"
 #include "caller/screen/ScreenViews.h"
 #include "caller/serverlink/MessagePoll.h"
@@ -34,7 +35,7 @@ class Calling {
 public:
     Calling(Clock& clock, Random& random, IdleTimer& idleTimer, GameState& game, const TextState& texts,
             ScreenViews& views, MainScreen& mainScreen, Announcer& announcer, SavedGame& savedGame, ServerLink& link,
-            MessagePoll& poll);
+            MessagePoll& poll, CardCheckPanel& cardCheck);
 
     // Reads the clock, polls, shows the info line; when the game runs and its due time has
     // passed, draws a number (shows, writes, announces and saves it) or, with the pool empty,
@@ -59,7 +60,8 @@ public:
     // Stops for each shout in turn.
     void stopForShouts(const std::vector<Shout>& shouts);
     // Stops the calling for a player's shout and posts the update. Only the first shout of a
-    // running game sets the texts to "!!BANKO!! til " and the player's text.
+    // running game sets the texts to "!!BANKO!! til " and the player's text. A shout that names
+    // a card is the card the card check panel opens on next.
     void stopForShout(const Shout& shout);
 
 private:
@@ -77,6 +79,7 @@ private:
     SavedGame& savedGame;
     ServerLink& link;
     MessagePoll& poll;
+    CardCheckPanel& cardCheck;
 };
 
 }  // namespace banko

@@ -9,10 +9,17 @@ namespace banko {
 
 namespace {
 
-// The table's keys are upper-case ASCII letters and the space bar, which Qt's keys share.
+// The table's letters (upper case) and digits are ASCII, as Qt's keys for them are.
 char keyOf(int qtKey) {
-    if (qtKey == Qt::Key_Space) return spaceKey;
-    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return static_cast<char>(qtKey);
+    switch (qtKey) {
+        case Qt::Key_Space: return spaceKey;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return enterKey;
+        case Qt::Key_Backspace: return backspaceKey;
+        default: break;
+    }
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+        return static_cast<char>(qtKey);
     return noKey;
 }
 

@@ -19,7 +19,7 @@ public:
     // The button's name and, when a key presses it, the key in brackets: "Nyt spil (N)".
     // Empty for a tag that names no image button.
     QString toolTip(int tag) const;
-    // The main button that `qtKey` (a Qt::Key) presses, or 0 when the key presses none.
+    // The button that `qtKey` (a Qt::Key) presses, or 0 when the key presses none.
     // Esc is not here: which button it presses depends on the panel that is open.
     int tagForKey(int qtKey) const;
 

@@ -3,7 +3,7 @@
 
 namespace banko {
 
-CallerApp::CallerApp(const Services& device, ServerConfig config, QSize screenPoints)
+CallerApp::CallerApp(const Services& device, ServerConfig config, QSize screenPoints, CardSource* cards)
     : guide(device.device->languageCode()),
       screen(std::make_unique<ScreenWidget>(fades, images, screenPoints)),
       alertBoxes(screen.get()),
@@ -14,7 +14,7 @@ CallerApp::CallerApp(const Services& device, ServerConfig config, QSize screenPo
       http(*device.http, gate),
       alerts(alertBoxes, gate),
       services(withWindowServices(device)),
-      vc(std::make_unique<ViewController>(services, std::move(config))) {
+      vc(std::make_unique<ViewController>(services, std::move(config), cards)) {
     screen->setRoot(&vc->rootView());
     fades.setFrameCallback([this] { redraw(); });
     screen->setButtonGuide(&guide);

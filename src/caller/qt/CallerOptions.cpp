@@ -61,6 +61,12 @@ ParsedCommandLine parseCallerCommandLine(const QStringList& arguments) {
                                                        "BANKO_SECRET in the environment also sets it. It is never "
                                                        "printed."),
                                         QStringLiteral("FILE"));
+    const QCommandLineOption cardKeyFile(
+        QStringLiteral("card-key-file"),
+        QStringLiteral("File holding the hall's card key, as banko-cards printed the cards with; "
+                       "BANKO_CARD_KEY in the environment also sets it. With it the card check works "
+                       "out a card's numbers from its serial. It is never printed."),
+        QStringLiteral("FILE"));
     const QCommandLineOption fullScreen(QStringLiteral("fullscreen"),
                                         QStringLiteral("Start in full screen; F11 switches it on and off."));
     const QCommandLineOption firstFrame(QStringLiteral("quit-after-first-frame"),
@@ -72,6 +78,7 @@ ParsedCommandLine parseCallerCommandLine(const QStringList& arguments) {
     parser.addOption(serverUrl);
     parser.addOption(siteUrl);
     parser.addOption(secretFile);
+    parser.addOption(cardKeyFile);
     parser.addOption(fullScreen);
     parser.addOption(firstFrame);
 
@@ -120,6 +127,7 @@ ParsedCommandLine parseCallerCommandLine(const QStringList& arguments) {
         *target = value;
     }
     if (parser.isSet(secretFile)) options.secretFile = parser.value(secretFile);
+    if (parser.isSet(cardKeyFile)) options.cardKeyFile = parser.value(cardKeyFile);
     options.fullScreen = parser.isSet(fullScreen);
     options.quitAfterFirstFrame = parser.isSet(firstFrame);
     return {options, QString(), 0};

@@ -14,7 +14,8 @@ struct CallerOptions {
     std::optional<QString> serverUrl;
     std::optional<QString> siteUrl;
     std::optional<QString> secretFile;
-    bool fullScreen = false;  // start in full screen, whatever the last run left
+    std::optional<QString> cardKeyFile;  // the hall's card key, for the card check
+    bool fullScreen = false;             // start in full screen, whatever the last run left
     bool quitAfterFirstFrame = false;
 };
 

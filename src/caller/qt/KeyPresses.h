@@ -8,7 +8,7 @@ namespace banko {
 
 class ButtonGuide;
 
-// The button that `qtKey` presses in the tree under `root`, or null: the guide's key of a main
+// The button that `qtKey` presses in the tree under `root`, or null: the guide's key of a
 // button, or Esc, by the rule every front end follows (caller/screen/KeyPresses.h).
 Button* buttonForKey(View& root, int qtKey, const ButtonGuide& guide);
 

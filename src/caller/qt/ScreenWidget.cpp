@@ -21,6 +21,7 @@
 #include "caller/qt/ArtworkImages.h"
 #include "caller/qt/ButtonGuide.h"
 #include "caller/qt/KeyPresses.h"
+#include "caller/qt/LabelLines.h"
 #include "caller/qt/QtAnimator.h"
 #include "caller/qt/ScreenFit.h"
 
@@ -141,8 +142,20 @@ void ScreenWidget::paintLabel(QPainter& painter, const Label& label, const QRect
     if (label.text.empty() || rect.width() <= 0) return;
     QFont font = this->font();
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(label.fontSize))));
-    painter.setFont(font);
     painter.setPen(Qt::black);
+    if (label.numberOfLines > 1) {
+        const LabelLines wrapped =
+            wrapLabelText(QString::fromStdString(label.text), font, rect.size(), label.numberOfLines);
+        painter.setFont(wrapped.font);
+        QRectF line(rect.x(), rect.center().y() - wrapped.lines.size() * wrapped.lineHeight / 2, rect.width(),
+                    wrapped.lineHeight);
+        for (const QString& text : wrapped.lines) {
+            painter.drawText(line, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, text);
+            line.translate(0, wrapped.lineHeight);
+        }
+        return;
+    }
+    painter.setFont(font);
     // One line, cut at the end with an ellipsis when it is wider than the label.
     const QString text =
         QFontMetricsF(font).elidedText(QString::fromStdString(label.text), Qt::ElideRight, rect.width());

@@ -4,9 +4,13 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "caller/cardkey/HallKeyCardSource.h"
 #include "caller/qt/CallerApp.h"
 #include "caller/qt/CallerOptions.h"
 #include "caller/qt/WindowPlacement.h"
@@ -55,12 +59,25 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(BANKO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(BANKO_APP_ID));
 
+    // Read once and dropped: the browser and the speech this program starts would inherit it.
+    const std::optional<std::string> environmentSecret = banko::secretFromEnvironment();
+    ::unsetenv("BANKO_SECRET");
     const banko::Expected<banko::ServerConfig> server = banko::makeServerConfig(
-        {toStd(options.serverUrl), toStd(options.siteUrl), toStd(options.secretFile)}, banko::secretFromEnvironment());
+        {toStd(options.serverUrl), toStd(options.siteUrl), toStd(options.secretFile)}, environmentSecret);
     if (!server) {
         std::cerr << "banko-caller: " << server.error() << '\n';
         return 2;
     }
+
+    banko::Expected<banko::CallerCards> cards =
+        banko::cardsFromKey(toStd(options.cardKeyFile), std::getenv(banko::cards::kKeyEnvironmentVariable));
+    // Read once: the browser and the speech the caller starts need not inherit the key.
+    ::unsetenv(banko::cards::kKeyEnvironmentVariable);
+    if (!cards) {
+        std::cerr << "banko-caller: " << cards.error() << '\n';
+        return 2;
+    }
+    if (!cards->warning.empty()) std::cerr << "banko-caller: warning: " << cards->warning << '\n';
 
     banko::StdoutLog log;
     banko::QtClock clock;
@@ -94,7 +111,7 @@ int main(int argc, char* argv[]) {
                              .browser = &browser,
                              .idleTimer = &idleTimer,
                              .device = &device},
-                            *server, options.screen);
+                            *server, options.screen, cards->source.get());
     QObject::connect(&caller.window(), &banko::ScreenWidget::closed, &app, &QApplication::quit);
     if (options.quitAfterFirstFrame) {
         caller.window().setFirstFrameDrawn([&] {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "caller/screen/CardCheckLayout.h"
+#include "caller/screen/CardCheckPad.h"
 #include "caller/screen/IntervalChoices.h"
 #include "caller/screen/ReadyMadeTexts.h"
 
@@ -102,6 +104,19 @@ constexpr std::array mainScreenButtons = {
             return Rect{s.dblScreenWidth / 2 - (size - 40) / 2, s.dblButtonRowY + size + 70, size - 40, size - 40};
         }},
         .names = {"Forbindelse til spilserveren", "Forbindelse til spilltjeneren", "Link to the game server"}},
+    // Made after the views of the original screen. Between the print button and the check
+    // board, above the server indicator; low enough that an open check board leaves its middle
+    // free, so K reaches it.
+    ButtonSpec{.tag = tag::cardCheck,
+               .images = {"CardCheck"},
+               .placement = {+[](const Screen& s, size_t) {
+                   const double size = s.dblButtonSize;
+                   const double side = std::min(40.0, s.dblScreenWidth / 3 - size - 4);
+                   return Rect{s.dblScreenWidth / 2 - side / 2, s.dblButtonRowY + size + 68 - side, side, side};
+               }},
+               .action = ButtonAction::CardCheck,
+               .key = 'K',
+               .names = {"Tjek en plade", "Sjekk en plate", "Check a card"}},
 };
 
 // The first four choices centred on fifths of the width above, the other five on sixths below.
@@ -175,8 +190,52 @@ constexpr ButtonSpec clearFieldButton{.tag = tag::clearField,
                                       .action = ButtonAction::ClearField,
                                       .names = {"Tøm feltet", "Tøm feltet", "Empty the field"}};
 
+Rect padKeyFrame(const Screen& s, size_t slot) { return CardCheckLayout(s).padKey(slot); }
+
+constexpr ButtonSpec padDigitButton(size_t slot) {
+    const PadDigit& digit = padDigits[slot];
+    return {.tag = digit.tag,
+            .home = ButtonHome::CardCheckPanel,
+            .images = {digit.image},
+            .placement = {padKeyFrame, slot},
+            .action = ButtonAction::TypeDigit,
+            .key = digit.digit,
+            .names = {"%1", "%1", "%1"},
+            .nameNumber = digit.digit - '0'};
+}
+
+// The two keys after the digits on the pad's lower row.
+constexpr ButtonSpec padDeleteButton{.tag = tag::padDelete,
+                                     .home = ButtonHome::CardCheckPanel,
+                                     .images = {"keyBack"},
+                                     .placement = {padKeyFrame, padDigits.size()},
+                                     .action = ButtonAction::DeleteTyped,
+                                     .key = backspaceKey,
+                                     .names = {"Slet sidste tegn", "Slett siste tegn", "Delete the last character"}};
+
+constexpr ButtonSpec padLookUpButton{.tag = tag::padLookUp,
+                                     .home = ButtonHome::CardCheckPanel,
+                                     .images = {"keyCheck"},
+                                     .placement = {padKeyFrame, padDigits.size() + 1},
+                                     .action = ButtonAction::LookUpCard,
+                                     .key = enterKey,
+                                     .names = {"Find pladen", "Finn platen", "Look up the card"}};
+
+constexpr ButtonSpec closeCardCheckButton{
+    .tag = tag::closeCardCheck,
+    .home = ButtonHome::CardCheckPanel,
+    .images = {"CloseCardCheck"},
+    .placement = {+[](const Screen& s, size_t) { return CardCheckLayout(s).closeButton; }},
+    .action = ButtonAction::CloseCardCheck,
+    .key = escapeKey,
+    .names = {"Luk pladetjekket", "Lukk platesjekken", "Close the card check"}};
+
+static_assert(padDigits.size() + 2 == CardCheckLayout::padSlots, "the pad's digits and its two keys fill it");
+
 constexpr auto allButtons = [] {
-    std::array<ButtonSpec, mainScreenButtons.size() + intervalChoices.size() + 3 + readyMadeTexts.size()> rows{};
+    std::array<ButtonSpec,
+               mainScreenButtons.size() + intervalChoices.size() + 3 + readyMadeTexts.size() + padDigits.size() + 3>
+        rows{};
     size_t n = 0;
     for (const ButtonSpec& row : mainScreenButtons) rows[n++] = row;
     for (size_t slot = 0; slot < intervalChoices.size(); ++slot) rows[n++] = intervalChoiceButton(slot);
@@ -185,15 +244,22 @@ constexpr auto allButtons = [] {
     rows[n++] = dropMessageButton;
     for (size_t slot = 0; slot < readyMadeTexts.size(); ++slot) rows[n++] = readyMadeTextButton(slot);
     rows[n++] = clearFieldButton;
+    for (size_t slot = 0; slot < padDigits.size(); ++slot) rows[n++] = padDigitButton(slot);
+    rows[n++] = padDeleteButton;
+    rows[n++] = padLookUpButton;
+    rows[n++] = closeCardCheckButton;
     return rows;
 }();
 
-// A tag finds one button, and a key presses one.
+// A tag finds one button, and a key presses one; Esc presses one in each panel.
 constexpr bool tagsAndKeysAreUnique() {
     for (size_t i = 0; i < allButtons.size(); ++i) {
         for (size_t j = i + 1; j < allButtons.size(); ++j) {
-            if (allButtons[i].tag == allButtons[j].tag) return false;
-            if (allButtons[i].key != noKey && allButtons[i].key == allButtons[j].key) return false;
+            const ButtonSpec& a = allButtons[i];
+            const ButtonSpec& b = allButtons[j];
+            if (a.tag == b.tag) return false;
+            const bool sameKey = a.key != noKey && a.key == b.key;
+            if (sameKey && (a.key != escapeKey || a.home == b.home)) return false;
         }
     }
     return true;
@@ -226,10 +292,13 @@ std::string buttonName(const ButtonSpec& spec, Language language) {
 
 std::string keyName(char key, Language language) {
     constexpr Names spaceBar = {"mellemrum", "mellomrom", "Space"};
+    constexpr Names backspace = {"tilbage", "tilbake", "Backspace"};
     switch (key) {
         case noKey: return {};
         case spaceKey: return spaceBar[static_cast<size_t>(language)];
         case escapeKey: return "Esc";
+        case enterKey: return "Enter";
+        case backspaceKey: return backspace[static_cast<size_t>(language)];
         default: return std::string(1, key);
     }
 }

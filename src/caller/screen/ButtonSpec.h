@@ -27,7 +27,7 @@ inline constexpr const char* linkUp = "wi-fi-on";
 }  // namespace image
 
 // The view a button stands in.
-enum class ButtonHome { MainScreen, IntervalPanel, MessagePanel };
+enum class ButtonHome { MainScreen, IntervalPanel, MessagePanel, CardCheckPanel };
 
 // What a press asks for; the button dispatch runs it, under the guard the action has.
 enum class ButtonAction {
@@ -46,6 +46,11 @@ enum class ButtonAction {
     DropMessage,
     ReadyMadeText,  // the row's text (ReadyMadeTexts.h)
     ClearField,
+    CardCheck,
+    TypeDigit,  // the row's digit (CardCheckPad.h)
+    DeleteTyped,
+    LookUpCard,
+    CloseCardCheck,
 };
 
 // A button's frame in its home view, from the screen's measures. Rows that share a rule tell
@@ -56,10 +61,12 @@ struct Placement {
     Rect frameOn(const ScreenGeometry& screen) const { return rule(screen, slot); }
 };
 
-// Keys in no platform's codes: a letter is its upper-case ASCII letter.
+// Keys in no platform's codes: a letter is its upper-case ASCII letter, a digit its ASCII digit.
 inline constexpr char noKey = 0;
 inline constexpr char spaceKey = ' ';
 inline constexpr char escapeKey = '\x1b';
+inline constexpr char enterKey = '\r';
+inline constexpr char backspaceKey = '\b';
 
 // A text in each language, in the order of Language.
 using Names = std::array<const char*, languageCount>;
@@ -84,15 +91,17 @@ std::span<const ButtonSpec> buttonSpecs();
 // The row of the button with this tag, or null.
 const ButtonSpec* buttonSpecWithTag(int tag);
 
-// The row whose key `key` is, or null. Esc is the key of the button that closes the message
-// panel; which button it presses where another panel is open is the front end's choice.
+// The row whose key `key` is, or null. Every key but Esc presses one button. Esc is the key of
+// the button that closes a panel, one in each panel that has such a button (the message panel
+// and the card check panel; this gives the first); which one it presses, and what it does where
+// a panel has none, is the front end's choice: the topmost open panel's, as a rule.
 const ButtonSpec* buttonSpecWithKey(char key);
 
 // The button's name in a language, its number put in: "Nyt spil", "16 sekunder".
 std::string buttonName(const ButtonSpec& spec, Language language);
 
-// A key as a tooltip names it: the letter, "Esc", or the space bar's name in the language;
-// empty for no key.
+// A key as a tooltip names it: the letter or digit, "Esc", "Enter", or the name of the space
+// bar or the backspace key in the language; empty for no key.
 std::string keyName(char key, Language language);
 
 // What a button is called where its key is shown too (a tooltip, a screen reader's hint): the

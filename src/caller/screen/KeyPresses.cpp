@@ -26,12 +26,21 @@ Button* choiceInForce(View& panel, View& root) {
     return nullptr;
 }
 
+// The panel's own button that Esc presses in the table of buttons, or 0.
+int escapeTagIn(const View& panel) {
+    for (const auto& child : panel.subviews()) {
+        const ButtonSpec* spec = child->kind() == ViewKind::Button ? buttonSpecWithTag(child->tag) : nullptr;
+        if (spec && spec->key == escapeKey) return spec->tag;
+    }
+    return 0;
+}
+
 Button* closingButton(View& root) {
     const auto& panels = root.subviews();
     for (auto it = panels.rbegin(); it != panels.rend(); ++it) {
         View& panel = **it;
         if (panel.kind() != ViewKind::ScrollView) continue;
-        if (panel.viewWithTag(tag::dropMessage)) return reachable(root, tag::dropMessage);
+        if (const int own = escapeTagIn(panel)) return reachable(root, own);
         if (panel.viewWithTag(tag::checkBoardTitle)) return reachable(root, tag::checkBoard);
         if (panel.viewWithTag(intervalChoices.front().tag)) {
             Button* choice = choiceInForce(panel, root);

@@ -6,10 +6,11 @@
 namespace banko {
 
 // The button that `key` presses in the tree under `root`, or null. `key` is a key as the table
-// of buttons names it (ButtonSpec.h): an upper-case letter or the space bar presses the main
-// button of that key; Esc (`escapeKey`) presses the button that closes the topmost open panel:
-// the message panel's "drop" (902), the check board's own button (105), or, on the interval
-// panel, the choice of the interval in force, as label 6 shows it (so nothing changes).
+// of buttons names it (ButtonSpec.h): an upper-case letter, a digit, the space bar, Enter or
+// Backspace presses the button of that key; Esc (`escapeKey`) presses the button that closes the
+// topmost open panel: the panel's own button with Esc in the table of buttons (the message
+// panel's "drop" 902, the card check's close), the check board's own button (105), or, on the
+// interval panel, the choice of the interval in force, as label 6 shows it (so nothing changes).
 // Either way only a button that a click on its centre would reach: a key never presses a
 // button that a panel covers, or one inside a panel still fully transparent.
 Button* buttonForKey(View& root, char key);

@@ -41,7 +41,8 @@ void MainScreen::buildMainScreen() {
     const double numberHeight = s.dblNumberHeight;
     View* root = &views.root();
 
-    views.makeLabel(tag::infoLine, "--", root, {0, 15, w, 65}, f + 5);
+    // Two lines, so that a shout with its verdict is read whole.
+    views.makeLabel(tag::infoLine, "--", root, {0, 15, w, 65}, f + 5)->numberOfLines = 2;
     views.makeLabel(tag::gameNumber, "--", root, {0, 80, w, 65}, f + 5);
     views.makeLabel(tag::numberDisplay, "--", root, {0, 70, w, numberHeight}, f + 200);
     views.makeLabel(tag::poolCounter, "--", root, {w - 8 - size, numberHeight - size + 60, size, size}, f);

@@ -10,7 +10,8 @@ namespace {
 using Column = std::array<const char*, text::count>;
 
 // Letter for letter as the caller speaks and shows them: the trailing blanks (index 7, and
-// Norwegian index 9) and the English wording are part of the texts.
+// Norwegian index 9) and the English wording are part of the texts. The verdict words (29 to
+// 32) are the game server's, so the panel and a phone claim's record say the same.
 constexpr Column danish = {
     "Nyt spil klar til start",
     "Pause",
@@ -33,6 +34,20 @@ constexpr Column danish = {
     "(Vi spiller en række).",
     "(Vi spiller to rækker).",
     "(Vi spiller Fuld plade)",
+    "Tjek en plade",
+    "Skriv pladens nummer",
+    "Plade",
+    "Skriv pladens nummer som 0012-3",
+    "Ingen plade har nummeret",
+    "Der er ikke sat nogen pladenøgle op",
+    "Henter pladen …",
+    "Pladen kunne ikke hentes",
+    "ingen række",
+    "1 række",
+    "2 rækker",
+    "fuld plade",
+    "mangler",
+    "og",
 };
 
 constexpr Column norwegian = {
@@ -57,6 +72,20 @@ constexpr Column norwegian = {
     "(Vi spiller ein rekke).",
     "(Vi spiller to rekker).",
     "(Vi spiller Full plade)",
+    "Sjekk en plate",
+    "Skriv platens nummer",
+    "Plate",
+    "Skriv platens nummer som 0012-3",
+    "Ingen plate har nummeret",
+    "Det er ikke satt opp noen platenøkkel",
+    "Henter platen …",
+    "Platen kunne ikke hentes",
+    "ingen rekke",
+    "1 rekke",
+    "2 rekker",
+    "full plate",
+    "mangler",
+    "og",
 };
 
 constexpr Column english = {
@@ -81,6 +110,20 @@ constexpr Column english = {
     "(Wee are playing one row).",
     "(Wee are playing two rows).",
     "(Wee are playing full board)",
+    "Check a card",
+    "Type the card's number",
+    "Card",
+    "Type the card's number as 0012-3",
+    "No card has the number",
+    "No card key is set up",
+    "Looking up the card …",
+    "The card could not be looked up",
+    "no row",
+    "1 row",
+    "2 rows",
+    "full house",
+    "missing",
+    "and",
 };
 
 const Column& columnFor(Language language) {

@@ -32,12 +32,24 @@ enum Index : size_t {
     yes = 16,
     no = 17,
     modeStatusOneRow = 18,  // 18 to 20: the game mode's phrase in the status, modes 1 to 3
-    count = 21,
+    // The card check panel; the table grows after the 21 texts above, which keep their places.
+    cardCheckTitle = 21,   // "Tjek en plade"
+    typeSerial = 22,       // the panel's first line: "Skriv pladens nummer"
+    cardWord = 23,         // "Plade", before the serial of the card shown
+    serialMalformed = 24,  // "Skriv pladens nummer som 0012-3"
+    noSuchCard = 25,       // "Ingen plade har nummeret", before the serial
+    noCardKey = 26,        // "Der er ikke sat nogen pladenøgle op"
+    lookingUp = 27,        // "Henter pladen …"
+    lookupFailed = 28,     // the card could not be had (no answer from the server)
+    verdictNoRow = 29,     // 29 to 32: the card's complete rows, 0 to 3 ("fuld plade")
+    verdictMissing = 33,   // "mangler", before the numbers a card still needs
+    verdictAnd = 34,       // "og", before the last of them
+    count = 35,
 };
 
 }  // namespace text
 
-// The 21 texts for a language code, index 0 first: "nb" Norwegian, "en" English, "da" and
+// The texts for a language code, index 0 first: "nb" Norwegian, "en" English, "da" and
 // every other code (compared exactly, case included) Danish.
 std::vector<std::string> textTableFor(const std::string& languageCode);
 

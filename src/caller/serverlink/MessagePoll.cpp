@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "caller/serverlink/GameServerRequests.h"
+#include "caller/serverlink/ShoutCard.h"
 
 namespace banko {
 
@@ -58,7 +59,8 @@ std::vector<Shout> MessagePoll::readPlayerMessages(const std::string& reply) {
         if (!status || !message) continue;
         link.strServerStatus = *status;
         link.strServerMessage = *message;
-        if (link.strServerStatus == "!!BANKO!!") shouts.push_back(Shout{link.strServerMessage});
+        if (link.strServerStatus == "!!BANKO!!")
+            shouts.push_back(Shout{link.strServerMessage, cardSerialOfShout(link.strServerMessage)});
     }
     return shouts;
 }

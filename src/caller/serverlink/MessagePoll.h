@@ -19,6 +19,7 @@ namespace banko {
 // it, and the server's verdict on the card).
 struct Shout {
     std::string message;
+    std::string cardSerial = {};  // the card the claim names ("0012-3"), or empty
 };
 
 // Main thread only. REQUIRES: lives as long as its requests may complete.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/ViewTree.h"
 
@@ -27,6 +28,17 @@ struct MessagePanelState {
 // The interval panel and the message panel take turns: one flag says that either is open.
 struct PanelSlot {
     bool boolPanelOpen = false;
+};
+
+struct CardCheckState {
+    std::shared_ptr<ScrollView> viewCardCheck;
+    std::shared_ptr<TextField> txtSerial;  // the field inside viewCardCheck, new at every opening
+    bool boolCardCheckShown = false;
+    // The card of the latest phone claim ("0012-3"), or empty: the panel opens on it.
+    std::string strClaimedSerial;
+    // Lookups asked for so far; an answer to any but the latest, or one that comes after the
+    // panel closed, is dropped.
+    int64_t intLookupCount = 0;
 };
 
 struct PrintDialogState {

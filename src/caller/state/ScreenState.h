@@ -33,6 +33,7 @@ struct ScreenState : ScreenGeometry,
                      CheckBoardState,
                      IntervalPanelState,
                      MessagePanelState,
+                     CardCheckState,
                      PanelSlot,
                      PrintDialogState {};
 

@@ -10,7 +10,7 @@ namespace banko {
 // Main thread only. Read by every unit that shows or speaks a text.
 struct TextState {
     std::string strLanguage;           // the device's language code, as it gave it
-    std::vector<std::string> arrText;  // the 21 texts of the chosen language
+    std::vector<std::string> arrText;  // the texts of the chosen language (TextTable.h)
     std::string strVersion;
     std::string anyAppVersion;
     std::string anyAppBuild;

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 #include "base/Expected.h"
 #include "cards/CheckCode.h"
@@ -14,6 +15,9 @@ namespace banko::cards {
 struct CardPdfRequest {
     QString path;
     QString hall;  // printed on every card; may be empty
+    // The players' page (as playersUrlOf gives it): every card carries a QR code of its address
+    // there, URL/?card=0012-3&code=K7MX, and the cells grow a little shorter for it. Empty: no code.
+    std::string playersUrl;
     int firstStrip = 1;
     int strips = 1;
 };

@@ -87,7 +87,7 @@ int main(int argc, char* argv[]) {
         if (terminal && done == options.strips) std::fputc('\n', stderr);
     };
     const CardPdfRequest request{QString::fromStdString(options.output), QString::fromStdString(options.hall),
-                                 options.firstStrip, options.strips};
+                                 options.playersUrl, options.firstStrip, options.strips};
     if (const Expected<void> written = writeCardPdf(request, *generator, *codes, progress); !written)
         return fail(written.error(), 1);
     std::fprintf(stderr, "banko-cards: wrote strips %s to %s (%d cards, %d pages) to %s\n",

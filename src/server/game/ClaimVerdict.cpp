@@ -13,12 +13,15 @@ namespace {
 
 constexpr std::string_view kSeparator = " \u00b7 ";  // a middle dot between the parts
 
-// Per language: no row, 1 row, 2 rows, full card, then the wrong code.
-using VerdictWords = std::array<std::string_view, 5>;
-constexpr VerdictWords kDanish = {"ingen række", "1 række", "2 rækker", "fuld plade", "forkert kode, tjek pladen"};
-constexpr VerdictWords kNorwegian = {"ingen rekke", "1 rekke", "2 rekker", "full plate", "feil kode, sjekk platen"};
-constexpr VerdictWords kEnglish = {"no row", "1 row", "2 rows", "full house", "wrong code, check the card"};
+// Per language: no row, 1 row, 2 rows, full card, the wrong code, then a claim without a card.
+using VerdictWords = std::array<std::string_view, 6>;
+constexpr VerdictWords kDanish = {"ingen række", "1 række", "2 rækker", "fuld plade", "forkert kode, tjek pladen",
+                                  "uden plade"};
+constexpr VerdictWords kNorwegian = {"ingen rekke", "1 rekke", "2 rekker", "full plate", "feil kode, sjekk platen",
+                                     "uten brett"};
+constexpr VerdictWords kEnglish = {"no row", "1 row", "2 rows", "full house", "wrong code, check the card", "no card"};
 constexpr std::size_t kWrongCode = 4;
+constexpr std::size_t kNoCard = 5;
 
 const VerdictWords& wordsFor(HallLanguage language)
 {
@@ -43,6 +46,16 @@ std::optional<HallLanguage> hallLanguageFromCode(std::string_view code)
     return std::nullopt;
 }
 
+std::string_view hallLanguageCode(HallLanguage language)
+{
+    switch (language) {
+    case HallLanguage::norwegian: return "nb";
+    case HallLanguage::english: return "en";
+    case HallLanguage::danish: break;
+    }
+    return "da";
+}
+
 ClaimVerdict judgeClaimedCard(const ClaimedCard& card, HallLanguage language, std::span<const int> called)
 {
     ClaimVerdict verdict;
@@ -64,12 +77,11 @@ std::optional<ClaimVerdict> judgeClaim(const std::optional<ClaimedCard>& card, H
     return judgeClaimedCard(*card, language, called);
 }
 
-std::string claimRecordText(std::string_view name, const std::optional<ClaimVerdict>& verdict)
+std::string claimRecordText(std::string_view name, const std::optional<ClaimVerdict>& verdict, HallLanguage language)
 {
-    std::string text(name);
-    if (verdict)
-        text += std::string(kSeparator) + verdict->text;
-    return text;
+    // The last part is always the server's own, so no name can pass for a verdict.
+    return std::string(name) + std::string(kSeparator) +
+           (verdict ? verdict->text : std::string(wordsFor(language)[kNoCard]));
 }
 
 std::string claimAnswerJson(const std::optional<ClaimVerdict>& verdict)

@@ -17,6 +17,8 @@ enum class HallLanguage { danish, norwegian, english };
 
 // "da", "nb" or "en"; nothing for any other text.
 std::optional<HallLanguage> hallLanguageFromCode(std::string_view code);
+// The language's code: "da", "nb" or "en".
+std::string_view hallLanguageCode(HallLanguage language);
 
 // The card a claim names, as checked when the claim came in: its rows when the code given was the
 // card's, nothing when it was not (or the hall has no key to check it with).
@@ -42,9 +44,10 @@ ClaimVerdict judgeClaimedCard(const ClaimedCard& card, HallLanguage language, st
 std::optional<ClaimVerdict> judgeClaim(const std::optional<ClaimedCard>& card, HallLanguage language,
                                        std::span<const int> called);
 
-// The record's text: the name, then " · " and the verdict's text when the claim named a card
-// ("Anna · 0012-3 · fuld plade"); the name alone without one.
-std::string claimRecordText(std::string_view name, const std::optional<ClaimVerdict>& verdict);
+// The record's text: the name, " · " and the verdict's text when the claim named a card
+// ("Anna · 0012-3 · fuld plade"), else the words for no card ("Anna · uden plade"), so that the
+// record always ends in what the server made of the claim.
+std::string claimRecordText(std::string_view name, const std::optional<ClaimVerdict>& verdict, HallLanguage language);
 
 // The claim's answer for the player's page: {"verdict":{"card":"0012-3","rows":1,"text":"0012-3 · 1 række"}}
 // (rows null for a wrong code), or {"verdict":null} without a card.

@@ -3,6 +3,7 @@
 
 #include "server/game/ClaimVerdict.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,7 +54,9 @@ struct DeletePlayers {
 
 // A player's shout; stored only when the game has a record. When it names a card, the store
 // counts the card's complete rows against the numbers called in the same transaction, so the
-// verdict in the record is about the state the claim was stored in.
+// verdict in the record is about the state the claim was stored in. A game keeps its newest
+// kPlayerRecordsKept records, the older ones go: every poll of the caller carries them all.
+inline constexpr std::size_t kPlayerRecordsKept = 500;
 struct AddClaim {
     std::string gameNo, name;
     std::optional<ClaimedCard> card{};

@@ -80,6 +80,13 @@ constexpr Range invisible[] = {
     {0xFE20, 0xFE2F}, {0xFFA0, 0xFFA0}, {0xE0100, 0xE01EF},
 };
 
+// The middle dot that parts a record's name from the server's verdict ("Anna · 0012-3 · 1 række"),
+// and the dots that look like it. A name holding one could pass for a verdict the server made.
+constexpr Range verdictSeparators[] = {
+    {0x00B7, 0x00B7}, {0x0387, 0x0387}, {0x2022, 0x2022}, {0x2027, 0x2027}, {0x2219, 0x2219},
+    {0x22C5, 0x22C5}, {0x2E31, 0x2E31}, {0x30FB, 0x30FB}, {0xA78F, 0xA78F}, {0xFF65, 0xFF65},
+};
+
 }  // namespace
 
 bool isValidUtf8(std::string_view text) {
@@ -103,7 +110,7 @@ std::optional<std::string> claimName(std::string_view raw) {
         if (n == 0) return std::nullopt;
         if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) return std::nullopt;
         if (cp == '&' || cp == '=' || cp == '%' || cp == '+') return std::nullopt;
-        if (inAny(cp, hiddenOrSteering)) return std::nullopt;
+        if (inAny(cp, hiddenOrSteering) || inAny(cp, verdictSeparators)) return std::nullopt;
         visible = visible || !inAny(cp, invisible);
         ++characters;
         i += n;

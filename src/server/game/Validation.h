@@ -22,6 +22,8 @@ bool isValidUtf8(std::string_view text);
 // UTF-8 with at least one visible character. Format and direction characters (U+202E,
 // U+200B and the like) are refused, and so are '&', '=', '%' and '+': the caller copies
 // the name unescaped into its own form posts, where they would split or alter its fields.
+// The middle dot and its look-alikes (U+00B7, U+2022, U+30FB, ...) are refused too: they
+// part the name from the server's verdict in the record.
 std::optional<std::string> claimName(std::string_view raw);
 
 }  // namespace banko::server

@@ -44,6 +44,30 @@ public:
         auto it = index_.find(key);
         return it == index_.end() ? nullptr : &it->second->second;
     }
+    Value* find(std::string_view key) {
+        auto it = index_.find(key);
+        return it == index_.end() ? nullptr : &it->second->second;
+    }
+
+    // The key's value, which becomes the most recently used; null when the key is not here.
+    Value* touch(std::string_view key) {
+        auto it = index_.find(key);
+        if (it == index_.end()) return nullptr;
+        entries_.splice(entries_.begin(), entries_, it->second);
+        return &it->second->second;
+    }
+
+    // The least recently used key and its value, or null when the table is empty.
+    const std::pair<std::string, Value>* oldest() const { return entries_.empty() ? nullptr : &entries_.back(); }
+
+    // Forgets the key; nothing when it is not here.
+    void erase(std::string_view key) {
+        auto it = index_.find(key);
+        if (it == index_.end()) return;
+        auto entry = it->second;
+        index_.erase(it);
+        entries_.erase(entry);
+    }
 
     std::size_t size() const { return entries_.size(); }
 

@@ -1,43 +1,56 @@
-// Limits how often one key may act within a sliding window, in this process's memory.
+// Limits how often one client may act within a sliding window, in this process's memory.
 #pragma once
 
 #include "server/guard/KeyedLimit.h"
 #include "server/guard/LruTable.h"
 
 #include <chrono>
-#include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace banko::server {
 
-// Thread-safe sliding window: at most `limit` uses per key within `window`. Memory is bounded:
-// at most `maxKeys` keys are remembered, each with a ring of `limit` times; when the table is
-// full the key used longest ago is forgotten, which at worst gives that key a fresh budget.
+// Thread-safe sliding window: at most `limit` uses per key (a client with what it acts on) within
+// `window`. A key with a use inside its window is never forgotten, since a forgotten key would
+// start with a fresh allowance; so memory is bounded by refusing new keys instead: past
+// `keysPerClient` live keys of one client, or `keys` in all. Quiet keys make way first.
 class RateLimiter : public KeyedLimit {
 public:
     using Clock = std::chrono::steady_clock;
 
-    RateLimiter(std::size_t limit, Clock::duration window, std::size_t maxKeys = 50000);
+    struct Bounds {
+        std::size_t keysPerClient = 1000;
+        std::size_t keys = 50000;
+    };
 
-    bool allow(const std::string& key) override { return allow(key, Clock::now()); }
-    // Counts a use of key at now; false when it is over the limit (not counted then).
-    bool allow(const std::string& key, Clock::time_point now);
+    RateLimiter(std::size_t limit, Clock::duration window);  // with the default Bounds
+    RateLimiter(std::size_t limit, Clock::duration window, Bounds bounds);
+
+    bool allow(const std::string& client, std::string_view what) override { return allow(client, what, Clock::now()); }
+    void giveBack(const std::string& client, std::string_view what) override;
+    // Counts a use at now; false when it is over the limit, or the key is new and may not be
+    // kept (neither counted then).
+    bool allow(const std::string& client, std::string_view what, Clock::time_point now);
 
     std::size_t keys();
 
 private:
-    // The times of the key's last `limit` uses, oldest at `next` once the ring is full.
-    struct Ring {
-        std::unique_ptr<Clock::time_point[]> times;
-        std::size_t used = 0;
-        std::size_t next = 0;
-    };
+    // The times of the key's uses inside the window, oldest first; at most `limit`.
+    using Uses = std::vector<Clock::time_point>;
 
-    std::size_t limit_;
-    Clock::duration window_;
+    // Forgets, from the least recently used on, the keys with no use left inside the window.
+    void forgetQuietKeys(Clock::time_point now);
+    void forgetKey(const std::string& key);
+
+    const std::size_t limit_;
+    const Clock::duration window_;
+    const Bounds bounds_;
     std::mutex mutex_;
-    LruTable<Ring> recent_;
+    LruTable<Uses> recent_;  // by client + '\n' + what
+    std::unordered_map<std::string, std::size_t> keysOfClient_;
 };
 
 }  // namespace banko::server

@@ -15,7 +15,7 @@ std::string sha256(std::string_view text) {
 
 }  // namespace
 
-SecretCheck::SecretCheck(std::string_view secret) : digest_(sha256(secret)) {}
+SecretCheck::SecretCheck(std::string_view secret) : digest_(sha256(secret)), public_(secret == kCallersBuiltInSecret) {}
 
 bool SecretCheck::matches(std::string_view presented) const {
     std::string other = sha256(presented);

@@ -6,6 +6,10 @@
 
 namespace banko::server {
 
+// The secretWord every caller is built with. It is in every caller binary and its documents,
+// so it is public: it may serve this machine's own callers only.
+inline constexpr std::string_view kCallersBuiltInSecret = "83kwzt5hn6";
+
 class SecretCheck {
 public:
     explicit SecretCheck(std::string_view secret);
@@ -14,8 +18,12 @@ public:
     // comparison takes the same time whatever the length or the first differing byte.
     bool matches(std::string_view presented) const;
 
+    // True when the secret is the callers' built-in one, which only a client on the loopback may use.
+    bool isPublic() const { return public_; }
+
 private:
     std::string digest_;  // SHA-256 of the secret; the secret itself is not kept
+    bool public_;
 };
 
 }  // namespace banko::server

@@ -173,10 +173,12 @@ private:
         if (auto host = message.find(http::field::host); host != message.end())
             request.host = std::string(host->value().data(), host->value().size());
         request.tls = std::is_same_v<Stream, TlsStream>;
+        if (auto type = message.find(http::field::content_type); type != message.end())
+            request.contentType = std::string(type->value().data(), type->value().size());
         request.body = std::move(message.body());
         // Behind a trusted proxy the client is whoever it names, but only as an IP literal:
         // any other text would give a client a fresh key for the limits at will.
-        if (state_->trustProxy() && peer_.loopback) {
+        if (state_->isTrustedProxy(peer_.address, peer_.loopback)) {
             auto realIp = message.find("X-Real-IP");
             if (realIp != message.end())
                 if (auto address = canonicalAddress(std::string_view(realIp->value().data(), realIp->value().size())))

@@ -18,6 +18,7 @@ struct Request {
     std::string query{};  // what follows the '?', without it
     std::string host{};   // the Host header as the client sent it: unchecked
     bool tls = false;     // came over HTTPS
+    std::string contentType{};  // the Content-Type header as the client sent it: unchecked
 };
 
 struct Reply {

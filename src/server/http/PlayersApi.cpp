@@ -6,12 +6,14 @@
 #include "server/game/HallCards.h"
 #include "server/game/Validation.h"
 #include "server/guard/ClientAddress.h"
-#include "server/guard/KeyedLimit.h"
+#include "server/guard/PlayerLimits.h"
 #include "server/qr/QrCodeSvg.h"
 #include "server/store/GroupCommitWriter.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 namespace banko::server {
@@ -19,8 +21,20 @@ namespace {
 
 using json = nlohmann::json;
 
-// Both limits answer alike: wait a minute.
+// Every limit answers alike: wait a minute.
 Reply tooMany(std::string body) { return retryAfter(jsonReply(429, std::move(body)), 60); }
+
+// application/json, with or without parameters (charset=utf-8). A web page can send another
+// site only what a form could, without asking first: form encodings and text/plain.
+bool isJson(std::string_view contentType) {
+    std::string_view type = contentType.substr(0, contentType.find(';'));
+    while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) type.remove_suffix(1);
+    while (!type.empty() && (type.front() == ' ' || type.front() == '\t')) type.remove_prefix(1);
+    constexpr std::string_view json = "application/json";
+    return type.size() == json.size() && std::equal(type.begin(), type.end(), json.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+}
 
 // A wrong code and a serial that is no card's get the same answer, so that no answer tells
 // which serials exist or how close a guess came.
@@ -45,18 +59,14 @@ NamedCard namedCard(const json& body) {
     return {serial, code->get<std::string>(), std::nullopt};
 }
 
-// The limits' keys: the client's address with what it asks about. Neither part holds a line
-// break (an address is an IP literal, names and serials are checked), so keys cannot collide.
-std::string limitKeyWith(const Request& request, std::string_view what) {
-    return limitKey(request.client) + "\n" + std::string(what);
-}
-
 }  // namespace
 
 PlayersApi::PlayersApi(Setup setup) : setup_(std::move(setup)) {}
 
 void PlayersApi::claim(const std::string& gameNo, const Request& request, Respond& respond) {
     if (!isGameNumber(gameNo)) return respond(jsonReply(400, R"({"error":"the game number must be six digits"})"));
+    if (!isJson(request.contentType))
+        return respond(jsonReply(415, R"({"error":"send the claim as application/json"})"));
     json body = json::parse(request.body, nullptr, false);
     if (body.is_discarded() || !body.is_object()) return respond(jsonReply(400, R"({"error":"the body must be a JSON object"})"));
     auto it = body.find("name");
@@ -64,18 +74,24 @@ void PlayersApi::claim(const std::string& gameNo, const Request& request, Respon
     if (it != body.end() && it->is_string()) name = claimName(it->get_ref<const std::string&>());
     if (!name)
         return respond(jsonReply(
-            400, R"({"error":"name must be 1 to 40 printable characters, one of them visible, without & = % + or format characters"})"));
+            400, R"({"error":"name must be 1 to 40 printable characters, one of them visible, without & = % +, middle dots or format characters"})"));
     NamedCard named = namedCard(body);
     if (named.refusal) return respond(std::move(*named.refusal));
 
-    // Only well-formed claims count against the limit; a typo costs a player nothing. Per name,
-    // so that players behind one address never take each other's turn.
-    if (!setup_.claimLimit.allow(limitKeyWith(request, *name)))
+    // Only well-formed claims count against the limits; a typo costs a player nothing. Per name,
+    // so that players behind one address never take each other's turn; and per address, so that
+    // no one floods the caller with shouts under ever new names.
+    const std::string client = limitKey(request.client);
+    if (!setup_.limits.claimsPerAddress->allow(client, {}))
+        return respond(tooMany(R"({"error":"too many claims from your address, wait a minute"})"));
+    if (!setup_.limits.claims->allow(client, *name)) {
+        setup_.limits.claimsPerAddress->giveBack(client, {});
         return respond(tooMany(R"({"error":"too many claims under this name, wait a minute"})"));
+    }
 
     AddClaim claim{gameNo, *name, std::nullopt, setup_.language};
-    // Without the hall's key no card can be checked: the shout still goes in, with the name alone.
-    if (named.serial && setup_.cards) claim.card = ClaimedCard{*named.serial, setup_.cards->rows(*named.serial, named.code)};
+    // Without the hall's key no card can be checked: the shout still goes in, without its card.
+    if (named.serial && setup_.cards) claim.card = checkedCard(client, *named.serial, named.code);
     setup_.writer.submit(std::move(claim), [respond = std::move(respond)](const CommandOutcome& outcome) {
         if (outcome.result == CommandResult::done) return respond(jsonReply(201, claimAnswerJson(outcome.verdict)));
         if (outcome.result == CommandResult::noSuchGame) return respond(jsonReply(404, R"({"error":"no such game"})"));
@@ -93,14 +109,27 @@ Reply PlayersApi::card(const std::string& serialText, const Request& request) {
     if (!code) return jsonReply(400, R"({"error":"give the card's code as ?code=XXXX"})");
     auto serial = cards::parseSerial(serialText);
     if (!serial) return noSuchCard();
-    // Counted before the code is checked: guessing codes is what the limit is for.
-    if (!setup_.lookupLimit.allow(limitKeyWith(request, cards::formatSerial(*serial))))
+    // Counted before the code is checked: guessing codes is what the limits are for. A wrong code
+    // is taken from the address's budget, which a right one gives back.
+    const std::string client = limitKey(request.client);
+    if (!setup_.limits.lookups->allow(client, cards::formatSerial(*serial)))
         return tooMany(R"({"error":"too many tries for this card, wait a minute"})");
+    if (!setup_.limits.codeFailures->allow(client, {}))
+        return tooMany(R"({"error":"too many wrong codes from your address, wait a while"})");
     auto rows = setup_.cards->rows(*serial, *code);
     if (!rows) return noSuchCard();
+    setup_.limits.codeFailures->giveBack(client, {});
     Reply reply = jsonReply(200, nlohmann::ordered_json{{"serial", cards::formatSerial(*serial)}, {"rows", *rows}}.dump());
     reply.headers.emplace_back("Cache-Control", "no-store");
     return reply;
+}
+
+std::optional<ClaimedCard> PlayersApi::checkedCard(const std::string& client, const cards::Serial& serial,
+                                                   std::string_view code) {
+    if (!setup_.limits.codeFailures->allow(client, {})) return std::nullopt;
+    auto rows = setup_.cards->rows(serial, code);
+    if (rows) setup_.limits.codeFailures->giveBack(client, {});
+    return ClaimedCard{serial, std::move(rows)};
 }
 
 Reply PlayersApi::qrCode(const std::string& gameNo, const Request& request) {

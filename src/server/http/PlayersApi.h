@@ -5,31 +5,34 @@
 #include "server/game/ClaimVerdict.h"
 #include "server/http/HttpTypes.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace banko::server {
 
 class GroupCommitWriter;
 class HallCards;
-class KeyedLimit;
+struct PlayerLimits;
 
 class PlayersApi {
 public:
-    // The limits count claims per client address and name, and lookups per client address and
-    // serial: a hall's players may all share one address. cards is null when the hall has no
-    // card key. Everything given must outlive the object.
+    // The limits (PlayerLimits.h) count per client address, as a hall's players may all share
+    // one: claims per name and in all, lookups per serial, and wrong check codes over all serials,
+    // looked up or claimed. cards is null when the hall has no card key. Everything given must
+    // outlive the object.
     struct Setup {
         GroupCommitWriter& writer;
-        KeyedLimit& claimLimit;
-        KeyedLimit& lookupLimit;
+        const PlayerLimits& limits;
         const HallCards* cards;
         HallLanguage language;
         std::string publicUrl;  // empty: the players' address comes from the request's Host
     };
     explicit PlayersApi(Setup setup);
 
-    // All thread-safe. POST /api/games/{gameNo}/claims with {"name"} or {"name","card","code"};
-    // answered after the claim's commit.
+    // All thread-safe. POST /api/games/{gameNo}/claims with {"name"} or {"name","card","code"}
+    // as application/json (so no other web site can send one from a player's browser without
+    // asking); answered after the claim's commit.
     void claim(const std::string& gameNo, const Request& request, Respond& respond);
     // GET /api/cards/{serial}?code=XXXX.
     Reply card(const std::string& serial, const Request& request);
@@ -37,6 +40,10 @@ public:
     Reply qrCode(const std::string& gameNo, const Request& request);
 
 private:
+    // The claimed card as checked against its code, or nothing when the client has no wrong codes
+    // left to spend: the claim then goes in without its card, and its answer tells nothing of the code.
+    std::optional<ClaimedCard> checkedCard(const std::string& client, const cards::Serial& serial, std::string_view code);
+
     Setup setup_;
 };
 

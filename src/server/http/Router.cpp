@@ -184,7 +184,10 @@ std::optional<Reply> Router::refuseSecret(const FormFields& form, const Request&
             textReply(429, "too many wrong secrets from your address, wait " + std::to_string(seconds) + " s\n"), seconds);
     }
     const std::string* secret = field(form, "secretWord");
-    if (secret && secret_.matches(*secret)) return std::nullopt;
+    // The built-in secret is public: it proves nothing unless the client is on this machine.
+    // Behind a proxy the client is the one X-Real-IP names, so no one outside gets through.
+    const bool mayUse = !secret_.isPublic() || isLoopbackAddress(request.client);
+    if (secret && secret_.matches(*secret) && mayUse) return std::nullopt;
     Reply reply = textReply(403, "forbidden\n");
     if (penalty_.failed(key)) reply.holdFor = refusalHold;
     return reply;

@@ -22,15 +22,30 @@ constexpr std::string_view callerPagePolicy =
 struct SitePage {
     std::string_view path;
     std::string_view file;
-    bool ownPage;  // one of ours, held to ownPagesPolicy; the hall's own page may differ
+    bool ownPage;       // one of ours, held to ownPagesPolicy; the hall's own page may differ
+    bool hallLanguage;  // in the hall's language (the big screen), not each phone's
 };
 
 constexpr std::array pages{
-    SitePage{"/", "index.html", true},
-    SitePage{"/index.html", "index.html", true},
-    SitePage{"/tv", "tv.html", true},
-    SitePage{"/Kuglesalen/Kuglesalen.html", "Kuglesalen.html", false},
+    SitePage{"/", "index.html", true, false},
+    SitePage{"/index.html", "index.html", true, false},
+    SitePage{"/tv", "tv.html", true, true},
+    SitePage{"/Kuglesalen/Kuglesalen.html", "Kuglesalen.html", false, false},
 };
+
+// The value of the lang attribute of the page's <html> tag set to `code`; a page without one
+// (a hall's own) is left as it is.
+void setPageLanguage(std::string& page, std::string_view code) {
+    const std::size_t tag = page.find("<html");
+    const std::size_t tagEnd = page.find('>', tag);
+    if (tag == std::string::npos || tagEnd == std::string::npos) return;
+    const std::size_t attribute = page.find(" lang=\"", tag);
+    if (attribute == std::string::npos || attribute > tagEnd) return;
+    const std::size_t value = attribute + 7;
+    const std::size_t valueEnd = page.find('"', value);
+    if (valueEnd == std::string::npos || valueEnd > tagEnd) return;
+    page.replace(value, valueEnd - value, code);
+}
 
 struct AssetType {
     std::string_view ending;
@@ -91,8 +106,8 @@ std::optional<Reply> fileReply(const std::string& file, std::string_view content
 
 }  // namespace
 
-SiteFiles::SiteFiles(std::string directory, std::string cardDocument)
-    : directory_(std::move(directory)), cardDocument_(std::move(cardDocument)) {}
+SiteFiles::SiteFiles(std::string directory, HallLanguage language, std::string cardDocument)
+    : directory_(std::move(directory)), language_(language), cardDocument_(std::move(cardDocument)) {}
 
 std::optional<Reply> SiteFiles::page(const std::string& path) const {
     if (path.starts_with(callerPage) || path == callerPage.substr(0, callerPage.size() - 1)) return callerFile(path);
@@ -100,6 +115,7 @@ std::optional<Reply> SiteFiles::page(const std::string& path) const {
         if (page.path != path) continue;
         auto reply = fileReply(directory_ + "/" + std::string(page.file), htmlType);
         if (!reply) return textReply(404, "page not found\n");
+        if (page.hallLanguage) setPageLanguage(reply->body, hallLanguageCode(language_));
         if (page.ownPage) reply->headers.emplace_back("Content-Security-Policy", std::string(ownPagesPolicy));
         return reply;
     }

@@ -1,6 +1,7 @@
 // Serves the hall's fixed pages and the players' pages' scripts and styles from the site directory.
 #pragma once
 
+#include "server/game/ClaimVerdict.h"
 #include "server/http/HttpTypes.h"
 
 #include <optional>
@@ -16,8 +17,11 @@ namespace banko::server {
 // otherwise, so no request can reach another file.
 class SiteFiles {
 public:
+    // `language`: the hall's (--lang), which the big screen speaks unless its address says
+    // otherwise: the server puts it in the page's <html lang="..."> as it serves it.
     // `cardDocument` is the file the callers print from a browser; empty: none.
-    explicit SiteFiles(std::string directory, std::string cardDocument = {});
+    explicit SiteFiles(std::string directory, HallLanguage language = HallLanguage::danish,
+                       std::string cardDocument = {});
 
     // The file for path, nothing when path is not one of the site's. The file is read on every
     // request, so a hall can swap a page without a restart.
@@ -31,6 +35,7 @@ private:
     std::optional<Reply> callerFile(const std::string& path) const;
 
     std::string directory_;
+    HallLanguage language_;
     std::string cardDocument_;
 };
 

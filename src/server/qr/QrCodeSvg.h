@@ -1,4 +1,4 @@
-// A QR code as an SVG picture, made with libqrencode: the players' address on the hall's big screen.
+// A QR code as an SVG picture: the players' address on the hall's big screen.
 #pragma once
 
 #include <string>

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "caller/screen/TextTable.h"
 #include "caller/support/CallerHarness.h"
 
 namespace banko {
@@ -21,7 +22,7 @@ TEST(LifecycleTest, AFreshLaunchShowsTheWelcomeAndAFullPool) {
     View& root = run.vc().rootView();
 
     EXPECT_EQ(g.strLanguage, "da");
-    ASSERT_EQ(g.arrText.size(), 21u);
+    ASSERT_EQ(g.arrText.size(), size_t{text::count});
     EXPECT_EQ(g.strInfoText, "Velkommen til KUGLESALEN");
     EXPECT_EQ(g.strStatusText, "Velkommen til KUGLESALEN");
     ASSERT_EQ(g.strGameNo.size(), 6u);

@@ -66,6 +66,10 @@ TEST(ButtonSpecTest, EveryButtonIsItsRowAndEveryRowIsAButton) {
         c.press(tag::message);
         EXPECT_EQ(checkButtonsIn(*c.g().viewMessage, ButtonHome::MessagePanel, c.g()),
                   rowsOf(ButtonHome::MessagePanel));
+        c.press(tag::dropMessage);
+        c.press(tag::cardCheck);
+        EXPECT_EQ(checkButtonsIn(*c.g().viewCardCheck, ButtonHome::CardCheckPanel, c.g()),
+                  rowsOf(ButtonHome::CardCheckPanel));
     }
 }
 
@@ -84,6 +88,11 @@ TEST(ButtonSpecTest, NamesAndKeysInEachLanguage) {
         {tag::readyMadeText3, Language::Danish, "Færdig tekst 3", ""},
         {tag::dropMessage, Language::Norwegian, "Slett meldingen og lukk", "Esc"},
         {tag::serverLink, Language::English, "Link to the game server", ""},
+        {tag::cardCheck, Language::Danish, "Tjek en plade", "K"},
+        {tag::padDigit7, Language::English, "7", "7"},
+        {tag::padDelete, Language::Danish, "Slet sidste tegn", "tilbage"},
+        {tag::padLookUp, Language::Norwegian, "Finn platen", "Enter"},
+        {tag::closeCardCheck, Language::English, "Close the card check", "Esc"},
     };
     for (const auto& c : cases) {
         const ButtonSpec* spec = buttonSpecWithTag(c.tag);
@@ -105,6 +114,10 @@ TEST(ButtonSpecTest, AKeyFindsTheButtonItPresses) {
     EXPECT_EQ(buttonSpecWithKey(spaceKey)->tag, tag::startPause);
     EXPECT_EQ(buttonSpecWithKey('C')->tag, tag::checkBoard);
     EXPECT_EQ(buttonSpecWithKey(escapeKey)->tag, tag::dropMessage);
+    EXPECT_EQ(buttonSpecWithKey('K')->tag, tag::cardCheck);
+    EXPECT_EQ(buttonSpecWithKey('0')->tag, tag::padDigit0);
+    EXPECT_EQ(buttonSpecWithKey(enterKey)->tag, tag::padLookUp);
+    EXPECT_EQ(buttonSpecWithKey(backspaceKey)->tag, tag::padDelete);
     EXPECT_EQ(buttonSpecWithKey('X'), nullptr);
     EXPECT_EQ(buttonSpecWithKey(noKey), nullptr);
     EXPECT_EQ(buttonSpecWithTag(tag::intervalLabel), nullptr) << "a label is no button";

@@ -59,9 +59,9 @@ TEST_F(MainScreenLayout, ViewsAreCreatedInTheOrderOfTheTagTable) {
     build(375, 667);
     std::vector<int> tags;
     for (const auto& view : root().subviews()) tags.push_back(view->tag);
-    EXPECT_EQ(tags, (std::vector<int>{1, 4, 2, 3, 5, 101, 102, 109, 108, 103, 107, 104, 105, 106, 111, 6}));
+    EXPECT_EQ(tags, (std::vector<int>{1, 4, 2, 3, 5, 101, 102, 109, 108, 103, 107, 104, 105, 106, 111, 110, 6}));
     for (int tag : {1, 4, 2, 3, 5, 6}) EXPECT_NE(label(tag), nullptr) << tag;
-    for (int tag : {101, 102, 103, 104, 105, 106, 107, 108, 109, 111}) EXPECT_NE(button(tag), nullptr) << tag;
+    for (int tag : {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111}) EXPECT_NE(button(tag), nullptr) << tag;
 }
 
 TEST_F(MainScreenLayout, FramesFontsAndImagesOnA375By667Screen) {
@@ -91,11 +91,12 @@ TEST_F(MainScreenLayout, FramesFontsAndImagesOnA375By667Screen) {
         std::string image;
     };
     const std::vector<ButtonRow> buttons = {
-        {101, {8, 492, 75, 75}, "Reset_Red"}, {102, {70.5, 422, 75, 75}, "BankoStart1"},
-        {109, {150, 467, 75, 75}, "WM"},      {108, {220.5, 422, 75, 75}, "Message0"},
-        {103, {292, 492, 75, 75}, "Speak"},   {107, {8, 572, 50, 50}, "question-mark"},
-        {104, {87.5, 557, 75, 75}, "Print"},  {105, {212.5, 557, 75, 75}, "Green_Check"},
-        {106, {325, 572, 50, 50}, "watch"},   {111, {170, 612, 35, 35}, "wi-fi-off"},
+        {101, {8, 492, 75, 75}, "Reset_Red"},     {102, {70.5, 422, 75, 75}, "BankoStart1"},
+        {109, {150, 467, 75, 75}, "WM"},          {108, {220.5, 422, 75, 75}, "Message0"},
+        {103, {292, 492, 75, 75}, "Speak"},       {107, {8, 572, 50, 50}, "question-mark"},
+        {104, {87.5, 557, 75, 75}, "Print"},      {105, {212.5, 557, 75, 75}, "Green_Check"},
+        {106, {325, 572, 50, 50}, "watch"},       {111, {170, 612, 35, 35}, "wi-fi-off"},
+        {110, {167.5, 570, 40, 40}, "CardCheck"},
     };
     for (const auto& row : buttons) {
         Button* b = button(row.tag);
@@ -105,6 +106,31 @@ TEST_F(MainScreenLayout, FramesFontsAndImagesOnA375By667Screen) {
         EXPECT_EQ(b->alpha, 1.0) << row.tag;
     }
     EXPECT_FALSE(root().backgroundColor.has_value()) << "the load step colours the root view";
+}
+
+// The card check button, added to the original screen, covers no other button on any screen the
+// caller is made for, and an open check board (or card check) leaves its middle free for a click or K.
+TEST_F(MainScreenLayout, TheCardCheckButtonStandsClearOfTheOthersAndOfAnOpenBoard) {
+    for (const auto& [width, height] : {std::pair{320.0, 480.0}, {375.0, 667.0}, {768.0, 1024.0}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        FakePlatform fresh;
+        fresh.device.bounds = Rect{0, 0, width, height};
+        test::CallerRun screen(fresh);
+        screen.vc().viewDidLoad();
+        View& r = screen.vc().rootView();
+        const Rect card = asButton(r.viewWithTag(tag::cardCheck))->frame;
+        EXPECT_GE(card.width, 27.0);
+        for (const auto& view : r.subviews()) {
+            if (view->kind() != ViewKind::Button || view->tag == tag::cardCheck) continue;
+            const Rect& o = view->frame;
+            const bool apart = card.x + card.width <= o.x || o.x + o.width <= card.x || card.y + card.height <= o.y ||
+                               o.y + o.height <= card.y;
+            EXPECT_TRUE(apart) << "overlaps " << view->tag;
+        }
+        screen.vc().fcButtonAction(*asButton(r.viewWithTag(tag::checkBoard)));
+        screen.g().viewCheck->alpha = 1.0;  // faded in
+        EXPECT_EQ(r.hitTest(card.x + card.width / 2, card.y + card.height / 2), r.viewWithTag(tag::cardCheck));
+    }
 }
 
 TEST_F(MainScreenLayout, ShortScreenPutsTheServerIndicatorPartlyBelowTheEdge) {

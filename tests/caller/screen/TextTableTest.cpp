@@ -43,6 +43,21 @@ const std::vector<Row> expectedTexts = {
     {"(Vi spiller en række).", "(Vi spiller ein rekke).", "(Wee are playing one row)."},
     {"(Vi spiller to rækker).", "(Vi spiller to rekker).", "(Wee are playing two rows)."},
     {"(Vi spiller Fuld plade)", "(Vi spiller Full plade)", "(Wee are playing full board)"},
+    // The card check panel's, after the 21 that keep their places.
+    {"Tjek en plade", "Sjekk en plate", "Check a card"},
+    {"Skriv pladens nummer", "Skriv platens nummer", "Type the card's number"},
+    {"Plade", "Plate", "Card"},
+    {"Skriv pladens nummer som 0012-3", "Skriv platens nummer som 0012-3", "Type the card's number as 0012-3"},
+    {"Ingen plade har nummeret", "Ingen plate har nummeret", "No card has the number"},
+    {"Der er ikke sat nogen pladenøgle op", "Det er ikke satt opp noen platenøkkel", "No card key is set up"},
+    {"Henter pladen …", "Henter platen …", "Looking up the card …"},
+    {"Pladen kunne ikke hentes", "Platen kunne ikke hentes", "The card could not be looked up"},
+    {"ingen række", "ingen rekke", "no row"},
+    {"1 række", "1 rekke", "1 row"},
+    {"2 rækker", "2 rekker", "2 rows"},
+    {"fuld plade", "full plate", "full house"},
+    {"mangler", "mangler", "missing"},
+    {"og", "og", "and"},
 };
 
 enum class Column { Danish, Norwegian, English };
@@ -55,13 +70,13 @@ std::vector<std::string> column(Column c) {
 }
 
 TEST(TextTable, EveryEntryOfEveryLanguage) {
-    ASSERT_EQ(expectedTexts.size(), 21u);
+    ASSERT_EQ(expectedTexts.size(), 35u);
     const std::vector<std::string> da = textTableFor("da");
     const std::vector<std::string> nb = textTableFor("nb");
     const std::vector<std::string> en = textTableFor("en");
-    ASSERT_EQ(da.size(), 21u);
-    ASSERT_EQ(nb.size(), 21u);
-    ASSERT_EQ(en.size(), 21u);
+    ASSERT_EQ(da.size(), expectedTexts.size());
+    ASSERT_EQ(nb.size(), expectedTexts.size());
+    ASSERT_EQ(en.size(), expectedTexts.size());
     for (size_t i = 0; i < expectedTexts.size(); ++i) {
         EXPECT_EQ(da[i], expectedTexts[i].da) << "Danish index " << i;
         EXPECT_EQ(nb[i], expectedTexts[i].nb) << "Norwegian index " << i;

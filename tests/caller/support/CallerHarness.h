@@ -46,7 +46,8 @@ inline void endProcess(FakePlatform& p) {
 
 // One launch: the screen has loaded and appeared, so the one-second timer is scheduled.
 struct LaunchedCaller {
-    explicit LaunchedCaller(FakePlatform& platform) : p(platform), run(platform) {
+    explicit LaunchedCaller(FakePlatform& platform, CardSource* cards = nullptr)
+        : p(platform), run(platform, testServerConfig(), cards) {
         vc().viewDidLoad();
         vc().viewDidAppear();
     }

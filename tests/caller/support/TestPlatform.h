@@ -13,8 +13,8 @@ inline ServerConfig testServerConfig() { return ServerConfig{"https://game.test"
 // One run of the program over a platform that outlives it: a test models a relaunch by
 // making a second CallerRun over the same FakePlatform (and so the same store).
 struct CallerRun {
-    explicit CallerRun(FakePlatform& platform, ServerConfig config = testServerConfig())
-        : controller(std::make_unique<ViewController>(platform.services(), std::move(config))) {}
+    explicit CallerRun(FakePlatform& platform, ServerConfig config = testServerConfig(), CardSource* cards = nullptr)
+        : controller(std::make_unique<ViewController>(platform.services(), std::move(config), cards)) {}
     std::unique_ptr<ViewController> controller;
     ViewController& vc() { return *controller; }
     CallerUnits& units() { return controller->units(); }

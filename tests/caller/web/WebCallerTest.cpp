@@ -42,7 +42,7 @@ TEST(WebCaller, KeysPressByTheCallersRuleAndTypingGoesIntoTheField) {
     CallerOnPage page;
     EXPECT_TRUE(page.caller.pressKey(spaceKey));
     EXPECT_TRUE(page.g().boolRunning);
-    EXPECT_FALSE(page.caller.pressKey('K')) << "no button has K";
+    EXPECT_FALSE(page.caller.pressKey('X')) << "no button has X";
     EXPECT_FALSE(page.caller.pressKey(escapeKey)) << "no panel to close";
 
     EXPECT_TRUE(page.caller.pressKey('M'));

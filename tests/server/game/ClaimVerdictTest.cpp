@@ -98,15 +98,15 @@ TEST_F(ClaimVerdictTest, CountsCompleteRowsAtTheClaimWithTheRightCode)
 
 struct LanguageCase {
     HallLanguage language;
-    std::array<const char*, 5> words;  // 0, 1, 2 rows, full card, wrong code
+    std::array<const char*, 6> words;  // 0, 1, 2 rows, full card, wrong code, no card
 };
 
 TEST_F(ClaimVerdictTest, WordsInTheHallsLanguage)
 {
     const LanguageCase cases[] = {
-        {HallLanguage::danish, {"ingen række", "1 række", "2 rækker", "fuld plade", "forkert kode, tjek pladen"}},
-        {HallLanguage::norwegian, {"ingen rekke", "1 rekke", "2 rekker", "full plate", "feil kode, sjekk platen"}},
-        {HallLanguage::english, {"no row", "1 row", "2 rows", "full house", "wrong code, check the card"}},
+        {HallLanguage::danish, {"ingen række", "1 række", "2 rækker", "fuld plade", "forkert kode, tjek pladen", "uden plade"}},
+        {HallLanguage::norwegian, {"ingen rekke", "1 rekke", "2 rekker", "full plate", "feil kode, sjekk platen", "uten brett"}},
+        {HallLanguage::english, {"no row", "1 row", "2 rows", "full house", "wrong code, check the card", "no card"}},
     };
     const ListedCard& card = cards_.at("0012-5");
     const std::vector<int> calls[] = {{}, join({card.rows[0]}), join({card.rows[0], card.rows[1]}),
@@ -115,6 +115,7 @@ TEST_F(ClaimVerdictTest, WordsInTheHallsLanguage)
         for (int rows = 0; rows <= 3; ++rows)
             EXPECT_EQ(judge(card.serial, card.code, calls[rows], language).text, "0012-5 · " + std::string(words[rows]));
         EXPECT_EQ(judge(card.serial, "XXXX", calls[3], language).text, "0012-5 · " + std::string(words[4]));
+        EXPECT_EQ(claimRecordText("Bo", std::nullopt, language), "Bo · " + std::string(words[5]));
         // The caller copies the record's text into its own posts and screen: nothing that a form would split on.
         for (const char* word : words)
             EXPECT_EQ(std::string(word).find_first_of("&=%+"), std::string::npos) << word;
@@ -125,14 +126,15 @@ TEST_F(ClaimVerdictTest, RecordTextAndJsonWithAndWithoutACard)
 {
     const ListedCard& card = cards_.at("0012-3");
     const ClaimVerdict oneRow = judge(card.serial, card.code, join({card.rows[1]}));
-    EXPECT_EQ(claimRecordText("Anna", oneRow), "Anna · 0012-3 · 1 række");
+    EXPECT_EQ(claimRecordText("Anna", oneRow, HallLanguage::danish), "Anna · 0012-3 · 1 række");
     EXPECT_EQ(claimAnswerJson(oneRow), R"({"verdict":{"card":"0012-3","rows":1,"text":"0012-3 · 1 række"}})");
 
     const ClaimVerdict wrong = judge(card.serial, "XXXX", {});
-    EXPECT_EQ(claimRecordText("Bo", wrong), "Bo · 0012-3 · forkert kode, tjek pladen");
+    EXPECT_EQ(claimRecordText("Bo", wrong, HallLanguage::danish), "Bo · 0012-3 · forkert kode, tjek pladen");
     EXPECT_EQ(claimAnswerJson(wrong), R"({"verdict":{"card":"0012-3","rows":null,"text":"0012-3 · forkert kode, tjek pladen"}})");
 
-    EXPECT_EQ(claimRecordText("Anna", std::nullopt), "Anna");
+    // Without a card the server still has the last word, so a name cannot end in a verdict of its own.
+    EXPECT_EQ(claimRecordText("Anna", std::nullopt, HallLanguage::danish), "Anna · uden plade");
     EXPECT_EQ(judgeClaim(std::nullopt, HallLanguage::danish, join({card.rows[1]})), std::nullopt);
     EXPECT_EQ(claimAnswerJson(std::nullopt), R"({"verdict":null})");
 }

@@ -58,6 +58,18 @@ TEST(Validation, ClaimNameShowsSomethingAndSteersNothing) {
         EXPECT_TRUE(claimName(good).has_value()) << good;
 }
 
+// A record reads "name · verdict": a name with the middle dot or a look-alike could carry a verdict
+// of its own making ("Anna · 0001-1 · fuld plade").
+TEST(Validation, ClaimNameHoldsNoVerdictSeparator) {
+    for (const char* dot : {"\u00b7", "\u0387", "\u2022", "\u2027", "\u2219", "\u22c5", "\u2e31", "\u30fb", "\ua78f",
+                            "\uff65"}) {
+        const std::string name = std::string("Anna ") + dot + " 0001-1 " + dot + " fuld plade";
+        EXPECT_FALSE(claimName(name).has_value()) << name;
+    }
+    for (const char* good : {"Anna - 0001-1", "Anna. B", "Anne-Marie", "Bo \u2605"})
+        EXPECT_TRUE(claimName(good).has_value()) << good;
+}
+
 TEST(SecretCheck, MatchesOnlyTheExactSecret) {
     SecretCheck check("83kwzt5hn6");
     EXPECT_TRUE(check.matches("83kwzt5hn6"));

@@ -89,9 +89,28 @@ TYPED_TEST(GameStoreTest, AClaimNeedsAGameAndEachCommandHasItsResult) {
                                    AddClaim{"222222", "Cy"}});
     EXPECT_EQ(resultsOf(batch), (std::vector<CommandResult>{CommandResult::noSuchGame, CommandResult::done,
                                                             CommandResult::done, CommandResult::noSuchGame}));
-    EXPECT_EQ(shoutsOf(store, "123456"), (std::vector<Shout>{{"123456", "!!BANKO!!", "Anna"}}));
+    EXPECT_EQ(shoutsOf(store, "123456"), (std::vector<Shout>{{"123456", "!!BANKO!!", "Anna · uden plade"}}));
     commitAll(store, {DeletePlayers{"123456"}});
     EXPECT_TRUE(shoutsOf(store, "123456").empty());
+}
+
+// Every poll of the caller carries all of a game's records, so a game keeps its newest 500;
+// another game's are not touched.
+TYPED_TEST(GameStoreTest, AGameKeepsItsNewestPlayerRecords) {
+    GameStore& store = *this->store;
+    commitAll(store, {WriteGame{"123456", "Spil", "5", "20:00:00", ""}, WriteGame{"222222", "Spil", "5", "20:00:00", ""},
+                      AddClaim{"222222", "Other hall"}});
+    std::vector<Command> claims;
+    for (std::size_t i = 0; i < kPlayerRecordsKept + 5; ++i) claims.push_back(AddClaim{"123456", "P" + std::to_string(i)});
+    // In batches of several claims, as the writer gathers them.
+    for (std::size_t first = 0; first < claims.size(); first += 101)
+        commitAll(store, std::vector<Command>(claims.begin() + static_cast<long>(first),
+                                              claims.begin() + static_cast<long>(std::min(first + 101, claims.size()))));
+    const auto shouts = shoutsOf(store, "123456");
+    ASSERT_EQ(shouts.size(), kPlayerRecordsKept);
+    EXPECT_EQ(shouts.front().info2, "P5 · uden plade");
+    EXPECT_EQ(shouts.back().info2, "P504 · uden plade");
+    EXPECT_EQ(shoutsOf(store, "222222").size(), 1u);
 }
 
 // A claim that names a card is judged on the numbers called in its own transaction: a draw
@@ -135,11 +154,12 @@ TYPED_TEST(GameStoreTest, AClaimsCardIsJudgedOnTheNumbersCalledInItsTransaction)
         EXPECT_TRUE(stored.ends_with(" · " + outcome.verdict->text)) << c.name;
     }
 
-    // Without a card only the name goes in; a claim for a game without record has no verdict.
-    auto last = commitAll(store, {AddClaim{"123456", "Fie"}, AddClaim{"654321", "Gus", card}});
+    // Without a card the name goes in with the words for no card; a claim for a game without
+    // record has no verdict.
+    auto last = commitAll(store, {AddClaim{"123456", "Fie", std::nullopt, HallLanguage::norwegian}, AddClaim{"654321", "Gus", card}});
     EXPECT_EQ(last.outcomes, (std::vector<CommandOutcome>{{CommandResult::done, std::nullopt},
                                                           {CommandResult::noSuchGame, std::nullopt}}));
-    EXPECT_EQ(shoutsOf(store, "123456").back().info2, "Fie");
+    EXPECT_EQ(shoutsOf(store, "123456").back().info2, "Fie · uten brett");
 }
 
 // A transaction given up, after any number of its commands, leaves no trace, and the next

@@ -1,6 +1,7 @@
 // The router over a given store, with its writer driven by the test: requests in, replies out.
 #pragma once
 
+#include "server/guard/PlayerLimits.h"
 #include "server/guard/RateLimiter.h"
 #include "server/guard/SecretCheck.h"
 #include "server/guard/WrongSecretPenalty.h"
@@ -12,18 +13,23 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace banko::server::test {
 
 class RouterRig {
+    // Limits that a test's few requests never meet.
+    static std::unique_ptr<KeyedLimit> generous() { return std::make_unique<RateLimiter>(1000, std::chrono::minutes(1)); }
+
 public:
-    // store must outlive the rig.
-    explicit RouterRig(GameStore& store)
-        : writer_(
+    // store must outlive the rig; secret is the callers' secret the router checks.
+    explicit RouterRig(GameStore& store, std::string_view secret = kCallersBuiltInSecret)
+        : secret_(secret),
+          writer_(
               store, [this](Revision, const std::vector<std::string>& games) { changed.insert(changed.end(), games.begin(), games.end()); },
               GroupCommitWriter::Drive::byCaller),
-          players_({writer_, claims_, lookups_, nullptr, HallLanguage::danish, ""}),
+          players_({writer_, limits_, nullptr, HallLanguage::danish, ""}),
           router_(secret_, penalty_, store, writer_, players_, site_) {}
 
     // Hands every request to the router, then lets the writer commit what they queued, as
@@ -40,10 +46,9 @@ public:
     std::vector<std::string> changed;
 
 private:
-    SecretCheck secret_{"83kwzt5hn6"};
+    SecretCheck secret_;
     WrongSecretPenalty penalty_{5, std::chrono::seconds(1)};
-    RateLimiter claims_{1000, std::chrono::minutes(1)};
-    RateLimiter lookups_{1000, std::chrono::minutes(1)};
+    PlayerLimits limits_{generous(), generous(), generous(), generous()};
     SiteFiles site_{"/nonexistent"};
     GroupCommitWriter writer_;
     PlayersApi players_;

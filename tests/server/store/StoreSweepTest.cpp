@@ -11,9 +11,12 @@
 namespace banko::server::test {
 namespace {
 
-Request post(const std::string& endpoint, std::string body) { return {"POST", kSpille + endpoint, std::move(body), "192.0.2.1"}; }
+// The caller's posts come from this machine: the built-in secret is taken from nowhere else.
+Request post(const std::string& endpoint, std::string body) { return {"POST", kSpille + endpoint, std::move(body), "127.0.0.1"}; }
 Request claim(const std::string& gameNo, const std::string& name) {
-    return {"POST", "/api/games/" + gameNo + "/claims", R"({"name":")" + name + R"("})", "192.0.2.1"};
+    Request request{"POST", "/api/games/" + gameNo + "/claims", R"({"name":")" + name + R"("})", "192.0.2.1"};
+    request.contentType = "application/json";
+    return request;
 }
 Request health() { return {"GET", "/healthz", "", "192.0.2.1"}; }
 

@@ -3,11 +3,13 @@
 
 const nameKey = 'banko.name';
 
-// 1-40 characters, none of & = % + (the caller's own posts would split on them).
+// 1-40 characters, none of & = % + (the caller's own posts would split on them) and no middle dot
+// or look-alike (it parts the name from the server's verdict in the caller's record).
 export function claimName(typed) {
   const name = String(typed).trim();
   const length = [...name].length;
-  return length >= 1 && length <= 40 && !/[&=%+\u0000-\u001f\u007f]/.test(name) ? name : null;
+  const refused = /[&=%+\u0000-\u001f\u007f\u00b7\u0387\u2022\u2027\u2219\u22c5\u2e31\u30fb\ua78f\uff65]/;
+  return length >= 1 && length <= 40 && !refused.test(name) ? name : null;
 }
 
 // Sends the claim. Resolves to { verdict } (null without a card) or { error } with error one of

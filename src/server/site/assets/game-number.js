@@ -10,8 +10,8 @@ export function gameNumberFromAddress(search = location.search) {
   return value !== null && isGameNumber(value.trim()) ? value.trim() : null;
 }
 
-// Wires the entry form: a valid number reloads the page as ?game=NNNNNN, anything else shows the
-// error under the field.
+// Wires the entry form: a valid number reloads the page with ?game=NNNNNN, anything else shows
+// the error under the field.
 export function wireGameNumberForm(form, { invalidText }) {
   const input = form.querySelector('input');
   const error = form.querySelector('[data-role="entry-error"]');
@@ -24,6 +24,9 @@ export function wireGameNumberForm(form, { invalidText }) {
       input.focus();
       return;
     }
-    location.search = '?game=' + value;
+    // Whatever else the address says (the big screen's language) stays.
+    const parameters = new URLSearchParams(location.search);
+    parameters.set('game', value);
+    location.search = '?' + parameters.toString();
   });
 }

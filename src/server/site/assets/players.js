@@ -6,11 +6,18 @@ import { followOnPage } from './game-follow.js';
 import { createGameView } from './game-view.js';
 import { CardStore, completeRows, lookUpCard, normalizeCode, normalizeSerial } from './cards.js';
 import { createCardView } from './card-view.js';
+import { addCardFromAddress } from './card-from-address.js';
 import { wireClaimDialog } from './claim.js';
 
 applyTexts();
 const gameNo = gameNumberFromAddress();
 const page = document.querySelector('[data-role="game"]');
+
+const store = new CardStore();
+// A scanned card is added with or without a game: without one, it is there once the game is chosen.
+const cardNotice = document.querySelector('[data-role="card-notice"]');
+let cardAdded = () => {};
+addCardFromAddress({ store, text, notice: cardNotice, onAdded: () => cardAdded() });
 
 if (gameNo === null) {
   const entry = document.querySelector('[data-role="entry"]');
@@ -27,7 +34,6 @@ function startGame(gameNo) {
   document.title = `${text.pageTitle} · ${text.gameLabel(gameNo)}`;
   document.querySelector('[data-role="game-label"]').textContent = text.gameLabel(gameNo);
 
-  const store = new CardStore();
   let isCalled = new Set();
   const cardList = page.querySelector('[data-role="cards"]');
   const cardView = createCardView(cardList, text, (serial) => {
@@ -41,6 +47,7 @@ function startGame(gameNo) {
     page.querySelector('[data-role="storage-off"]').hidden = store.persistent;
   }
   showCards();
+  cardAdded = showCards;
   wireAddCardForm(page.querySelector('[data-role="add-card"]'), store, showCards);
 
   const claim = wireClaimDialog(document.querySelector('[data-role="claim"]'), {

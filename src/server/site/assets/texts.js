@@ -1,4 +1,5 @@
-// The pages' own texts in Danish, Norwegian and English, chosen from the browser's languages.
+// The pages' own texts in Danish, Norwegian and English: the players' page after the browser's
+// languages, the big screen after the hall's.
 // (The status and the message come from the caller, already in the hall's language.)
 
 const danish = {
@@ -39,13 +40,16 @@ const danish = {
   cardsOff: 'Denne hal tjekker ikke plader på telefonen.',
   tooManyTries: 'For mange forsøg. Vent et minut, og prøv igen.',
   alreadyAdded: 'Den plade er allerede tilføjet.',
+  addressCardAdded: (serial) => `Plade ${serial} er tilføjet til dine plader.`,
+  addressCodeWrong: (serial) => `Koden passer ikke til plade ${serial}. Ingen plade er tilføjet.`,
+  addressCardInvalid: 'Adressen nævner ingen plade. Ingen plade er tilføjet.',
   networkError: 'Ingen forbindelse til spillet. Prøv igen.',
   storageOff: 'Browseren kan ikke gemme pladerne; de er væk, når siden lukkes.',
   rowsDone: (rows) => ['', '1 række', '2 rækker', 'Fuld plade!'][rows],
   banko: 'BANKO!',
   claimTitle: 'Råb BANKO',
   nameLabel: 'Dit navn',
-  nameInvalid: 'Skriv dit navn: højst 40 tegn og ingen & = % +.',
+  nameInvalid: 'Skriv dit navn: højst 40 tegn og ingen & = % + ·.',
   whichCard: 'Hvilken plade?',
   noCard: 'Uden plade',
   send: 'Send BANKO',
@@ -59,6 +63,7 @@ const danish = {
   claimFailed: 'BANKO blev ikke sendt. Prøv igen.',
   qrAlt: 'QR-kode til spillernes side',
   qrCaption: 'Følg spillet på din telefon',
+  claimShown: (claim) => `BANKO! ${claim}`,
 };
 
 const norwegian = {
@@ -99,13 +104,16 @@ const norwegian = {
   cardsOff: 'Denne hallen sjekker ikke plater på telefonen.',
   tooManyTries: 'For mange forsøk. Vent et minutt og prøv igjen.',
   alreadyAdded: 'Den platen er allerede lagt til.',
+  addressCardAdded: (serial) => `Plate ${serial} er lagt til platene dine.`,
+  addressCodeWrong: (serial) => `Koden passer ikke til plate ${serial}. Ingen plate er lagt til.`,
+  addressCardInvalid: 'Adressen nevner ingen plate. Ingen plate er lagt til.',
   networkError: 'Ingen forbindelse til spillet. Prøv igjen.',
   storageOff: 'Nettleseren kan ikke lagre platene; de forsvinner når siden lukkes.',
   rowsDone: (rows) => ['', '1 rekke', '2 rekker', 'Full plate!'][rows],
   banko: 'BANKO!',
   claimTitle: 'Rop BANKO',
   nameLabel: 'Navnet ditt',
-  nameInvalid: 'Skriv navnet ditt: høyst 40 tegn og ingen & = % +.',
+  nameInvalid: 'Skriv navnet ditt: høyst 40 tegn og ingen & = % + ·.',
   whichCard: 'Hvilken plate?',
   noCard: 'Uten plate',
   send: 'Send BANKO',
@@ -119,6 +127,7 @@ const norwegian = {
   claimFailed: 'BANKO ble ikke sendt. Prøv igjen.',
   qrAlt: 'QR-kode til spillernes side',
   qrCaption: 'Følg spillet på telefonen din',
+  claimShown: (claim) => `BANKO! ${claim}`,
 };
 
 const english = {
@@ -159,13 +168,16 @@ const english = {
   cardsOff: 'This hall does not check cards on the phone.',
   tooManyTries: 'Too many tries. Wait a minute and try again.',
   alreadyAdded: 'That card is already added.',
+  addressCardAdded: (serial) => `Card ${serial} is added to your cards.`,
+  addressCodeWrong: (serial) => `The code does not match card ${serial}. No card was added.`,
+  addressCardInvalid: 'The address names no card. No card was added.',
   networkError: 'No connection to the game. Try again.',
   storageOff: 'This browser cannot keep your cards; they are gone when the page closes.',
   rowsDone: (rows) => ['', '1 row', '2 rows', 'Full house!'][rows],
   banko: 'BANKO!',
   claimTitle: 'Call BANKO',
   nameLabel: 'Your name',
-  nameInvalid: 'Type your name: at most 40 characters and no & = % +.',
+  nameInvalid: 'Type your name: at most 40 characters and no & = % + ·.',
   whichCard: 'Which card?',
   noCard: 'No card',
   send: 'Send BANKO',
@@ -179,6 +191,7 @@ const english = {
   claimFailed: 'BANKO was not sent. Try again.',
   qrAlt: 'QR code of the players\' page',
   qrCaption: 'Follow the game on your phone',
+  claimShown: (claim) => `BANKO! ${claim}`,
 };
 
 const byLanguage = { da: danish, nb: norwegian, en: english };
@@ -194,8 +207,19 @@ export function chooseLanguage(languages) {
   return 'da';
 }
 
-export const language = chooseLanguage(
-  navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || 'da']);
+// The big screen's: the language its address asks for (?lang=en), else the hall's, which the
+// server writes into the page (<html lang>); Danish when neither is one the pages speak.
+export function hallLanguage(search, pageLanguage) {
+  const asked = new URLSearchParams(search).get('lang');
+  for (const code of [asked, pageLanguage]) if (code && Object.hasOwn(byLanguage, code)) return code;
+  return 'da';
+}
+
+// The big screen speaks for the hall; the players' page follows each phone.
+const spokenForTheHall = document.documentElement.dataset.language === 'hall';
+export const language = spokenForTheHall
+  ? hallLanguage(location.search, document.documentElement.lang)
+  : chooseLanguage(navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || 'da']);
 export const text = byLanguage[language];
 
 // Fills the page's fixed texts: data-text="key" sets the text, data-placeholder="key" the

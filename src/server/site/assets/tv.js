@@ -4,6 +4,7 @@ import { text, applyTexts } from './texts.js';
 import { gameNumberFromAddress, wireGameNumberForm } from './game-number.js';
 import { followOnPage } from './game-follow.js';
 import { createGameView } from './game-view.js';
+import { createClaimBanner } from './claim-banner.js';
 
 applyTexts();
 const gameNo = gameNumberFromAddress();
@@ -23,5 +24,14 @@ if (gameNo === null) {
   qr.alt = text.qrAlt;
   document.querySelector('[data-role="players-address"]').textContent = `${location.host}/?game=${gameNo}`;
 
-  followOnPage(gameNo, createGameView(screen, text), text);
+  const view = createGameView(screen, text);
+  const claims = createClaimBanner(document.querySelector('[data-role="claim"]'), text);
+  const viewWithClaims = {
+    show(state) {
+      claims.see(state.status);
+      return view.show(state);
+    },
+    clear: () => view.clear(),
+  };
+  followOnPage(gameNo, viewWithClaims, text);
 }

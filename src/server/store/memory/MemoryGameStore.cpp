@@ -65,7 +65,10 @@ Status MemoryGameStore::apply(const Command& command) {
                 auto game = w.games.find(c.gameNo);
                 if (game == w.games.end()) return CommandResult::noSuchGame;
                 verdict = judgeClaim(c.card, c.language, game->second.record.called);
-                w.players.push_back({w.nextPlayerId++, c.gameNo, "!!BANKO!!", claimRecordText(c.name, verdict)});
+                w.players.push_back({w.nextPlayerId++, c.gameNo, "!!BANKO!!", claimRecordText(c.name, verdict, c.language)});
+                auto ofGame = [&](const PlayerRecord& p) { return p.gameNo == c.gameNo; };
+                if (static_cast<std::size_t>(std::count_if(w.players.begin(), w.players.end(), ofGame)) > kPlayerRecordsKept)
+                    w.players.erase(std::find_if(w.players.begin(), w.players.end(), ofGame));
                 return CommandResult::done;
             },
             [&](const ProbeStore&) { return CommandResult::done; },

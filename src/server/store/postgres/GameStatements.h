@@ -55,6 +55,13 @@ inline constexpr PgStatement kAddClaim{
     " WHERE EXISTS (SELECT 1 FROM games WHERE game_no = $1)",
     2};
 
+// All but the game's newest $2 records.
+inline constexpr PgStatement kTrimClaims{
+    "banko_trim_claims",
+    "DELETE FROM banko_info WHERE game_no = $1 AND id <="
+    " (SELECT id FROM banko_info WHERE game_no = $1 ORDER BY id DESC LIMIT 1 OFFSET $2)",
+    2};
+
 // The called numbers a claim on a card is judged on, as this transaction sees them. The game's row
 // stays locked until the claim commits, so no node's write to the game comes in between; no row
 // when the game has no record.

@@ -42,7 +42,7 @@ ConnectParams::ConnectParams(const std::string& url, const std::string& connectT
 }
 
 PgError connectionError(pg_conn* connection, const std::string& url) {
-    std::string why = connection ? trimmed(PQerrorMessage(connection)) : "out of memory";
+    std::string why = connection ? redactedMessage(trimmed(PQerrorMessage(connection)), url) : "out of memory";
     return {PgErrorKind::connection, "", "cannot use " + redactedUrl(url) + ": " + why};
 }
 

@@ -74,7 +74,8 @@ std::vector<PgCall> callsOf(const Command& command, std::int64_t nowMs, const st
             [](const DeleteGame& d) { return std::vector<PgCall>{{&kDeleteGame, {d.gameNo}}}; },
             [](const DeletePlayers& d) { return std::vector<PgCall>{{&kDeletePlayers, {d.gameNo}}}; },
             [&](const AddClaim& a) {
-                return std::vector<PgCall>{{&kAddClaim, {a.gameNo, claimRecordText(a.name, verdict)}}};
+                return std::vector<PgCall>{{&kAddClaim, {a.gameNo, claimRecordText(a.name, verdict, a.language)}},
+                                           {&kTrimClaims, {a.gameNo, static_cast<std::int64_t>(kPlayerRecordsKept)}}};
             },
             [&](const ProbeStore&) { return std::vector<PgCall>{{&kProbe, {nowMs}}}; },
         },

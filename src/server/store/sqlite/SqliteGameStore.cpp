@@ -45,10 +45,15 @@ struct SqliteGameStore::Statements {
           addClaim(c,
                    "INSERT INTO banko_info(game_no, info1, info2) SELECT ?1, '!!BANKO!!', ?2 "
                    "WHERE EXISTS (SELECT 1 FROM games WHERE game_no = ?1)"),
+          // All but the game's newest ?2 records.
+          trimClaims(c,
+                     "DELETE FROM banko_info WHERE game_no = ?1 AND id <= "
+                     "(SELECT id FROM banko_info WHERE game_no = ?1 ORDER BY id DESC LIMIT 1 OFFSET ?2)"),
           probe(c, "INSERT INTO store_probe(id, at) VALUES (1, ?1) ON CONFLICT(id) DO UPDATE SET at = excluded.at") {}
 
     Statement begin, commit, rollback, revision, setRevision;
-    Statement upsertWrite, upsertUpdate, appendCalled, clearCalled, called, deleteGame, deletePlayers, addClaim, probe;
+    Statement upsertWrite, upsertUpdate, appendCalled, clearCalled, called, deleteGame, deletePlayers, addClaim,
+        trimClaims, probe;
 };
 
 namespace {
@@ -173,8 +178,11 @@ Status SqliteGameStore::apply(const Command& command) {
                     while (q->step()) called.push_back(static_cast<int>(q->integer(0)));
                 }
                 verdict = judgeClaim(a.card, a.language, called);
-                s.addClaim.bind(1, a.gameNo).bind(2, claimRecordText(a.name, verdict)).run();
-                if (sqlite3_changes(db) > 0) return CommandResult::done;
+                s.addClaim.bind(1, a.gameNo).bind(2, claimRecordText(a.name, verdict, a.language)).run();
+                if (sqlite3_changes(db) > 0) {
+                    s.trimClaims.bind(1, a.gameNo).bind(2, static_cast<std::int64_t>(kPlayerRecordsKept)).run();
+                    return CommandResult::done;
+                }
                 verdict.reset();
                 return CommandResult::noSuchGame;
             },

@@ -47,5 +47,35 @@ TEST(ConnectionUrl, RedactsPasswordsAndNothingElse) {
     }
 }
 
+// libpq quotes what it cannot read of a URL, a password among them: a message about a URL that
+// holds one shows none of its quoted parts and none of its secrets, written or decoded.
+TEST(ConnectionUrl, RedactsLibpqsMessagesAboutAUrlWithSecrets) {
+    struct Case {
+        const char* url;
+        const char* message;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"postgresql://banko:s3cret%zzPass@db/banko", R"(invalid percent-encoded token: "s3cret%zzPass")",
+         R"(invalid percent-encoded token: "***")"},
+        {"postgresql://banko:p@ss%zz@db/banko", R"(invalid percent-encoded token: "p")", R"(invalid percent-encoded token: "***")"},
+        {"postgresql://banko:s3cret%40x@db/banko", "password s3cret@x or s3cret%40x", "password *** or ***"},
+        {"postgresql://db/banko?password=s3cret&port=x", R"(invalid integer value "x" for connection option "port")",
+         R"(invalid integer value "***" for connection option "***")"},
+        {"postgresql://banko:s3cret@db/banko", R"(could not translate host name "db" to address)",
+         R"(could not translate host name "***" to address)"},
+        // Without a secret in the URL nothing needs hiding, and the host's name helps.
+        {"postgresql://banko@db/banko", R"(could not translate host name "db" to address)",
+         R"(could not translate host name "db" to address)"},
+        {"postgresql://banko@db/banko", "FATAL: password authentication failed for user \"banko\"",
+         "FATAL: password authentication failed for user \"banko\""},
+    };
+    for (const Case& c : cases) {
+        std::string shown = redactedMessage(c.message, c.url);
+        EXPECT_EQ(shown, c.shown) << c.url;
+        EXPECT_EQ(shown.find("s3cret"), std::string::npos) << c.url;
+    }
+}
+
 }  // namespace
 }  // namespace banko::server::postgres

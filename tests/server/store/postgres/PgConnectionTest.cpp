@@ -165,6 +165,10 @@ TEST_F(PgConnectionTest, ConnectionFailuresAreValuesWithoutThePassword) {
         {"postgresql://banko_test:wrong-" + password + "@127.0.0.1:" + std::to_string(cluster().port()) + "/" +
              database().name(),
          PgErrorKind::connection},
+        // libpq quotes a token it cannot decode, here the password itself.
+        {"postgresql://banko_test:" + password + "%zzPass@127.0.0.1:" + std::to_string(cluster().port()) + "/" +
+             database().name(),
+         PgErrorKind::connection},
         {cluster().url(database().name(), unused), PgErrorKind::connection},
         {cluster().url("no_such_db"), PgErrorKind::connection},
     };

@@ -132,19 +132,52 @@ TEST_F(PostgresNodesTest, ClaimsAreLimitedAcrossNodes) {
     PostgresRateLimit nodeA(poolA, "claim", 5, std::chrono::minutes(1));
     PostgresRateLimit nodeB(poolB, "claim", 5, std::chrono::minutes(1));
     PostgresRateLimit lookups(poolB, "lookup", 2, std::chrono::minutes(1));
-    for (int i = 0; i < 5; ++i) EXPECT_TRUE((i % 2 ? nodeA : nodeB).allow("10.0.0.1")) << i;
-    EXPECT_FALSE(nodeA.allow("10.0.0.1"));
-    EXPECT_FALSE(nodeB.allow("10.0.0.1"));
-    EXPECT_TRUE(nodeB.allow("10.0.0.2")) << "another key has its own allowance";
-    EXPECT_TRUE(lookups.allow("10.0.0.1")) << "another limit counts its own uses of the same key";
-    EXPECT_TRUE(lookups.allow("10.0.0.1"));
-    EXPECT_FALSE(lookups.allow("10.0.0.1"));
-    EXPECT_FALSE(nodeA.allow("10.0.0.1"));
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE((i % 2 ? nodeA : nodeB).allow("10.0.0.1", "Anna")) << i;
+    EXPECT_FALSE(nodeA.allow("10.0.0.1", "Anna"));
+    EXPECT_FALSE(nodeB.allow("10.0.0.1", "Anna"));
+    EXPECT_TRUE(nodeB.allow("10.0.0.2", "Anna")) << "another key has its own allowance";
+    EXPECT_TRUE(nodeB.allow("10.0.0.1", "Bo")) << "another key has its own allowance";
+    EXPECT_TRUE(lookups.allow("10.0.0.1", "Anna")) << "another limit counts its own uses of the same key";
+    EXPECT_TRUE(lookups.allow("10.0.0.1", "Anna"));
+    EXPECT_FALSE(lookups.allow("10.0.0.1", "Anna"));
+    EXPECT_FALSE(nodeA.allow("10.0.0.1", "Anna"));
 
     cluster().stop();
-    for (int i = 0; i < 5; ++i) EXPECT_TRUE(nodeA.allow("10.0.0.3")) << i;
-    EXPECT_FALSE(nodeA.allow("10.0.0.3")) << "counted by the node alone, but still limited";
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(nodeA.allow("10.0.0.3", "Anna")) << i;
+    EXPECT_FALSE(nodeA.allow("10.0.0.3", "Anna")) << "counted by the node alone, but still limited";
     cluster().start();
+}
+
+// A budget of wrong codes takes each check before its outcome is known: a right code gives its
+// place back, on whichever node, and the other nodes see it.
+TEST_F(PostgresNodesTest, AUseGivenBackIsFreeOnEveryNode) {
+    ASSERT_NE(openStore(database().url()), nullptr);
+    PgConnectionPool poolA(database().url()), poolB(database().url());
+    PostgresRateLimit nodeA(poolA, "wrongcode", 2, std::chrono::minutes(1));
+    PostgresRateLimit nodeB(poolB, "wrongcode", 2, std::chrono::minutes(1));
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(nodeA.allow("10.0.0.1", "")) << i;
+        nodeA.giveBack("10.0.0.1", "");
+    }
+    EXPECT_TRUE(nodeB.allow("10.0.0.1", ""));
+    EXPECT_TRUE(nodeB.allow("10.0.0.1", ""));
+    EXPECT_FALSE(nodeA.allow("10.0.0.1", ""));
+    nodeB.giveBack("10.0.0.1", "");
+    EXPECT_TRUE(nodeA.allow("10.0.0.1", "")) << "the place nodeB gave back";
+    EXPECT_FALSE(nodeA.allow("10.0.0.1", ""));
+}
+
+// What a node has used up by itself it refuses on its own count, without a round trip: the
+// database would refuse it too.
+TEST_F(PostgresNodesTest, ANodeRefusesWhatItHasUsedUpWithoutAskingTheDatabase) {
+    ASSERT_NE(openStore(database().url()), nullptr);
+    PgConnectionPool pool(database().url());
+    PostgresRateLimit node(pool, "lookup", 3, std::chrono::minutes(1));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(node.allow("10.0.0.1", "0001-1")) << i;
+    PgConnection c = connect();
+    ASSERT_EQ(test::queryInteger(c, "WITH gone AS (DELETE FROM claim_times RETURNING 1) SELECT count(*) FROM gone"), 3);
+    EXPECT_FALSE(node.allow("10.0.0.1", "0001-1"));
+    EXPECT_EQ(test::queryInteger(c, "SELECT count(*) FROM claim_times"), 0) << "the database was not asked";
 }
 
 }  // namespace
