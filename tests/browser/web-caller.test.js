@@ -41,6 +41,15 @@ const onServer = async (gameNo) => {
   const reply = await fetch(`${server.url}/api/games/${gameNo}`);
   return reply.status === 200 ? reply.json() : null;
 };
+// How a label of several lines is drawn: on how many, and whether its whole text is within its frame.
+const linesDrawn = (page, viewTag) => page.$eval(`.screen [data-tag="${viewTag}"]`, (label) => {
+  const text = label.firstElementChild;
+  const box = text.getBoundingClientRect();
+  return { lines: Math.round(text.offsetHeight / parseFloat(getComputedStyle(text).lineHeight)),
+           whole: text.scrollHeight <= text.clientHeight && text.scrollWidth <= text.clientWidth,
+           within: box.height <= label.getBoundingClientRect().height + 0.5 && box.width <= label.getBoundingClientRect().width + 0.5 };
+});
+
 // The numbers the check board marks as called.
 const marked = (page) => page.$$eval('.screen .panel .label', (labels) => labels
   .filter((label) => getComputedStyle(label).backgroundColor === 'rgb(100, 255, 100)')
@@ -110,13 +119,15 @@ test('a shout through the players\' API stops the calling', async (t) => {
   await press(page, tag.startPause);
   await advance(page);
   const claim = await fetch(`${server.url}/api/games/${gameNo}/claims`, {
-    method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ name: 'Anna' }),
+    method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ name: 'Anna-Margrethe Kristiansen' }),
   });
   assert.equal(claim.status, 201);
   await advance(page);  // the poll finds the shout
   await advance(page);  // and the info line shows it
-  assert.equal((await shown(page)).labels[tag.info], '!!BANKO!! til Anna');
-  assert.equal((await onServer(gameNo)).status, '!!BANKO!! til Anna');
+  assert.equal((await shown(page)).labels[tag.info], '!!BANKO!! til Anna-Margrethe Kristiansen · uden plade');
+  assert.equal((await onServer(gameNo)).status, '!!BANKO!! til Anna-Margrethe Kristiansen · uden plade');
+  // Read whole, on the info line's two lines, as the desktop draws it.
+  assert.deepEqual(await linesDrawn(page, tag.info), { lines: 2, whole: true, within: true });
   await advance(page, 40);
   assert.equal((await onServer(gameNo)).called.length, 1, 'no number after the shout');
 });

@@ -86,6 +86,7 @@ std::string ViewTreeJson::of(View& root) {
         if (const Label* label = asLabel(&view)) {
             out["text"] = label->text;
             out["fontSize"] = label->fontSize;
+            out["lines"] = label->numberOfLines;
         } else if (const Button* button = asButton(&view)) {
             addButton(out, *button, language);
         } else if (const TextField* field = asTextField(&view)) {

@@ -20,10 +20,11 @@ namespace banko {
 //   {"id":N,"kind":"plain"|"label"|"button"|"panel"|"field","tag":N,"frame":[x,y,w,h],"alpha":A,
 //    "background":[r,g,b,a] (only when set),"fade":{"from","to","durationMs","elapsedMs"} (only
 //    while one runs),"children":[VIEW...]}
-// and by kind: a label's "text" and "fontSize"; a button's "image", "name" (what a screen reader
-// calls it), "hint" (the desktop's tooltip: the name and its key) and "keys" (its key as a
-// keyboard names it, "Space", "Escape" or the letter; empty for none); a field's "text",
-// "placeholder", "fontSize", "rounded", "clearButton" and "autocorrect".
+// and by kind: a label's "text", "fontSize" and "lines" (its most lines, Label::numberOfLines); a
+// button's "image", "name" (what a screen reader calls it), "hint" (the desktop's tooltip: the
+// name and its key) and "keys" (its key as a keyboard names it, "Space", "Escape" or the letter;
+// empty for none); a field's "text", "placeholder", "fontSize", "rounded", "clearButton" and
+// "autocorrect".
 class ViewTreeJson {
 public:
     // `animator` may be null: no fades are told then.

@@ -79,6 +79,8 @@ TEST(ViewTreeJson, WritesEveryViewAsTheTreeHasIt) {
     EXPECT_EQ((*number)["kind"], "label");
     EXPECT_EQ((*number)["text"], "--");
     EXPECT_EQ((*number)["fontSize"], 220);
+    EXPECT_EQ((*number)["lines"], 1);
+    EXPECT_EQ((*withTag(root, tag::infoLine))["lines"], 2) << "a phone claim's verdict is read whole";
     const json* start = withTag(root, tag::startPause);
     EXPECT_EQ((*start)["frame"], json({70.5, 422, 75, 75}));
     EXPECT_EQ((*start)["image"], "BankoStart1");

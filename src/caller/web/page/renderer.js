@@ -61,8 +61,26 @@ function makeEntry(node, { press, typed }) {
   return entry;
 }
 
-// Sets what differs from what the element shows.
-function update(entry, node) {
+// A label of more lines than one wraps at its blanks onto at most that many lines (the CSS line
+// clamp), and is drawn smaller, down to half its size, where they would not fit its frame, as
+// the desktop draws it; what does not fit even then is cut with an ellipsis. This reads the
+// layout, so it runs only for a label whose text, size or frame changed, once it is in the page.
+function shrinkToFit(entry, node) {
+  const { element, text } = entry;
+  const fits = () => text.scrollHeight <= text.clientHeight + 0.5 && text.clientHeight <= element.clientHeight + 0.5
+    && text.scrollWidth <= text.clientWidth + 0.5;
+  const full = Math.max(1, Math.round(node.fontSize));
+  let size = full;
+  element.style.fontSize = px(size);
+  while (!fits() && size > Math.max(1, Math.floor(full / 2))) {
+    size -= 1;
+    element.style.fontSize = px(size);
+  }
+}
+
+// Sets what differs from what the element shows; a label that must be fitted to its lines is
+// put in `toFit`.
+function update(entry, node, toFit) {
   const { element, shown } = entry;
   const set = (key, value, apply) => {
     if (shown[key] === value) return;
@@ -81,10 +99,21 @@ function update(entry, node) {
   set('background', node.background ? rgba(node.background) : '', (v) => { element.style.backgroundColor = v; });
   set('tag', node.tag, (v) => { element.dataset.tag = String(v); });
   switch (node.kind) {
-    case 'label':
+    case 'label': {
       set('text', node.text, (v) => { entry.text.textContent = v; });
-      set('fontSize', node.fontSize, (v) => { element.style.fontSize = px(v); });
+      set('lines', node.lines, (v) => {
+        element.classList.toggle('lines', v > 1);
+        entry.text.style.webkitLineClamp = v > 1 ? String(v) : '';
+      });
+      const wrapped = node.lines > 1;
+      // The fit's own size stands until the text, the size or the frame changes.
+      const fitted = wrapped ? `${node.text}|${node.fontSize}|${node.lines}|${width}|${height}` : '';
+      if (wrapped && shown.fitted !== fitted) toFit.push([entry, node]);
+      shown.fitted = fitted;
+      if (wrapped) shown.fontSize = undefined;  // the fit sets it
+      else set('fontSize', node.fontSize, (v) => { element.style.fontSize = px(v); });
       break;
+    }
     case 'button':
       set('image', node.image, (v) => { entry.image.src = `artwork/${encodeURIComponent(v)}.svg`; });
       set('name', node.name, (v) => element.setAttribute('aria-label', v));
@@ -148,7 +177,7 @@ export function createRenderer({ container, pull, press, typed, onFirstFrame }) 
     }
   }
 
-  function place(node, parent, at, seen, shownNow) {
+  function place(node, parent, at, seen, shownNow, toFit) {
     let entry = entries.get(node.id);
     if (!entry || entry.kind !== node.kind) {
       entry?.element.remove();
@@ -159,9 +188,9 @@ export function createRenderer({ container, pull, press, typed, onFirstFrame }) 
       if (entry.kind === 'field') shownNow.push(entry);
     }
     seen.add(node.id);
-    update(entry, node);
+    update(entry, node, toFit);
     if (parent.children[at] !== entry.element) parent.insertBefore(entry.element, parent.children[at] ?? null);
-    node.children.forEach((child, index) => place(child, entry.element, entry.content + index, seen, shownNow));
+    node.children.forEach((child, index) => place(child, entry.element, entry.content + index, seen, shownNow, toFit));
     while (entry.element.children.length > entry.content + node.children.length) entry.element.lastElementChild.remove();
     for (const child of node.children) {
       if (child.kind === 'field') labelField(entries.get(child.id), node.children);
@@ -184,7 +213,8 @@ export function createRenderer({ container, pull, press, typed, onFirstFrame }) 
     document.documentElement.lang = tree.language;
     const seen = new Set();
     const shownNow = [];
-    const root = place(tree.root, container, 0, seen, shownNow);
+    const toFit = [];
+    const root = place(tree.root, container, 0, seen, shownNow, toFit);
     screen = root.element;
     screen.classList.add('screen');
     // The screen is laid out at its origin; the window around it shows the root's colour.
@@ -201,6 +231,7 @@ export function createRenderer({ container, pull, press, typed, onFirstFrame }) 
       entries.delete(id);
     }
     if (resized) fit();
+    for (const [entry, node] of toFit) shrinkToFit(entry, node);
     // Typing goes into a field as soon as it shows, so that letters meant for the players never
     // press the buttons whose keys they are.
     shownNow.at(-1)?.input.focus({ preventScroll: true });
