@@ -31,7 +31,7 @@ after(async () => {
 const tag = {
   info: 1, number: 2, pool: 3, gameNumber: 4, seconds: 6, newGame: 101, startPause: 102, speech: 103, print: 104,
   checkBoard: 105, interval: 106, gameMode: 108, message: 109, serverLink: 111, seconds6: 602, accept: 901,
-  drop: 902, readyMade3: 913,
+  drop: 902, readyMade3: 913, cardCheck: 110, cardCheckLine: 700, closeCardCheck: 762,
 };
 const calledColour = 'rgb(100, 255, 100)';
 
@@ -229,7 +229,7 @@ const frameOf = (page, viewTag) => page.$eval(`.screen [data-tag="${viewTag}"]`,
 test('the page\'s frames are the caller\'s at 320x480, 375x667 and 768x1024, panels included', async (t) => {
   for (const viewport of [{ width: 320, height: 480 }, phone, tablet]) {
     const page = await openCaller(t, browser, `${server.url}/caller/`, { viewport });
-    for (const open of [[], [tag.message], [tag.interval], [tag.checkBoard]]) {
+    for (const open of [[], [tag.message], [tag.interval], [tag.checkBoard], [tag.cardCheck]]) {
       for (const button of open) await press(page, button);
       const { views, differences } = await framesOnPage(page);
       assert.deepEqual(differences, [], `${viewport.width}x${viewport.height} with ${open}`);
@@ -327,6 +327,38 @@ test('axe-core finds nothing wrong on the caller\'s page, its panels or its ques
   }
   await press(page, tag.newGame);
   await check('with the new-game question', ['button-name', 'color-contrast']);
+});
+
+test('K opens the card check, which says that no card key is set up, and Esc closes it', async (t) => {
+  const page = await openCaller(t, browser, `${server.url}/caller/`);
+  const line = async () => (await shown(page)).labels[tag.cardCheckLine];
+  const noKey = 'Der er ikke sat nogen pladenøgle op';
+  await page.keyboard.press('k');
+  await drawn(page);
+  assert.equal(await page.evaluate(() => document.activeElement?.tagName), 'INPUT', 'typing goes into the serial field');
+  assert.equal(await line(), noKey);
+
+  // A serial of the wrong shape gets its own line; a serial, typed and looked up with Enter, the
+  // line that no card key is set up.
+  await page.keyboard.type('12x');
+  await page.keyboard.press('Enter');
+  await drawn(page);
+  assert.equal(await line(), 'Skriv pladens nummer som 0012-3');
+  for (let i = 0; i < 3; i += 1) await page.keyboard.press('Backspace');
+  await page.keyboard.type('0012-3');
+  await page.keyboard.press('Enter');
+  await drawn(page);
+  assert.equal(await line(), noKey);
+  assert.equal((await shown(page)).images[tag.startPause], 'BankoStart1', 'the check starts nothing');
+
+  await page.waitForTimeout(1100);  // faded in
+  const { violations } = await new AxeBuilder({ page }).analyze();
+  assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`), [], 'with the card check open');
+
+  await page.keyboard.press('Escape');
+  await drawn(page);
+  assert.equal(await page.$(`.screen [data-tag="${tag.closeCardCheck}"]`), null, 'Esc pressed the panel\'s own close button');
+  assert.equal(await page.$('.screen .panel'), null);
 });
 
 // What the shipped program does, in real time: the first frame, an offline start from the

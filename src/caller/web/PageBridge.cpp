@@ -47,8 +47,8 @@ EMSCRIPTEN_KEEPALIVE void bankoPress(int tag) {
     if (caller) caller->press(tag);
 }
 
-// A key of the table of buttons, as its character code (32 the space bar, 27 Esc, 65 to 90 the
-// letters); 1 when it pressed a button.
+// A key of the table of buttons, as its character code (32 the space bar, 27 Esc, 13 Enter, 8
+// Backspace, 48 to 57 the digits, 65 to 90 the letters); 1 when it pressed a button.
 EMSCRIPTEN_KEEPALIVE int bankoPressKey(int key) {
     return caller && key > 0 && key < 128 && caller->pressKey(static_cast<char>(key)) ? 1 : 0;
 }

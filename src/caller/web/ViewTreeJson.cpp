@@ -19,6 +19,8 @@ std::string keyboardName(char key) {
         case noKey: return {};
         case spaceKey: return "Space";
         case escapeKey: return "Escape";
+        case enterKey: return "Enter";
+        case backspaceKey: return "Backspace";
         default: return std::string(1, key);
     }
 }

@@ -22,9 +22,9 @@ namespace banko {
 //    while one runs),"children":[VIEW...]}
 // and by kind: a label's "text", "fontSize" and "lines" (its most lines, Label::numberOfLines); a
 // button's "image", "name" (what a screen reader calls it), "hint" (the desktop's tooltip: the
-// name and its key) and "keys" (its key as a keyboard names it, "Space", "Escape" or the letter;
-// empty for none); a field's "text", "placeholder", "fontSize", "rounded", "clearButton" and
-// "autocorrect".
+// name and its key) and "keys" (its key as a keyboard names it, "Space", "Escape", "Enter",
+// "Backspace", the letter or the digit; empty for none); a field's "text", "placeholder",
+// "fontSize", "rounded", "clearButton" and "autocorrect".
 class ViewTreeJson {
 public:
     // `animator` may be null: no fades are told then.

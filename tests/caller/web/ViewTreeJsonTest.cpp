@@ -52,10 +52,16 @@ TEST(ViewTreeJson, NamesEachButtonAndItsKeyFromTheTableInTheDevicesLanguage) {
         {"en", tag::checkBoard, "Check board", "Check board (C)", "C"},
         {"nb", tag::infoPage, "Hallens informasjonsside", "Hallens informasjonsside", ""},
         {"sv", tag::serverLink, "Forbindelse til spilserveren", "Forbindelse til spilserveren", ""},
+        {"da", tag::cardCheck, "Tjek en plade", "Tjek en plade (K)", "K"},
+        {"da", tag::padDigit7, "7", "7 (7)", "7"},
+        {"nb", tag::padDelete, "Slett siste tegn", "Slett siste tegn (tilbake)", "Backspace"},
+        {"en", tag::padLookUp, "Look up the card", "Look up the card (Enter)", "Enter"},
+        {"en", tag::closeCardCheck, "Close the card check", "Close the card check (Esc)", "Escape"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language + " " + std::to_string(c.tag));
         LoadedCaller caller(c.language);
+        caller.press(tag::cardCheck);  // its pad's keys too
         ViewTreeJson tree(languageOf(c.language), nullptr);
         const json written = json::parse(tree.of(caller.vc.rootView()));
         const json* button = withTag(written["root"], c.tag);

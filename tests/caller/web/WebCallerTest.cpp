@@ -43,6 +43,7 @@ TEST(WebCaller, KeysPressByTheCallersRuleAndTypingGoesIntoTheField) {
     EXPECT_TRUE(page.caller.pressKey(spaceKey));
     EXPECT_TRUE(page.g().boolRunning);
     EXPECT_FALSE(page.caller.pressKey('X')) << "no button has X";
+    EXPECT_FALSE(page.caller.pressKey('7')) << "a digit presses nothing with no pad open";
     EXPECT_FALSE(page.caller.pressKey(escapeKey)) << "no panel to close";
 
     EXPECT_TRUE(page.caller.pressKey('M'));
@@ -61,6 +62,31 @@ TEST(WebCaller, KeysPressByTheCallersRuleAndTypingGoesIntoTheField) {
     EXPECT_TRUE(page.caller.pressKey(escapeKey)) << "Esc drops the message and closes the panel";
     EXPECT_EQ(page.g().strPlayerMessage, "");
     EXPECT_FALSE(page.g().boolPanelOpen);
+}
+
+// The browser has no card key: the card check opens, takes the pad's keys and says so.
+TEST(WebCaller, TheCardCheckTakesItsKeysAndSaysThatNoCardKeyIsSetUp) {
+    CallerOnPage page;
+    const auto line = [&] {
+        return asLabel(page.caller.controller().rootView().viewWithTag(tag::cardCheckLine))->text;
+    };
+    EXPECT_TRUE(page.caller.pressKey('K'));
+    page.p.mainQueue.drain();
+    ASSERT_TRUE(page.g().boolCardCheckShown);
+    EXPECT_EQ(line(), "Der er ikke sat nogen pladenøgle op") << "at once";
+
+    for (const char key : {'1', '2', '3', '9', backspaceKey}) EXPECT_TRUE(page.caller.pressKey(key)) << key;
+    EXPECT_EQ(page.g().txtSerial->text, "123");
+    page.g().txtSerial->text = "12x";
+    EXPECT_TRUE(page.caller.pressKey(enterKey));
+    EXPECT_EQ(line(), "Skriv pladens nummer som 0012-3");
+    page.g().txtSerial->text = "0012-3";
+    EXPECT_TRUE(page.caller.pressKey(enterKey));
+    EXPECT_EQ(line(), "Der er ikke sat nogen pladenøgle op") << "a well-formed serial, and still no key";
+
+    EXPECT_TRUE(page.caller.pressKey(escapeKey)) << "the panel's own close button";
+    EXPECT_FALSE(page.g().boolCardCheckShown);
+    EXPECT_FALSE(page.g().boolRunning) << "the check starts nothing";
 }
 
 }  // namespace
