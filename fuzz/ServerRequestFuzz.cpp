@@ -2,17 +2,21 @@
 // in-memory store, and checks that every answer agrees with what the store then holds.
 //
 // The input is a run of requests, each: one byte choosing the endpoint, two bytes of length (low
-// byte first) and that many bytes of body. A request for endpoint 11 makes the store fail from then
-// on, so the refusals are fuzzed too.
+// byte first) and that many bytes of body. The endpoints are the callers' protocol's, in its table's
+// order, then the players' requests and raw paths; the choice past the last makes the store fail
+// from then on, so the refusals are fuzzed too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "protocol/Endpoints.h"
+#include "protocol/PostCodec.h"
 #include "server/game/FormBody.h"
 #include "server/game/GameStateJson.h"
 #include "server/guard/PlayerLimits.h"
@@ -20,12 +24,13 @@
 #include "server/guard/SecretCheck.h"
 #include "server/guard/WrongSecretPenalty.h"
 #include "server/game/HallCards.h"
-#include "server/http/PlayersApi.h"
-#include "server/http/Router.h"
-#include "server/http/SiteFiles.h"
-#include "server/store/FaultInjectingStore.h"
+#include "server/api/PlayersApi.h"
+#include "server/api/Router.h"
+#include "server/api/SiteFiles.h"
+#include "server/support/FaultInjectingStore.h"
 #include "server/store/GroupCommitWriter.h"
-#include "server/store/memory/MemoryGameStore.h"
+#include "server/store/ReadPool.h"
+#include "server/support/MemoryGameStore.h"
 
 namespace {
 
@@ -35,39 +40,37 @@ void require(bool holds) {
     if (!holds) std::abort();
 }
 
-struct Endpoint {
-    const char* method;
-    const char* path;  // nullptr: the body is the path
+struct Target {
+    std::string method;
+    std::optional<std::string> path;  // nothing: the body is the path
 };
 
-constexpr Endpoint endpoints[] = {
-    {"POST", "/Kuglesalen/Spille/BankoWrite.php"},
-    {"POST", "/Kuglesalen/Spille/BankoUpdate.php"},
-    {"POST", "/Kuglesalen/Spille/BankoDelete.php"},
-    {"POST", "/Kuglesalen/Spille/BankoDeleteInfo.php"},
-    {"POST", "/Kuglesalen/Spille/BankoGet.php"},
-    {"POST", "/api/games/123456/claims"},
-    {"GET", "/api/games/123456"},
-    {"GET", "/api/games/123456/events"},
-    {"GET", "/healthz"},
-    {"GET", nullptr},
-    {"POST", nullptr},
+// Every endpoint of the callers' protocol, then the players' requests and raw paths.
+const std::vector<Target> targets = [] {
+    std::vector<Target> all;
+    for (const auto& spec : banko::protocol::endpoints()) all.push_back({"POST", banko::protocol::pathOf(spec.endpoint)});
+    for (Target other : {Target{"POST", "/api/games/123456/claims"}, Target{"GET", "/api/games/123456"},
+                         Target{"GET", "/api/games/123456/events"}, Target{"GET", "/healthz"}, Target{"GET", {}},
+                         Target{"POST", {}}})
+        all.push_back(std::move(other));
+    return all;
+}();
+
+// Time stands still and lines go nowhere: the time of day decides no answer.
+struct StillClock : Clock {
+    TimePoint now() const override { return TimePoint(std::chrono::hours(1000)); }
+    std::int64_t wallMs() const override { return 1'800'000'000'000; }
 };
-constexpr std::size_t failTheStore = std::size(endpoints);
-
-// What a form field holds, or nothing.
-std::optional<std::string> field(const std::optional<FormFields>& form, const char* name) {
-    if (!form) return std::nullopt;
-    auto it = form->find(name);
-    return it == form->end() ? std::nullopt : std::optional<std::string>(it->second);
-}
-
-std::unique_ptr<KeyedLimit> limit() {
-    return std::make_unique<RateLimiter>(64, std::chrono::hours(1), RateLimiter::Bounds{16, 16});
-}
+struct NoLog : Log {
+    void info(std::string_view) override {}
+    void error(std::string_view) override {}
+};
 
 // Everything the router needs, on a store that keeps its games in memory.
 struct Server {
+    StillClock clock;
+    NoLog log;
+    ServerEnv env{clock, log};
     MemoryGameStore memory;
     FaultInjectingStore store{memory};
     SecretCheck secret{"83kwzt5hn6"};
@@ -76,19 +79,23 @@ struct Server {
     // every input builds them afresh.
     WrongSecretPenalty penalty{4096, std::chrono::seconds(1), 16};
     PlayerLimits limits{limit(), limit(), limit(), limit()};
+    std::unique_ptr<KeyedLimit> limit() {
+        return std::make_unique<RateLimiter>(64, std::chrono::hours(1), clock, RateLimiter::Bounds{16, 16});
+    }
     // A hall key, so that claims naming a card are judged too.
     std::unique_ptr<HallCards> cards = HallCards::create(banko::cards::CardKey{"fuzzing-card-key-0123456789"});
     SiteFiles site{"/nonexistent"};
-    GroupCommitWriter writer{store, {}, GroupCommitWriter::Drive::byCaller};
-    PlayersApi players{{writer, limits, cards.get(), HallLanguage::danish, ""}};
-    Router router{secret, penalty, store, writer, players, site};
+    GroupCommitWriter writer{store, env, {}, GroupCommitWriter::Drive::byCaller};
+    ReadPool reads{0, ReadPool::Drive::byCaller};
+    PlayersApi players{{reads, writer, limits, cards.get(), HallLanguage::danish, "", env}};
+    Router router{secret, penalty, store, reads, writer, players, site, env};
     bool failing = false;
 };
 
 // One request through the router and the writer, then the checks of its answer.
-void exchange(Server& server, const Endpoint& endpoint, const std::string& body) {
+void exchange(Server& server, const Target& target, const std::string& body) {
     // From this machine: the callers' built-in secret is taken from no other client.
-    Request request{endpoint.method, endpoint.path ? endpoint.path : body, endpoint.path ? body : "", "127.0.0.1"};
+    Request request{target.method, target.path ? *target.path : body, target.path ? body : "", "127.0.0.1"};
     request.contentType = "application/json";
     int answers = 0;
     Reply reply;
@@ -96,6 +103,7 @@ void exchange(Server& server, const Endpoint& endpoint, const std::string& body)
         ++answers;
         reply = std::move(r);
     });
+    server.reads.runQueued();
     server.writer.runQueued();
     require(answers == 1);
     require(reply.status == 200 || reply.status == 201 || reply.status == 400 || reply.status == 403 ||
@@ -108,20 +116,30 @@ void exchange(Server& server, const Endpoint& endpoint, const std::string& body)
 
     // A post answered "1" is in the store; none is answered "1" while the store fails.
     const std::string path = request.path;
-    const auto form = decodeForm(request.body);
+    const auto endpoint = banko::protocol::endpointAt(path);
     if (reply.body == "1" && reply.status == 200) {
-        require(!server.failing);
-        auto gameNo = field(form, "item3");
-        require(gameNo.has_value());
-        auto snapshot = server.memory.game(*gameNo);
-        require(snapshot.ok());
-        if (path.ends_with("BankoWrite.php") || path.ends_with("BankoUpdate.php")) {
-            require(snapshot->game.has_value());
-            require(snapshot->game->status == field(form, "item1"));
-            require(snapshot->game->lastNumber == field(form, "item2"));
-            if (path.ends_with("BankoWrite.php")) require(snapshot->game->timeText == field(form, "item4"));
+        require(!server.failing && endpoint.has_value());
+        const auto form = decodeForm(request.body);
+        require(form.has_value());
+        auto decoded = banko::protocol::decode(*endpoint, *form);
+        require(std::holds_alternative<banko::protocol::Command>(decoded));
+        const auto& command = std::get<banko::protocol::Command>(decoded);
+        auto stored = [&](const std::string& gameNo) {
+            auto snapshot = server.memory.game(gameNo);
+            require(snapshot.ok());
+            return snapshot->game;
+        };
+        if (const auto* write = std::get_if<banko::protocol::WriteRecord>(&command)) {
+            auto game = stored(write->record.gameNo);
+            require(game && game->status == write->record.status && game->lastNumber == write->record.lastNumber &&
+                    game->timeText == write->record.timeText);
         }
-        if (path.ends_with("BankoDelete.php")) require(!snapshot->game.has_value());
+        if (const auto* update = std::get_if<banko::protocol::UpdateRecord>(&command)) {
+            auto game = stored(update->record.gameNo);
+            require(game && game->status == update->record.status && game->lastNumber == update->record.lastNumber);
+        }
+        if (const auto* deletion = std::get_if<banko::protocol::DeleteRecord>(&command))
+            require(!stored(deletion->gameNo).has_value());
     }
     if (reply.status == 201) {
         require(server.memory.game("123456")->game.has_value());
@@ -145,13 +163,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         at += 3;
         std::string body(reinterpret_cast<const char*>(data + at), std::min(length, size - at));
         at += body.size();
+        const std::size_t failTheStore = targets.size();
         choice %= failTheStore + 1;
         if (choice == failTheStore) {
             server.store.failFrom(server.store.calls());
             server.failing = true;
             continue;
         }
-        exchange(server, endpoints[choice], body);
+        exchange(server, targets[choice], body);
     }
     return 0;
 }

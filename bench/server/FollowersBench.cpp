@@ -11,6 +11,8 @@
 //   followers_bench --port P --followers N --hold     (keeps the followers and a draw a second until killed)
 //   followers_bench --ports P1,P2,P3 --post-port P1 ...  (several nodes: followers spread over them in
 //                   turn, the caller's posts to one; the delay is also given for the other nodes' followers)
+#include "protocol/Endpoints.h"
+
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -94,20 +96,20 @@ public:
 
     // A BankoWrite with last number n ("00" starts the game afresh); true when answered "1".
     bool write(const std::string& last) {
-        return post("BankoWrite.php", "secretWord=" + s_.secret + "&item1=Spil i gang&item2=" + last + "&item3=" + s_.game +
+        return post(banko::protocol::Endpoint::write, "secretWord=" + s_.secret + "&item1=Spil i gang&item2=" + last + "&item3=" + s_.game +
                                           "&item4=20:00:00&item5=Velkommen til banko");
     }
     bool update(const std::string& last) {
-        return post("BankoUpdate.php", "secretWord=" + s_.secret + "&item1=Spil i gang&item2=" + last + "&item3=" + s_.game +
+        return post(banko::protocol::Endpoint::update, "secretWord=" + s_.secret + "&item1=Spil i gang&item2=" + last + "&item3=" + s_.game +
                                            "&item4=Velkommen til banko");
     }
 
 private:
-    bool post(const std::string& endpoint, const std::string& body) {
+    bool post(banko::protocol::Endpoint endpoint, const std::string& body) {
         for (int attempt = 0; attempt < 2; ++attempt) {
             try {
                 if (!socket_.is_open()) socket_.connect({net::ip::make_address(s_.host), s_.postPort});
-                std::string request = "POST /Kuglesalen/Spille/" + endpoint + " HTTP/1.1\r\nHost: " + s_.host +
+                std::string request = "POST " + banko::protocol::pathOf(endpoint) + " HTTP/1.1\r\nHost: " + s_.host +
                                       "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
                                       std::to_string(body.size()) + "\r\n\r\n" + body;
                 net::write(socket_, net::buffer(request));

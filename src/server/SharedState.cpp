@@ -1,23 +1,28 @@
-// What all sessions share: the store, the writer, the push hub, the limits, the router, the log and the session list.
+// What the server's parts share, and what the sessions are handed of them.
 #include "server/SharedState.h"
 
+#include "server/api/PlayersApi.h"
+#include "server/api/Router.h"
+#include "server/api/SiteFiles.h"
 #include "server/game/HallCards.h"
-#include "server/guard/ClientAddress.h"
 #include "server/guard/SecretCheck.h"
 #include "server/guard/WrongSecretPenalty.h"
 #include "server/http/AccessLog.h"
-#include "server/http/PlayersApi.h"
-#include "server/http/Router.h"
-#include "server/http/SiteFiles.h"
+#include "server/http/NetState.h"
 #include "server/push/PushHub.h"
 #include "server/store/GameStore.h"
 #include "server/store/GroupCommitWriter.h"
+#include "server/store/ReadPool.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
 namespace banko::server {
 namespace {
+
+// Reads wait on the disk or the database, not the processor; two threads let one slow read pass.
+unsigned readerThreads(const Options& options) { return std::max(2u, options.threads); }
 
 std::unique_ptr<HallCards> hallCards(const PlayersOptions& options) {
     if (!options.cardKey) return nullptr;
@@ -29,60 +34,41 @@ std::unique_ptr<HallCards> hallCards(const PlayersOptions& options) {
 }  // namespace
 
 SharedState::SharedState(const Options& options, const ConnectionLimits::Caps& caps, std::unique_ptr<GameStore> store,
-                         PlayerLimits limits, std::vector<boost::asio::io_context*> contexts)
+                         PlayerLimits limits, std::vector<boost::asio::io_context*> contexts, ServerEnv env)
     : store_(std::move(store)),
-      hub_(std::make_unique<PushHub>(*store_, std::move(contexts))),
+      hub_(std::make_unique<PushHub>(*store_, std::move(contexts), env)),
       // After each commit the hub hears which games changed, and publishes them.
       writer_(std::make_unique<GroupCommitWriter>(
-          *store_, [hub = hub_.get()](Revision revision, const std::vector<std::string>& games) { hub->changed(revision, games); })),
+          *store_, env,
+          [hub = hub_.get()](Revision revision, const std::vector<std::string>& games) { hub->changed(revision, games); })),
+      reads_(std::make_unique<ReadPool>(readerThreads(options))),
       limits_(std::move(limits)),
       cards_(hallCards(options.players)),
       players_(std::make_unique<PlayersApi>(
-          PlayersApi::Setup{*writer_, limits_, cards_.get(), options.players.language, options.players.publicUrl})),
+          PlayersApi::Setup{*reads_, *writer_, limits_, cards_.get(), options.players.language,
+                            options.players.publicUrl, env})),
       site_(std::make_unique<SiteFiles>(options.siteDir, options.players.language, options.cardDocument)),
       secret_(std::make_unique<SecretCheck>(options.secret)),
       // Five wrong secrets come free (a caller being set up); after that one try a second.
       penalty_(std::make_unique<WrongSecretPenalty>(5, std::chrono::seconds(1))),
       accessLog_(options.accessLog.empty() ? nullptr : std::make_unique<AccessLog>(options.accessLog)),
       connections_(std::make_unique<ConnectionLimits>(caps)),
-      router_(std::make_unique<Router>(*secret_, *penalty_, *store_, *writer_, *players_, *site_)),
-      trustProxy_(options.trustProxy),
-      trustedProxy_(options.trustedProxy) {}
+      router_(std::make_unique<Router>(*secret_, *penalty_, *store_, *reads_, *writer_, *players_, *site_, env)),
+      net_(std::make_unique<NetState>(NetState::Setup{*router_, *hub_, *reads_, *connections_, accessLog_.get(),
+                                                      options.trustProxy, options.trustedProxy, env})) {}
 
 // Members go in reverse order: the writer finishes its queue and the hub its thread before
 // the store closes.
 SharedState::~SharedState() = default;
 
-bool SharedState::isTrustedProxy(const std::string& peer, bool loopback) const {
-    if (!trustProxy_) return false;
-    if (trustedProxy_.empty()) return loopback;
-    return canonicalAddress(peer) == trustedProxy_;
-}
-
-void SharedState::beginShutdown() {
-    stopping_ = true;
-    std::vector<std::shared_ptr<SessionControl>> live;
-    {
-        std::lock_guard lock(sessionsMutex_);
-        for (auto& [raw, handle] : sessions_)
-            if (auto session = handle.lock()) live.push_back(std::move(session));
-    }
-    for (auto& session : live) session->shutdown();
+std::shared_ptr<NetState> SharedState::net(const std::shared_ptr<SharedState>& state) {
+    return std::shared_ptr<NetState>(state, state->net_.get());
 }
 
 void SharedState::finishWrites() {
+    reads_->stop();
     writer_->stop();
     hub_->stop();
-}
-
-void SharedState::join(SessionControl* session, std::weak_ptr<SessionControl> handle) {
-    std::lock_guard lock(sessionsMutex_);
-    sessions_.emplace(session, std::move(handle));
-}
-
-void SharedState::leave(SessionControl* session) {
-    std::lock_guard lock(sessionsMutex_);
-    sessions_.erase(session);
 }
 
 }  // namespace banko::server

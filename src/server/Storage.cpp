@@ -9,42 +9,41 @@
 #include "server/store/sqlite/SqliteGameStore.h"
 
 #include <filesystem>
-#include <iostream>
 
 namespace banko::server {
 namespace {
 
-Result<Storage> openSqlite(const Options& options) {
+Result<Storage> openSqlite(const Options& options, ServerEnv env) {
     std::error_code ec;
     auto dbDir = std::filesystem::path(options.dbPath).parent_path();
     if (!dbDir.empty() && !std::filesystem::exists(dbDir)) {
         std::filesystem::create_directories(dbDir);
         std::filesystem::permissions(dbDir, std::filesystem::perms::owner_all, ec);
     }
-    auto store = SqliteGameStore::open(options.dbPath, options.sync);
+    auto store = SqliteGameStore::open(options.dbPath, options.sync, env.log);
     if (!store.ok()) return store.status();
     return Storage{std::move(*store),
-                   {std::make_unique<RateLimiter>(kClaimsPerWindow, kPlayerLimitWindow),
-                    std::make_unique<RateLimiter>(kClaimsPerAddress, kClaimsPerAddressWindow),
-                    std::make_unique<RateLimiter>(kLookupsPerWindow, kPlayerLimitWindow),
-                    std::make_unique<RateLimiter>(kCodeFailuresPerAddress, kCodeFailuresWindow)},
+                   {std::make_unique<RateLimiter>(kClaimsPerWindow, kPlayerLimitWindow, env.clock),
+                    std::make_unique<RateLimiter>(kClaimsPerAddress, kClaimsPerAddressWindow, env.clock),
+                    std::make_unique<RateLimiter>(kLookupsPerWindow, kPlayerLimitWindow, env.clock),
+                    std::make_unique<RateLimiter>(kCodeFailuresPerAddress, kCodeFailuresWindow, env.clock)},
                    nullptr};
 }
 
-Result<Storage> openPostgres(const Options& options, boost::asio::any_io_executor feedExecutor) {
+Result<Storage> openPostgres(const Options& options, boost::asio::any_io_executor feedExecutor, ServerEnv env) {
     const std::string& url = options.dbPath;
     const std::string shown = postgres::redactedUrl(url);
     if (shown != url)
-        std::cerr << "banko-server: warning: the database URL holds a password, which other users of this machine can "
-                     "read in the process list; give it in a password file instead (PGPASSFILE)" << std::endl;
-    auto store = postgres::PostgresGameStore::open(url);
+        env.log.error("banko-server: warning: the database URL holds a password, which other users of this machine can "
+                      "read in the process list; give it in a password file instead (PGPASSFILE)");
+    auto store = postgres::PostgresGameStore::open(url, env.log);
     if (!store.ok()) return store.status();
-    std::cout << "banko-server: games in " << shown << std::endl;
+    env.log.info("banko-server: games in " + shown);
     auto* shared = store->get();
     auto feed = std::make_unique<postgres::PostgresChangeFeed>(
-        std::move(feedExecutor), url, [shared](bool reachable) { shared->noteReachable(reachable); });
-    auto counted = [shared](const char* kind, std::size_t limit, std::chrono::milliseconds window) {
-        return std::make_unique<postgres::PostgresRateLimit>(shared->pool(), kind, limit, window);
+        std::move(feedExecutor), url, [shared](bool reachable) { shared->noteReachable(reachable); }, env);
+    auto counted = [shared, env](const char* kind, std::size_t limit, std::chrono::milliseconds window) {
+        return std::make_unique<postgres::PostgresRateLimit>(shared->pool(), kind, limit, window, env);
     };
     PlayerLimits limits{counted("claim", kClaimsPerWindow, kPlayerLimitWindow),
                         counted("address-claim", kClaimsPerAddress, kClaimsPerAddressWindow),
@@ -55,9 +54,9 @@ Result<Storage> openPostgres(const Options& options, boost::asio::any_io_executo
 
 }  // namespace
 
-Result<Storage> openStorage(const Options& options, boost::asio::any_io_executor feedExecutor) {
-    if (postgres::isPostgresUrl(options.dbPath)) return openPostgres(options, std::move(feedExecutor));
-    return openSqlite(options);
+Result<Storage> openStorage(const Options& options, boost::asio::any_io_executor feedExecutor, ServerEnv env) {
+    if (postgres::isPostgresUrl(options.dbPath)) return openPostgres(options, std::move(feedExecutor), env);
+    return openSqlite(options, env);
 }
 
 }  // namespace banko::server

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "server/Options.h"
+#include "server/env/ServerEnv.h"
 #include "server/guard/PlayerLimits.h"
 #include "server/store/ChangeFeed.h"
 #include "server/store/GameStore.h"
@@ -25,7 +26,8 @@ struct Storage {
 
 // Opens options.dbPath: a postgresql:// or postgres:// URL (the schema made or brought up to date,
 // safely when several nodes start at once), else a file path (its new folders private). The feed
-// runs on feedExecutor. A failure says why, with no password in it.
-Result<Storage> openStorage(const Options& options, boost::asio::any_io_executor feedExecutor);
+// runs on feedExecutor. The stores and limits tell time and log through env. A failure says why,
+// with no password in it.
+Result<Storage> openStorage(const Options& options, boost::asio::any_io_executor feedExecutor, ServerEnv env);
 
 }  // namespace banko::server

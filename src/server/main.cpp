@@ -5,28 +5,24 @@
 #include "server/Storage.h"
 #include "server/http/AccessLog.h"
 #include "server/http/Listener.h"
+#include "server/http/NetState.h"
+#include "server/push/PushHub.h"
+#include "server/runtime/Hangup.h"
 #include "server/runtime/IoThreads.h"
 #include "server/runtime/OpenFiles.h"
-#include "server/push/PushHub.h"
+#include "server/runtime/Shutdown.h"
 
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl/context.hpp>
 
 #include <openssl/ssl.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <cstdio>
-#include <functional>
 #include <iostream>
-#include <mutex>
-#include <stop_token>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -60,7 +56,7 @@ void forgetEnvironmentSecrets() {
 }
 
 // Sizes the connection and stream caps to the open-file limit, raised as far as it goes.
-ConnectionLimits::Caps connectionCaps(const Options& options) {
+ConnectionLimits::Caps connectionCaps(const Options& options, Log& log) {
     std::uint64_t openFiles = raiseOpenFileLimit();
     std::size_t room = connectionRoom(openFiles, options.threads);
     ConnectionLimits::Caps caps;
@@ -68,10 +64,72 @@ ConnectionLimits::Caps connectionCaps(const Options& options) {
     caps.perClient = std::min(options.maxConnectionsPerAddress, caps.total);
     caps.streams = streamRoom(caps.total);
     caps.streamsPerClient = std::min(options.maxStreamsPerAddress, caps.streams);
-    std::cout << "banko-server: open-file limit " << openFiles << "; up to " << caps.total << " connections, "
-              << caps.perClient << " per address; up to " << caps.streams << " event streams, " << caps.streamsPerClient
-              << " per address" << std::endl;
+    log.info("banko-server: open-file limit " + std::to_string(openFiles) + "; up to " + std::to_string(caps.total) +
+             " connections, " + std::to_string(caps.perClient) + " per address; up to " + std::to_string(caps.streams) +
+             " event streams, " + std::to_string(caps.streamsPerClient) + " per address");
     return caps;
+}
+
+// Where the server says it listens: scripts and tests wait for this line.
+std::string listeningLine(const net::ip::tcp::endpoint& bound, bool tls) {
+    const auto address = bound.address();
+    return std::string("banko-server listening on ") + (tls ? "https" : "http") + "://" +
+           (address.is_v6() ? "[" + address.to_string() + "]" : address.to_string()) + ":" +
+           std::to_string(bound.port());
+}
+
+// Opens the store, starts the parts and serves until a signal stops it; the exit code.
+int serve(const Options& options, ServerEnv env) {
+    if (!options.players.cardKeyWarning.empty()) env.log.error("banko-server: warning: " + options.players.cardKeyWarning);
+    env.log.info(options.players.cardKey ? "banko-server: card key loaded: players can add their cards"
+                                         : "banko-server: no card key: players cannot add cards");
+    const ConnectionLimits::Caps caps = connectionCaps(options, env.log);
+    // One io_context per thread: a connection lives on one thread and needs no locks. The
+    // loops outlive the state: handlers they still hold may keep it alive to the end.
+    IoThreads threads(options.threads, env.log);
+    auto storage = openStorage(options, threads.first().get_executor(), env);
+    if (!storage.ok()) {
+        env.log.error("banko-server: " + storage.status().message());
+        return 1;
+    }
+    auto tls = makeTlsContext(options);
+    auto state = std::make_shared<SharedState>(options, caps, std::move(storage->store), std::move(storage->limits),
+                                               threads.contexts(), env);
+    // Other nodes' commits (PostgreSQL) reach this node's followers as its own do. The feed
+    // lives on the first loop, which this thread runs.
+    std::unique_ptr<ChangeFeed> changes = std::move(storage->changes);
+    if (changes)
+        changes->start({[&hub = state->hub()](Revision revision, const std::vector<std::string>& games) {
+                            hub.changed(revision, games);
+                        },
+                        [&hub = state->hub()] { hub.recheckAll(); }});
+    auto sessions = SharedState::net(state);
+    auto listener = std::make_shared<Listener>(
+        threads.contexts(), net::ip::tcp::endpoint(net::ip::make_address(options.host), options.port), tls.get(),
+        sessions);
+    listener->start();
+    env.log.info(listeningLine(listener->localEndpoint(), tls != nullptr));
+
+    // logrotate moved the access log away: it opens its file afresh.
+    Hangup reopen(threads.first(), [&] {
+        if (auto* log = state->accessLog(); log && !log->reopen())
+            env.log.error("banko-server: cannot reopen the access log " + options.accessLog);
+    });
+    Shutdown shutdown(threads, [&] {
+        listener->stop();
+        changes.reset();  // its connection would keep the first loop going
+        sessions->beginShutdown();
+        reopen.stop();
+    });
+
+    threads.run();
+    shutdown.loopsEnded();
+    state->finishWrites();
+    listener.reset();
+    sessions.reset();
+    state.reset();  // closes the database
+    env.log.info("banko-server stopped");
+    return 0;
 }
 
 }  // namespace
@@ -86,89 +144,12 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     // The database, its -wal and -shm, the access log and new folders are the owner's alone.
     ::umask(077);
-    if (::geteuid() == 0) std::cerr << "banko-server: warning: running as root; a user of its own is safer" << std::endl;
-
+    const ServerEnv env = systemEnv();
+    if (::geteuid() == 0) env.log.error("banko-server: warning: running as root; a user of its own is safer");
     try {
-        const Options& options = *parsed.options;
-        if (!options.players.cardKeyWarning.empty())
-            std::cerr << "banko-server: warning: " << options.players.cardKeyWarning << std::endl;
-        std::cout << (options.players.cardKey ? "banko-server: card key loaded: players can add their cards"
-                                              : "banko-server: no card key: players cannot add cards")
-                  << std::endl;
-        const ConnectionLimits::Caps caps = connectionCaps(options);
-        // One io_context per thread: a connection lives on one thread and needs no locks. The
-        // loops outlive the state: handlers they still hold may keep it alive to the end.
-        IoThreads threads(options.threads);
-        auto storage = openStorage(options, threads.first().get_executor());
-        if (!storage.ok()) {
-            std::cerr << "banko-server: " << storage.status().message() << "\n";
-            return 1;
-        }
-        auto tls = makeTlsContext(options);
-        auto state = std::make_shared<SharedState>(options, caps, std::move(storage->store), std::move(storage->limits),
-                                                   threads.contexts());
-        // Other nodes' commits (PostgreSQL) reach this node's followers as its own do. The feed
-        // lives on the first loop, which this thread runs.
-        std::unique_ptr<ChangeFeed> changes = std::move(storage->changes);
-        if (changes)
-            changes->start({[&hub = state->hub()](Revision revision, const std::vector<std::string>& games) {
-                                hub.changed(revision, games);
-                            },
-                            [&hub = state->hub()] { hub.recheckAll(); }});
-        auto listener = std::make_shared<Listener>(
-            threads.contexts(), net::ip::tcp::endpoint(net::ip::make_address(options.host), options.port), tls.get(),
-            state);
-        listener->start();
-
-        auto bound = listener->localEndpoint();
-        std::cout << "banko-server listening on " << (tls ? "https" : "http") << "://"
-                  << (bound.address().is_v6() ? "[" + bound.address().to_string() + "]" : bound.address().to_string())
-                  << ":" << bound.port() << std::endl;
-
-        // SIGHUP (logrotate): the access log opens its file afresh.
-        net::signal_set reopenSignal(threads.first(), SIGHUP);
-        std::function<void()> awaitReopen = [&] {
-            reopenSignal.async_wait([&](const boost::system::error_code& error, int) {
-                if (error) return;
-                if (auto* log = state->accessLog(); log && !log->reopen())
-                    std::cerr << "banko-server: cannot reopen the access log " << options.accessLog << std::endl;
-                awaitReopen();
-            });
-        };
-        awaitReopen();
-
-        // On SIGTERM/SIGINT: stop accepting, let requests under way finish, then return from
-        // run(). A watchdog ends the loops if a client keeps a reply from leaving; being a
-        // jthread declared after the loops, it is stopped and joined before they go.
-        std::mutex watchdogMutex;
-        std::condition_variable_any watchdogWake;
-        std::jthread watchdog;
-        net::signal_set stopSignals(threads.first(), SIGINT, SIGTERM);
-        stopSignals.async_wait([&](const boost::system::error_code& error, int) {
-            if (error) return;
-            listener->stop();
-            changes.reset();  // its connection would keep the first loop going
-            state->beginShutdown();
-            boost::system::error_code ignored;
-            reopenSignal.cancel(ignored);
-            threads.releaseWork();
-            watchdog = std::jthread([&](std::stop_token finished) {
-                std::unique_lock lock(watchdogMutex);
-                if (!watchdogWake.wait_for(lock, finished, std::chrono::seconds(15), [] { return false; }) &&
-                    !finished.stop_requested())
-                    threads.stop();
-            });
-        });
-
-        threads.run();
-        watchdog = {};  // the loops are done: stop the watchdog and join it
-        state->finishWrites();
-        listener.reset();
-        state.reset();  // closes the database
-        std::cout << "banko-server stopped" << std::endl;
-        return 0;
+        return serve(*parsed.options, env);
     } catch (const std::exception& e) {
-        std::cerr << "banko-server: " << e.what() << "\n";
+        env.log.error(std::string("banko-server: ") + e.what());
         return 1;
     }
 }

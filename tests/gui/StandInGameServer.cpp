@@ -3,7 +3,10 @@
 
 #include <QTcpSocket>
 
+#include <optional>
+
 #include "form/FormCodec.h"
+#include "protocol/Endpoints.h"
 
 namespace banko::test {
 
@@ -53,14 +56,16 @@ void StandInGameServer::serve(QTcpSocket* socket) {
     if (buffer.size() < headerEnd + 4 + length) return;  // the body is still on its way
 
     RecordedPost post;
-    const QByteArray path = requestLine.value(1);
-    post.endpoint = path.mid(path.lastIndexOf('/') + 1).toStdString();
+    const std::string path = requestLine.value(1).toStdString();
+    const std::optional<protocol::Endpoint> endpoint = protocol::endpointAt(path);
+    post.endpoint = endpoint ? std::string(protocol::specOf(*endpoint).file) : path;
     post.body = buffer.mid(headerEnd + 4, length).toStdString();
     for (const auto& [name, value] : parseFormBody(post.body)) post.fields[name] = value;
     recorded.push_back(post);
     pending.remove(socket);
 
-    const QByteArray reply = post.endpoint == "BankoGet.php" ? QByteArray("[]") : QByteArray("1");
+    const bool recordsAsked = endpoint && protocol::specOf(*endpoint).reply == protocol::ReplyMeaning::playerRecords;
+    const QByteArray reply = recordsAsked ? QByteArray("[]") : QByteArray("1");
     socket->write(
         "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: close\r\nContent-Length: " +
         QByteArray::number(reply.size()) + "\r\n\r\n" + reply);

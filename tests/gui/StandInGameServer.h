@@ -1,5 +1,6 @@
 // A stand-in game server on 127.0.0.1 for the GUI tests: records every post and answers as
-// the real one does when all goes well ("1" to record posts, "[]" to the poll).
+// the real one does when all goes well ("1" to record posts, "[]" to the poll), as the callers'
+// protocol table says.
 #pragma once
 
 #include <QHash>
@@ -14,7 +15,7 @@
 namespace banko::test {
 
 struct RecordedPost {
-    std::string endpoint;                       // the file name, e.g. "BankoWrite.php"
+    std::string endpoint;                       // the file name, e.g. "BankoWrite.php" (else the whole path)
     std::string body;                           // as it came
     std::map<std::string, std::string> fields;  // decoded form fields
 

@@ -184,7 +184,13 @@ TEST_P(CardsAndClaims, AClaimsVerdictIsInTheRecordAndInTheAnswer) {
         EXPECT_EQ(answer.status, 201) << c.name << ": " << answer.body;
         EXPECT_EQ(json::parse(answer.body), (json{{"verdict", c.verdict}})) << c.name;
         EXPECT_EQ(lastRecordText(gameNo), c.record) << c.name;
-        EXPECT_EQ(json::parse(players(gameNo)).back().at("Info1"), "!!BANKO!!") << c.name;
+        // A refused claim leaves no record: that must read as a failure, not end the test binary.
+        const json records = json::parse(players(gameNo));
+        if (records.empty()) {
+            ADD_FAILURE() << c.name << ": the claim left no record";
+            continue;
+        }
+        EXPECT_EQ(records.back().at("Info1"), "!!BANKO!!") << c.name;
     }
 }
 

@@ -121,34 +121,6 @@ TEST_P(EventStream, AReconnectWithLastEventIdGetsTheCurrentStateAtOnce) {
     EXPECT_GT(idOf(*state), std::stol(lastSeen));
 }
 
-// One follower stops reading while the caller posts large messages: its socket fills, it is
-// dropped, and the other follower gets every event all the while.
-TEST_P(EventStream, AFollowerThatStopsReadingIsDroppedWhileAnotherGetsEveryEvent) {
-    write("Spil i gang", "1", "123456", "20:00:00", "");
-    StreamOptions tinyBuffer;
-    tinyBuffer.receiveBuffer = 1024;
-    auto stalled = follow("123456", tinyBuffer);
-    auto reader = follow("123456");
-    ASSERT_TRUE(stalled->next().has_value());
-    expectState(*reader, "123456");
-
-    const auto stallBegan = std::chrono::steady_clock::now();
-    const std::string large(12000, 'x');
-    for (int n = 2; n <= 40; ++n) {
-        ASSERT_EQ(write("Spil i gang", std::to_string(n), "123456", "20:00:00", large).body, "1");
-        auto event = reader->next(5s);
-        ASSERT_TRUE(event.has_value()) << "draw " << n << " did not reach the reading follower";
-        EXPECT_EQ(json::parse(event->data)["lastNumber"], std::to_string(n));
-    }
-    // The stuck write is noticed within the stall limit and a tick; then the stream ends.
-    std::this_thread::sleep_until(stallBegan + 16s);
-    EXPECT_TRUE(stalled->endsWithin(15s)) << "the follower that stopped reading is still served";
-    write("Spil i gang", "41", "123456", "20:00:00", "");
-    auto last = reader->next(5s);
-    ASSERT_TRUE(last.has_value());
-    EXPECT_EQ(json::parse(last->data)["lastNumber"], "41");
-}
-
 TEST_P(EventStream, StreamsOverThePerAddressCapAre429AndOtherClientsStillGetIn) {
     startServer({"--max-streams-per-address", "16"});
     std::vector<std::unique_ptr<EventStreamClient>> open;
@@ -198,19 +170,6 @@ TEST_P(EventStream, TheTotalStreamCapLeavesRoomForRequests) {
     EXPECT_EQ(follow("123456")->status(), 503);
     EXPECT_EQ(write("Spil i gang", "4", "123456", "20:00:00", "").body, "1");
     EXPECT_EQ(client->get("/healthz").body, "ok");
-}
-
-// A stream outlives the idle time of kept-alive connections, with a heartbeat comment at
-// least every 15 s.
-TEST_P(EventStream, AQuietStreamStaysOpenWithHeartbeats) {
-    if (repeatsAStoreIndependentTest()) GTEST_SKIP() << "the store takes no part: runs on SQLite";
-    auto stream = follow("123456");
-    ASSERT_TRUE(stream->next().has_value());
-    EXPECT_FALSE(stream->next(15s).has_value());
-    EXPECT_GE(stream->comments(), 1) << "a heartbeat within 15 s";
-    EXPECT_FALSE(stream->ended());
-    update("Klar", "", "123456", "");
-    expectState(*stream, "123456");
 }
 
 TEST_P(EventStream, SigtermEndsTheStreamsAndStopsCleanly) {

@@ -2,6 +2,7 @@
 // and a password that never reaches the output.
 #include "server/EventStreamClient.h"
 #include "server/ServerFixture.h"
+#include "server/store/postgres/PgConnection.h"
 
 #include <csignal>
 #include <future>
@@ -31,6 +32,46 @@ protected:
         return body;
     }
 };
+
+// A read the database holds back (another session has locked the games table) holds up only its
+// own request: on the same I/O thread (--threads 1) another request is answered meanwhile, and
+// the held one once the lock goes. Shown by the order of events, not by how long anything takes.
+TEST_F(PostgresOperation, AHeldReadHoldsUpNoOtherRequestOnItsThread) {
+    startServer({"--threads", "1"});
+    ASSERT_EQ(write("Spil i gang", "5", "123456", "20:00:00", "").body, "1");
+    auto locker = postgres::PgConnection::open(postgres->socketUrl());
+    auto watcher = postgres::PgConnection::open(postgres->socketUrl());
+    ASSERT_TRUE(locker.ok() && watcher.ok());
+    ASSERT_TRUE(locker->execute("BEGIN; LOCK TABLE games IN ACCESS EXCLUSIVE MODE").ok());
+
+    const unsigned short port = server->port();
+    auto held = std::async(std::launch::async, [port] { return HttpClient(port).get("/api/games/123456"); });
+    // The read has reached the database and waits there for the lock.
+    auto waiting = [&] {
+        auto r = watcher->execute(
+            "SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation WHERE NOT l.granted"
+            " AND c.relname = 'games'");
+        return r.ok() && r->integer(0, 0).value_or(0) > 0;
+    };
+    for (auto until = std::chrono::steady_clock::now() + 30s; !waiting() && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(waiting()) << "the read never reached the lock";
+
+    // Bounded only so that a server that blocks its thread fails here instead of hanging the run.
+    auto other = std::async(std::launch::async, [port] { return HttpClient(port).get("/healthz"); });
+    const bool answered = other.wait_for(30s) == std::future_status::ready;
+    EXPECT_TRUE(answered) << "a request on the same I/O thread waited for the held read";
+    if (answered) {
+        EXPECT_EQ(other.get().body, "ok");
+    }
+    EXPECT_EQ(held.wait_for(0s), std::future_status::timeout) << "the read was still held when the other was answered";
+    EXPECT_TRUE(waiting());
+
+    ASSERT_TRUE(locker->execute("COMMIT").ok());
+    auto state = held.get();
+    EXPECT_EQ(state.status, 200);
+    EXPECT_EQ(json::parse(state.body)["lastNumber"], "5");
+}
 
 // While the database is down, posts are 503 and /healthz says so; nothing is answered "1". Once
 // it is back the node carries on by itself, listening again: a follower on this node hears a

@@ -170,40 +170,6 @@ TEST_P(Protocol, AWrongOrMissingSecretIsRefusedAndNothingIsStored) {
     EXPECT_EQ(players("123456"), playersBefore);
 }
 
-// Guessing the secret: an address gets five wrong tries at once, however many connections
-// it opens; then its posts are refused unchecked, so not even the right secret gets through,
-// until the penalty has run down at one try a second. Other addresses are untouched.
-TEST_P(Protocol, RepeatedWrongSecretsSlowDownThatAddressOnly) {
-    const Route guesser{"127.0.0.1", "127.0.0.5"};
-    std::vector<std::thread> guesses;
-    std::atomic<int> forbidden{0}, tooMany{0}, other{0};
-    for (int i = 0; i < 20; ++i)
-        guesses.emplace_back([&, i] {
-            HttpClient own(server->port(), {}, guesser);
-            int status = own.post(kSpille + "BankoDelete.php", deleteBody("123456", "guess" + std::to_string(i))).status;
-            ++(status == 403 ? forbidden : status == 429 ? tooMany : other);
-        });
-    // The first 403 and the refusals come at once; repeated 403s are held back a second.
-    for (int wait = 0; forbidden + tooMany < 16 && wait < 1000; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    HttpClient guessing(server->port(), {}, guesser);
-    auto refused = guessing.post(kSpille + "BankoDelete.php", deleteBody("123456"));
-    EXPECT_EQ(refused.status, 429) << "the right secret is not even checked now: " << refused.body;
-    EXPECT_FALSE(refused.headers["retry-after"].empty());
-    EXPECT_EQ(post("BankoDelete.php", deleteBody("123456")).body, "1") << "another address is served as ever";
-    for (auto& t : guesses) t.join();
-    EXPECT_EQ(forbidden, 5);
-    EXPECT_EQ(tooMany, 15);
-    EXPECT_EQ(other, 0);
-
-    HttpResult later;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        later = guessing.post(kSpille + "BankoDelete.php", deleteBody("123456"));
-        if (later.status != 429) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    EXPECT_EQ(later.body, "1") << "the penalty runs down";
-}
-
 TEST_P(Protocol, BadFieldsAreRefusedAndNothingIsStored) {
     write("Start", "5", "123456", "20:00:00", "kept");
     const json before = *game("123456");

@@ -1,6 +1,7 @@
 // A gtest fixture that owns a running banko-server on a temporary database and a client.
 #pragma once
 
+#include "protocol/Endpoints.h"
 #include "server/HttpClient.h"
 #include "server/ServerProcess.h"
 #include "server/support/PostgresEnvironment.h"
@@ -22,20 +23,32 @@ inline const std::string kSecret = "83kwzt5hn6";
 // A hall's own secret, for servers that may not use the public one (behind a proxy, over TLS).
 inline const std::string kHallSecret = "hall-secret-7q";
 inline std::vector<std::string> withHallSecret() { return {"BANKO_SECRET=" + kHallSecret}; }
-inline const std::string kSpille = "/Kuglesalen/Spille/";
+inline const std::string kSpille{protocol::kPathPrefix};
 
-// The bodies the caller sends, unescaped and in its field order.
+// A body as callers built to the letter of the protocol send it: the endpoint's fields in the
+// table's order, the texts unescaped.
+inline std::string unescapedBody(protocol::Endpoint endpoint, const protocol::GameRecord& record,
+                                 const std::string& secret) {
+    const protocol::EndpointSpec& spec = protocol::specOf(endpoint);
+    std::string body;
+    auto add = [&](std::string_view name, const std::string& value) {
+        if (!body.empty()) body += '&';
+        body.append(name).append("=").append(value);
+    };
+    if (spec.needsSecret) add(protocol::kSecretField, secret);
+    for (const protocol::FormItem& item : spec.items) add(item.name, protocol::fieldOf(record, item.field));
+    return body;
+}
 inline std::string writeBody(const std::string& status, const std::string& last, const std::string& gameNo,
                              const std::string& time, const std::string& message, const std::string& secret = kSecret) {
-    return "secretWord=" + secret + "&item1=" + status + "&item2=" + last + "&item3=" + gameNo + "&item4=" + time +
-           "&item5=" + message;
+    return unescapedBody(protocol::Endpoint::write, {status, last, gameNo, time, message}, secret);
 }
 inline std::string updateBody(const std::string& status, const std::string& last, const std::string& gameNo,
                               const std::string& message, const std::string& secret = kSecret) {
-    return "secretWord=" + secret + "&item1=" + status + "&item2=" + last + "&item3=" + gameNo + "&item4=" + message;
+    return unescapedBody(protocol::Endpoint::update, {status, last, gameNo, "", message}, secret);
 }
 inline std::string deleteBody(const std::string& gameNo, const std::string& secret = kSecret) {
-    return "secretWord=" + secret + "&item3=" + gameNo;
+    return unescapedBody(protocol::Endpoint::deleteGame, {.gameNo = gameNo}, secret);
 }
 
 enum class StoreKind { sqlite, postgres };

@@ -4,56 +4,28 @@
 #include <utility>
 
 #include "form/FormCodec.h"
+#include "protocol/PostCodec.h"
 
 namespace banko {
 
-namespace {
+protocol::Endpoint deletionEndpoint(RecordTable table) {
+    return table == RecordTable::Game ? protocol::Endpoint::deleteGame : protocol::Endpoint::deletePlayers;
+}
 
-std::string gameServerUrl(const ServerConfig& config, const char* file) {
-    return config.serverBaseUrl + "/Kuglesalen/Spille/" + file;
+std::string gameServerUrl(const ServerConfig& config, protocol::Endpoint endpoint) {
+    return config.serverBaseUrl + protocol::pathOf(endpoint);
 }
 
 // A POST of the fields as a form body, with the protocol's caching and a 60-second timeout.
-HttpRequest formPost(std::string url, const FormFields& fields) {
+HttpRequest gameServerPost(const ServerConfig& config, protocol::Endpoint endpoint, const GameRecord& record) {
     HttpRequest request;
-    request.url = std::move(url);
+    request.url = gameServerUrl(config, endpoint);
     request.method = "POST";
     request.headers.emplace_back("Content-Type", kFormContentType);
-    request.body = formBody(fields);
+    request.body = formBody(protocol::encode(endpoint, record, config.secretWord));
     request.timeoutSeconds = 60.0;
     request.cachePolicy = CachePolicy::UseProtocolCachePolicy;
     return request;
-}
-
-}  // namespace
-
-HttpRequest gameRecordWrite(const ServerConfig& config, const GameRecord& record) {
-    return formPost(gameServerUrl(config, "BankoWrite.php"), {{"secretWord", config.secretWord},
-                                                              {"item1", record.status},
-                                                              {"item2", record.lastNumber},
-                                                              {"item3", record.gameNo},
-                                                              {"item4", record.timeText},
-                                                              {"item5", record.playerMessage}});
-}
-
-HttpRequest gameRecordUpdate(const ServerConfig& config, const GameRecord& record) {
-    return formPost(gameServerUrl(config, "BankoUpdate.php"), {{"secretWord", config.secretWord},
-                                                               {"item1", record.status},
-                                                               {"item2", record.lastNumber},
-                                                               {"item3", record.gameNo},
-                                                               {"item4", record.playerMessage}});
-}
-
-std::string deletionUrl(const ServerConfig& config, RecordTable table) {
-    return gameServerUrl(config, table == RecordTable::Game ? "BankoDelete.php" : "BankoDeleteInfo.php");
-}
-
-HttpRequest gameRecordDeletion(const ServerConfig& config, RecordTable table, const std::string& gameNo) {
-    return formPost(deletionUrl(config, table), {{"secretWord", config.secretWord}, {"item3", gameNo}});
-}
-
-HttpRequest playerRecordsPoll(const ServerConfig& config, const std::string& gameNo) {
-    return formPost(gameServerUrl(config, "BankoGet.php"), {{"item1", gameNo}});
 }
 
 PostOutcome judgeRecordPost(const HttpResult& result) {

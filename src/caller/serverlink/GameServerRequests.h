@@ -1,5 +1,5 @@
 // The game server's requests as form posts, and how a record post's reply is judged: the edge
-// at which typed records become form fields.
+// at which typed records become the protocol's form fields.
 #pragma once
 
 #include <string>
@@ -7,20 +7,20 @@
 #include "caller/serverlink/GameRecord.h"
 #include "caller/serverlink/ServerConfig.h"
 #include "platform/Http.h"
+#include "protocol/Endpoints.h"
 
 namespace banko {
 
-// A write of the record ("BankoWrite.php"): the secret and item1 to item5.
-HttpRequest gameRecordWrite(const ServerConfig& config, const GameRecord& record);
-// An update of the record ("BankoUpdate.php"): the secret and item1 to item4, which leave out
-// the time and carry the message in item4.
-HttpRequest gameRecordUpdate(const ServerConfig& config, const GameRecord& record);
-// The address that deletes the records of one table.
-std::string deletionUrl(const ServerConfig& config, RecordTable table);
-// A deletion of the records of a game number in one table: the secret and item3.
-HttpRequest gameRecordDeletion(const ServerConfig& config, RecordTable table, const std::string& gameNo);
-// The poll for the players' records ("BankoGet.php"): item1 alone, no secret.
-HttpRequest playerRecordsPoll(const ServerConfig& config, const std::string& gameNo);
+// The endpoint that deletes the records of one table.
+protocol::Endpoint deletionEndpoint(RecordTable table);
+
+// The endpoint's address on the configured server.
+std::string gameServerUrl(const ServerConfig& config, protocol::Endpoint endpoint);
+
+// A post to the endpoint: the secret when the endpoint needs it, then the record's fields that
+// the endpoint carries, in the protocol's order (an update leaves out the time, a deletion and the
+// poll carry only the game number).
+HttpRequest gameServerPost(const ServerConfig& config, protocol::Endpoint endpoint, const GameRecord& record);
 
 enum class PostOutcome {
     Accepted,  // the reply body is exactly "1"

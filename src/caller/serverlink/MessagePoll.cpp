@@ -25,7 +25,8 @@ MessagePoll::MessagePoll(HttpClient& http, Log& log, const ServerConfig& config,
     : http(http), log(log), config(config), game(game), link(link), serverLink(serverLink) {}
 
 void MessagePoll::requestPlayerMessages(ShoutsFound found) {
-    http.send(playerRecordsPoll(config, game.strGameNo), [this, found = std::move(found)](const HttpResult& result) {
+    HttpRequest poll = gameServerPost(config, protocol::Endpoint::poll, GameRecord{.gameNo = game.strGameNo});
+    http.send(std::move(poll), [this, found = std::move(found)](const HttpResult& result) {
         if (result.error) {
             log.line("Failed to download data");
             return;

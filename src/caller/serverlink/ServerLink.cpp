@@ -10,7 +10,7 @@ namespace banko {
 ServerLink::ServerLink(HttpClient& http, const ServerConfig& config, const GameState& game, LinkState& link,
                        LinkReport onLinkChanged)
     : http(http), config(config), game(game), link(link), onLinkChanged(std::move(onLinkChanged)) {
-    link.urlDelete = deletionUrl(config, RecordTable::Game);
+    link.urlDelete = gameServerUrl(config, deletionEndpoint(RecordTable::Game));
 }
 
 GameRecord ServerLink::currentRecord() const {
@@ -21,15 +21,17 @@ GameRecord ServerLink::currentRecord() const {
 }
 
 void ServerLink::postGameRecord(const GameRecord& record) {
-    http.send(gameRecordWrite(config, record), [this](const HttpResult& result) { showOutcome(result); });
+    http.send(gameServerPost(config, protocol::Endpoint::write, record),
+              [this](const HttpResult& result) { showOutcome(result); });
 }
 
 void ServerLink::postGameUpdate(const GameRecord& record) {
-    http.send(gameRecordUpdate(config, record), [this](const HttpResult& result) { showOutcome(result); });
+    http.send(gameServerPost(config, protocol::Endpoint::update, record),
+              [this](const HttpResult& result) { showOutcome(result); });
 }
 
 void ServerLink::deleteGameRecords(RecordTable table, const std::string& gameNo) {
-    HttpRequest request = gameRecordDeletion(config, table, gameNo);
+    HttpRequest request = gameServerPost(config, deletionEndpoint(table), GameRecord{.gameNo = gameNo});
     link.urlDelete = request.url;
     http.send(std::move(request), [this, table](const HttpResult& result) {
         if (!showOutcome(result) || table != RecordTable::Game) return;

@@ -1,7 +1,8 @@
 # The browser caller's build, included by the top CMakeLists.txt under emscripten's toolchain
-# (scripts/build-web.sh makes build-web/): the caller's logic, the form codec, the cards' plain
-# rules and the platform interfaces as they are built for the desktop, the web platform layer and
-# the page. Its folder build-web/caller/ is what the game server serves at /caller/.
+# (scripts/build-web.sh makes build-web/): the caller's logic, the form codec, the callers'
+# protocol, the cards' plain rules and the platform interfaces as they are built for the desktop,
+# the web platform layer and the page. Its folder build-web/caller/ is what the game server
+# serves at /caller/.
 
 # nlohmann-json is header-only; the wasm build sees it alone, never the rest of /usr/include
 # (glibc's headers would come with it).
@@ -19,6 +20,7 @@ add_compile_definitions(JSON_NOEXCEPTION)
 set(BANKO_WITH_QT OFF)
 add_subdirectory(src/base)
 add_subdirectory(src/form)
+add_subdirectory(src/protocol)
 add_subdirectory(src/cards)
 add_subdirectory(src/platform)
 add_subdirectory(src/caller)

@@ -1,14 +1,15 @@
 // Decodes application/x-www-form-urlencoded bodies into named fields.
 #pragma once
 
-#include <map>
 #include <optional>
-#include <string>
 #include <string_view>
+
+#include "protocol/PostCodec.h"
 
 namespace banko::server {
 
-using FormFields = std::map<std::string, std::string, std::less<>>;
+// The fields by name, as the callers' protocol reads them.
+using FormFields = protocol::FieldMap;
 
 // Decodes "a=1&b=2". '+' is a blank and "%XX" a byte; a '%' not followed by two hex digits
 // stays as it is, so a client that sends its texts unescaped still reads right as long as

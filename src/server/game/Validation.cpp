@@ -7,47 +7,7 @@
 
 namespace banko::server {
 
-bool isGameNumber(std::string_view text) {
-    return text.size() == 6 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::optional<int> calledNumber(std::string_view text) {
-    if (text.empty() || text.size() > 2 || text[0] < '1' || text[0] > '9') return std::nullopt;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    if (value > 90) return std::nullopt;
-    return value;
-}
-
-bool isLastNumber(std::string_view text) {
-    return text.empty() || text == "00" || calledNumber(text).has_value();
-}
-
 namespace {
-
-// Decodes one UTF-8 sequence at text[i]; returns its length or 0 when it is not valid
-// (overlong forms, surrogates and values above U+10FFFF included).
-std::size_t sequenceAt(std::string_view text, std::size_t i, char32_t& cp) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    unsigned char b0 = byte(i);
-    std::size_t length;
-    if (b0 < 0x80) { cp = b0; return 1; }
-    if ((b0 & 0xE0) == 0xC0) { length = 2; cp = b0 & 0x1F; }
-    else if ((b0 & 0xF0) == 0xE0) { length = 3; cp = b0 & 0x0F; }
-    else if ((b0 & 0xF8) == 0xF0) { length = 4; cp = b0 & 0x07; }
-    else return 0;
-    if (i + length > text.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < smallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return length;
-}
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
@@ -89,16 +49,6 @@ constexpr Range verdictSeparators[] = {
 
 }  // namespace
 
-bool isValidUtf8(std::string_view text) {
-    char32_t cp;
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t n = sequenceAt(text, i, cp);
-        if (n == 0) return false;
-        i += n;
-    }
-    return true;
-}
-
 std::optional<std::string> claimName(std::string_view raw) {
     while (!raw.empty() && isBlank(raw.front())) raw.remove_prefix(1);
     while (!raw.empty() && isBlank(raw.back())) raw.remove_suffix(1);
@@ -106,7 +56,7 @@ std::optional<std::string> claimName(std::string_view raw) {
     bool visible = false;
     char32_t cp;
     for (std::size_t i = 0; i < raw.size();) {
-        std::size_t n = sequenceAt(raw, i, cp);
+        std::size_t n = protocol::utf8SequenceAt(raw, i, cp);
         if (n == 0) return std::nullopt;
         if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) return std::nullopt;
         if (cp == '&' || cp == '=' || cp == '%' || cp == '+') return std::nullopt;

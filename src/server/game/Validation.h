@@ -5,18 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/FieldRules.h"
+
 namespace banko::server {
 
-// Exactly six ASCII digits.
-bool isGameNumber(std::string_view text);
-
-// "", "00" (new game) or a number 1-90 written without leading zeros.
-bool isLastNumber(std::string_view text);
-
-// The number 1-90 in a valid last-number text, or nothing for "" and "00".
-std::optional<int> calledNumber(std::string_view lastNumber);
-
-bool isValidUtf8(std::string_view text);
+// The callers' fields are checked as their protocol says.
+using protocol::calledNumber;
+using protocol::isGameNumber;
+using protocol::isLastNumber;
+using protocol::isValidUtf8;
 
 // The trimmed name for a claim, or nothing when it is not 1-40 characters of printable
 // UTF-8 with at least one visible character. Format and direction characters (U+202E,

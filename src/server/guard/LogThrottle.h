@@ -10,13 +10,13 @@ namespace banko::server {
 // Not thread-safe: meant for one thread's own messages (the acceptor's).
 class LogThrottle {
 public:
-    using Clock = std::chrono::steady_clock;
+    using TimePoint = std::chrono::steady_clock::time_point;
 
-    explicit LogThrottle(Clock::duration interval) : interval_(interval) {}
+    explicit LogThrottle(std::chrono::steady_clock::duration interval) : interval_(interval) {}
 
-    // Nothing when this occurrence is to be held back; otherwise how many were held back
-    // since the last one let through.
-    std::optional<std::size_t> pass(Clock::time_point now = Clock::now()) {
+    // Nothing when this occurrence, at now, is to be held back; otherwise how many were held
+    // back since the last one let through.
+    std::optional<std::size_t> pass(TimePoint now) {
         if (passedOnce_ && now - lastPassed_ < interval_) {
             ++heldBack_;
             return std::nullopt;
@@ -29,9 +29,9 @@ public:
     }
 
 private:
-    Clock::duration interval_;
+    std::chrono::steady_clock::duration interval_;
     bool passedOnce_ = false;
-    Clock::time_point lastPassed_{};
+    TimePoint lastPassed_{};
     std::size_t heldBack_ = 0;
 };
 

@@ -18,15 +18,17 @@ std::string_view clientOf(std::string_view key) { return key.substr(0, key.find(
 
 }  // namespace
 
-RateLimiter::RateLimiter(std::size_t limit, Clock::duration window) : RateLimiter(limit, window, Bounds{}) {}
+RateLimiter::RateLimiter(std::size_t limit, Duration window, const Clock& clock)
+    : RateLimiter(limit, window, clock, Bounds{}) {}
 
-RateLimiter::RateLimiter(std::size_t limit, Clock::duration window, Bounds bounds)
+RateLimiter::RateLimiter(std::size_t limit, Duration window, const Clock& clock, Bounds bounds)
     : limit_(std::max<std::size_t>(limit, 1)),
       window_(window),
+      clock_(clock),
       bounds_{std::max<std::size_t>(bounds.keysPerClient, 1), std::max<std::size_t>(bounds.keys, 1)},
       recent_(bounds_.keys) {}
 
-bool RateLimiter::allow(const std::string& client, std::string_view what, Clock::time_point now) {
+bool RateLimiter::allow(const std::string& client, std::string_view what, TimePoint now) {
     const std::string key = keyOf(client, what);
     std::lock_guard lock(mutex_);
     Uses* uses = recent_.touch(key);
@@ -40,7 +42,7 @@ bool RateLimiter::allow(const std::string& client, std::string_view what, Clock:
         ++count->second;
         uses = &recent_.use(key, [] { return Uses{}; });
     }
-    auto inWindow = [&](Clock::time_point at) { return now - at < window_; };
+    auto inWindow = [&](TimePoint at) { return now - at < window_; };
     uses->erase(uses->begin(), std::find_if(uses->begin(), uses->end(), inWindow));
     if (uses->size() >= limit_) return false;
     uses->push_back(now);
@@ -62,7 +64,7 @@ std::size_t RateLimiter::keys() {
     return recent_.size();
 }
 
-void RateLimiter::forgetQuietKeys(Clock::time_point now) {
+void RateLimiter::forgetQuietKeys(TimePoint now) {
     while (const auto* oldest = recent_.oldest()) {
         const Uses& uses = oldest->second;
         if (!uses.empty() && now - uses.back() < window_) return;

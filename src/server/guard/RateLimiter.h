@@ -1,6 +1,7 @@
 // Limits how often one client may act within a sliding window, in this process's memory.
 #pragma once
 
+#include "server/env/Clock.h"
 #include "server/guard/KeyedLimit.h"
 #include "server/guard/LruTable.h"
 
@@ -19,34 +20,37 @@ namespace banko::server {
 // `keysPerClient` live keys of one client, or `keys` in all. Quiet keys make way first.
 class RateLimiter : public KeyedLimit {
 public:
-    using Clock = std::chrono::steady_clock;
+    using TimePoint = Clock::TimePoint;
+    using Duration = std::chrono::steady_clock::duration;
 
     struct Bounds {
         std::size_t keysPerClient = 1000;
         std::size_t keys = 50000;
     };
 
-    RateLimiter(std::size_t limit, Clock::duration window);  // with the default Bounds
-    RateLimiter(std::size_t limit, Clock::duration window, Bounds bounds);
+    // clock tells the time of the uses allow(client, what) counts; it must outlive the limiter.
+    RateLimiter(std::size_t limit, Duration window, const Clock& clock);  // with the default Bounds
+    RateLimiter(std::size_t limit, Duration window, const Clock& clock, Bounds bounds);
 
-    bool allow(const std::string& client, std::string_view what) override { return allow(client, what, Clock::now()); }
+    bool allow(const std::string& client, std::string_view what) override { return allow(client, what, clock_.now()); }
     void giveBack(const std::string& client, std::string_view what) override;
     // Counts a use at now; false when it is over the limit, or the key is new and may not be
     // kept (neither counted then).
-    bool allow(const std::string& client, std::string_view what, Clock::time_point now);
+    bool allow(const std::string& client, std::string_view what, TimePoint now);
 
     std::size_t keys();
 
 private:
     // The times of the key's uses inside the window, oldest first; at most `limit`.
-    using Uses = std::vector<Clock::time_point>;
+    using Uses = std::vector<TimePoint>;
 
     // Forgets, from the least recently used on, the keys with no use left inside the window.
-    void forgetQuietKeys(Clock::time_point now);
+    void forgetQuietKeys(TimePoint now);
     void forgetKey(const std::string& key);
 
     const std::size_t limit_;
-    const Clock::duration window_;
+    const Duration window_;
+    const Clock& clock_;
     const Bounds bounds_;
     std::mutex mutex_;
     LruTable<Uses> recent_;  // by client + '\n' + what

@@ -17,22 +17,23 @@ namespace banko::server {
 // ago goes first.
 class WrongSecretPenalty {
 public:
-    using Clock = std::chrono::steady_clock;
+    using TimePoint = std::chrono::steady_clock::time_point;
+    using Duration = std::chrono::steady_clock::duration;
 
-    WrongSecretPenalty(std::size_t allowance, Clock::duration perFailure, std::size_t maxKeys = 10000);
+    WrongSecretPenalty(std::size_t allowance, Duration perFailure, std::size_t maxKeys = 10000);
 
     // Zero when key may have a secret checked at now; otherwise how long until it may.
-    Clock::duration waitBeforeTry(const std::string& key, Clock::time_point now = Clock::now());
-    // Counts a wrong secret from key. Returns true when it repeats an earlier one whose penalty
-    // has not yet run down.
-    bool failed(const std::string& key, Clock::time_point now = Clock::now());
+    Duration waitBeforeTry(const std::string& key, TimePoint now);
+    // Counts a wrong secret from key at now. Returns true when it repeats an earlier one whose
+    // penalty has not yet run down.
+    bool failed(const std::string& key, TimePoint now);
 
 private:
-    Clock::duration slack_;
-    Clock::duration perFailure_;
+    Duration slack_;
+    Duration perFailure_;
     std::atomic<bool> anyFailure_{false};  // until then no caller needs the lock
     std::mutex mutex_;
-    LruTable<Clock::time_point> penaltyEnds_;
+    LruTable<TimePoint> penaltyEnds_;
 };
 
 }  // namespace banko::server

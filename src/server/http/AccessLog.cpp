@@ -13,7 +13,6 @@ namespace {
 constexpr std::size_t targetLogBytes = 300;
 constexpr std::size_t methodLogBytes = 20;
 constexpr std::size_t clientLogBytes = 64;
-constexpr std::string_view cutMark = "...";
 
 std::FILE* openPrivately(const std::string& path) {
     int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
@@ -42,29 +41,6 @@ bool AccessLog::reopen() {
     std::fclose(file_);
     file_ = fresh;
     return true;
-}
-
-std::string escapeForLog(std::string_view text, std::size_t maxBytes) {
-    static const char hex[] = "0123456789abcdef";
-    auto escaped = [](unsigned char c) { return c < 0x20 || c >= 0x7F || c == '"' || c == '\\'; };
-    std::size_t fullLength = 0;
-    for (unsigned char c : text) fullLength += escaped(c) ? 4 : 1;
-    bool cut = fullLength > maxBytes;
-    std::size_t room = cut ? (maxBytes > cutMark.size() ? maxBytes - cutMark.size() : 0) : fullLength;
-    std::string out;
-    out.reserve(room + cutMark.size());
-    for (unsigned char c : text) {
-        if (out.size() + (escaped(c) ? 4 : 1) > room) break;
-        if (escaped(c)) {
-            out += "\\x";
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 15]);
-        } else {
-            out.push_back(static_cast<char>(c));
-        }
-    }
-    if (cut) out += cutMark;
-    return out;
 }
 
 std::string targetForLog(std::string_view target) {

@@ -1,6 +1,8 @@
 // Writes one line per answered request to a file or standard error.
 #pragma once
 
+#include "server/env/LogText.h"
+
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -31,10 +33,6 @@ private:
     std::FILE* file_;
     bool owned_;
 };
-
-// Makes text safe for a log line: control bytes, bytes from 0x80 up, quotes and backslashes
-// become \xNN. Output longer than maxBytes is cut at a whole escape and ends in "...".
-std::string escapeForLog(std::string_view text, std::size_t maxBytes = std::string_view::npos);
 
 // A request target as the log shows it: the query keeps its names but each value becomes
 // "*", escaped and cut to a few hundred bytes.

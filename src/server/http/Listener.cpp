@@ -1,15 +1,14 @@
 // Accepts incoming connections and launches the sessions.
 #include "server/http/Listener.h"
 
-#include "server/SharedState.h"
+#include "server/env/LogText.h"
 #include "server/guard/ClientAddress.h"
-#include "server/http/AccessLog.h"
-#include "server/http/ReplyBytes.h"
 #include "server/http/HttpSession.h"
+#include "server/http/NetState.h"
+#include "server/http/ReplyBytes.h"
 
 #include <boost/asio/post.hpp>
 
-#include <cstdio>
 #include <string>
 
 namespace banko::server {
@@ -47,12 +46,12 @@ void refuse(SessionSocket& socket, bool serverFull, bool tls) {
 }  // namespace
 
 Listener::Listener(std::vector<net::io_context*> contexts, const net::ip::tcp::endpoint& endpoint,
-                   net::ssl::context* tls, std::shared_ptr<SharedState> state)
+                   net::ssl::context* tls, std::shared_ptr<NetState> net)
     : contexts_(std::move(contexts)),
       acceptor_(*contexts_.front()),
       retry_(*contexts_.front()),
       tls_(tls),
-      state_(std::move(state)) {
+      net_(std::move(net)) {
     acceptor_.open(endpoint.protocol());
     acceptor_.set_option(net::socket_base::reuse_address(true));
     acceptor_.bind(endpoint);
@@ -77,8 +76,9 @@ void Listener::accept() {
         if (!self->acceptor_.is_open()) return;
         if (ec) {
             // Out of descriptors and the like: wait a moment instead of spinning.
-            if (auto held = self->acceptErrors_.pass())
-                std::fprintf(stderr, "banko-server: accept failed: %s (%zu more not shown)\n", ec.message().c_str(), *held);
+            if (auto held = self->acceptErrors_.pass(self->net_->env().clock.now()))
+                self->net_->env().log.error("banko-server: accept failed: " + ec.message() + " (" + std::to_string(*held) +
+                                            " more not shown)");
             self->retry_.expires_after(std::chrono::milliseconds(100));
             self->retry_.async_wait([self](boost::system::error_code waited) {
                 if (!waited) self->accept();
@@ -86,20 +86,21 @@ void Listener::accept() {
             return;
         }
         Peer peer = peerOf(socket);
-        auto admission = self->state_->connections().admit(limitKey(peer.address));
+        auto admission = self->net_->connections().admit(limitKey(peer.address));
         if (!admission.slot.held()) {
             refuse(socket, admission.serverFull, self->tls_ != nullptr);
-            if (auto held = self->refusals_.pass())
-                std::fprintf(stderr, "banko-server: refused a connection from %s: %s (%zu more not shown)\n",
-                             escapeForLog(peer.address, 64).c_str(),
-                             admission.serverFull ? "the server is full" : "too many from that address", *held);
+            if (auto held = self->refusals_.pass(self->net_->env().clock.now()))
+                self->net_->env().log.error("banko-server: refused a connection from " + escapeForLog(peer.address, 64) +
+                                            ": " +
+                                            (admission.serverFull ? "the server is full" : "too many from that address") +
+                                            " (" + std::to_string(*held) + " more not shown)");
             return self->accept();
         }
         socket.set_option(net::ip::tcp::no_delay(true), ec);
         if (self->tls_)
-            startTlsSession(std::move(socket), std::move(peer), std::move(admission.slot), *self->tls_, self->state_);
+            startTlsSession(std::move(socket), std::move(peer), std::move(admission.slot), *self->tls_, self->net_);
         else
-            startPlainSession(std::move(socket), std::move(peer), std::move(admission.slot), self->state_);
+            startPlainSession(std::move(socket), std::move(peer), std::move(admission.slot), self->net_);
         self->accept();
     });
 }

@@ -13,7 +13,7 @@
 
 namespace banko::server {
 
-class SharedState;
+class NetState;
 
 class Listener : public std::enable_shared_from_this<Listener> {
 public:
@@ -21,7 +21,7 @@ public:
     // Accepts on the first io_context and hands connections to all of them in turn, one I/O
     // thread each. tls may be null (plain HTTP); otherwise it must outlive the sessions.
     Listener(std::vector<boost::asio::io_context*> contexts, const boost::asio::ip::tcp::endpoint& endpoint,
-             boost::asio::ssl::context* tls, std::shared_ptr<SharedState> state);
+             boost::asio::ssl::context* tls, std::shared_ptr<NetState> net);
 
     void start();
     // Thread-safe: stops accepting; connections already open carry on.
@@ -37,7 +37,7 @@ private:
     boost::asio::ip::tcp::acceptor acceptor_;
     boost::asio::steady_timer retry_;
     boost::asio::ssl::context* tls_;
-    std::shared_ptr<SharedState> state_;
+    std::shared_ptr<NetState> net_;
     // A flood of failures or refusals must not flood the log as well.
     LogThrottle acceptErrors_{std::chrono::seconds(1)};
     LogThrottle refusals_{std::chrono::seconds(1)};

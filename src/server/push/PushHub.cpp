@@ -12,7 +12,6 @@
 namespace banko::server {
 
 namespace net = boost::asio;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -28,7 +27,7 @@ void PushHub::Shard::deliver(const std::string& gameNo, const GameEvent& event) 
         if (auto follower = weak.lock()) follower->offer(event);
 }
 
-void PushHub::Shard::tick(Clock::time_point now) {
+void PushHub::Shard::tick(Clock::TimePoint now) {
     for (auto& [gameNo, followers] : games)
         for (auto& [key, weak] : followers.list)
             if (auto follower = weak.lock()) follower->tick(now);
@@ -52,10 +51,10 @@ bool PushHub::Followers::remove(Follower* key) {
     return true;
 }
 
-PushHub::PushHub(GameStore& store, std::vector<net::io_context*> contexts, Clock::duration tickEvery)
-    : store_(store), tickEvery_(tickEvery) {
+PushHub::PushHub(GameStore& store, std::vector<net::io_context*> contexts, ServerEnv env, Drive drive)
+    : store_(store), env_(env), nextTick_(env.clock.now() + tickInterval) {
     for (auto* context : contexts) shards_.push_back(std::make_shared<Shard>(Shard{context, {}}));
-    thread_ = std::thread([this] { run(); });
+    if (drive == Drive::ownThread) thread_ = std::thread([this] { run(); });
 }
 
 PushHub::~PushHub() { stop(); }
@@ -93,7 +92,7 @@ void PushHub::recheckAll() {
 std::size_t PushHub::shardOf(const net::io_context& context) const {
     for (std::size_t i = 0; i < shards_.size(); ++i)
         if (shards_[i]->context == &context) return i;
-    std::fprintf(stderr, "banko-server: a follower on a loop the push hub does not know\n");
+    env_.log.error("banko-server: a follower on a loop the push hub does not know");
     std::abort();
 }
 
@@ -139,26 +138,40 @@ Result<GameEvent> PushHub::opening(const std::string& gameNo) {
 }
 
 void PushHub::run() {
-    auto nextTick = Clock::now() + tickEvery_;
     std::unique_lock lock(mutex_);
-    for (;;) {
-        auto wakeAt = pending_.empty() ? nextTick : std::min(nextTick, std::max(retryAfter_, Clock::now()));
-        wake_.wait_until(lock, wakeAt, [&] {
-            return stopping_ || (!pending_.empty() && Clock::now() >= retryAfter_) || Clock::now() >= nextTick;
-        });
-        if (stopping_) return;
-        auto changes = Clock::now() >= retryAfter_ ? std::exchange(pending_, {}) : std::map<std::string, Revision>{};
-        lock.unlock();
-        if (!changes.empty()) publish(std::move(changes));
-        if (auto now = Clock::now(); now >= nextTick) {
-            for (auto& shard : shards_) net::post(*shard->context, [shard, now] { shard->tick(now); });
-            nextTick = now + tickEvery_;
+    while (!stopping_) {
+        const auto now = env_.clock.now();
+        auto dueAt = nextTick_;
+        if (!pending_.empty()) dueAt = std::min(dueAt, std::max(retryAfter_, now));
+        if (now < dueAt) {
+            // Woken early by news or by stop; either way what is due is worked out afresh.
+            wake_.wait_for(lock, dueAt - now);
+            continue;
         }
+        lock.unlock();
+        runDue();
         lock.lock();
     }
 }
 
-void PushHub::publish(std::map<std::string, Revision> changes) {
+void PushHub::runDue() {
+    const auto now = env_.clock.now();
+    std::map<std::string, Revision> changes;
+    bool tickDue = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (now >= retryAfter_) changes = std::exchange(pending_, {});
+        if (now >= nextTick_) {
+            tickDue = true;
+            nextTick_ = now + tickInterval;
+        }
+    }
+    if (!changes.empty()) publish(std::move(changes), now);
+    if (tickDue)
+        for (auto& shard : shards_) net::post(*shard->context, [shard, now] { shard->tick(now); });
+}
+
+void PushHub::publish(std::map<std::string, Revision> changes, Clock::TimePoint now) {
     for (auto& [gameNo, revision] : changes) {
         {
             std::lock_guard lock(mutex_);
@@ -167,13 +180,13 @@ void PushHub::publish(std::map<std::string, Revision> changes) {
         }
         auto snapshot = store_.game(gameNo);
         if (!snapshot.ok()) {
-            if (auto held = readFailures_.pass())
-                std::fprintf(stderr, "banko-server: cannot read game %s to publish it: %s (%zu more not shown)\n",
-                             gameNo.c_str(), snapshot.status().message().c_str(), *held);
+            if (auto held = readFailures_.pass(now))
+                env_.log.error("banko-server: cannot read game " + gameNo + " to publish it: " +
+                               snapshot.status().message() + " (" + std::to_string(*held) + " more not shown)");
             std::lock_guard lock(mutex_);
             Revision& newest = pending_[gameNo];
             newest = std::max(newest, revision);
-            retryAfter_ = Clock::now() + readRetry;
+            retryAfter_ = now + readRetry;
             continue;
         }
         GameEvent event = changeEvent(gameNo, *snapshot);

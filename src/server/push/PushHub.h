@@ -1,6 +1,7 @@
 // Publishes the new state of every changed game to the streams that follow it.
 #pragma once
 
+#include "server/env/ServerEnv.h"
 #include "server/guard/LogThrottle.h"
 #include "server/push/Follower.h"
 #include "server/store/GameStore.h"
@@ -30,10 +31,15 @@ public:
     // How often every follower is ticked (heartbeats, stuck writes).
     static constexpr std::chrono::seconds tickInterval{4};
 
+    enum class Drive {
+        ownThread,  // a thread of the hub's own does what is due, as the env's clock tells
+        byCaller,   // nothing runs until runDue(): for tests, on a clock they move themselves
+    };
+
     // Reads the states it publishes from store, which must outlive the hub. contexts are the
-    // I/O threads' loops; followers must live on one of them.
-    PushHub(GameStore& store, std::vector<boost::asio::io_context*> contexts,
-            std::chrono::steady_clock::duration tickEvery = tickInterval);
+    // I/O threads' loops; followers must live on one of them. Its time is env's clock.
+    PushHub(GameStore& store, std::vector<boost::asio::io_context*> contexts, ServerEnv env,
+            Drive drive = Drive::ownThread);
     ~PushHub();  // stops
     PushHub(const PushHub&) = delete;
     PushHub& operator=(const PushHub&) = delete;
@@ -58,6 +64,11 @@ public:
     // Ends the hub's thread; later news is dropped. Call while the contexts still exist.
     void stop();
 
+    // Does, on the calling thread, what is due at the env clock's time: publishes the changes
+    // waiting (unless a failed read's retry is not due yet), and ticks every follower when a tick
+    // is due. The own thread calls it; a hub driven by its caller only runs when it is called.
+    void runDue();
+
     // Thread-safe: followers of all games at the moment.
     std::size_t followers();
 
@@ -76,7 +87,7 @@ private:
         std::unordered_map<std::string, Followers> games;
 
         void deliver(const std::string& gameNo, const GameEvent& event);
-        void tick(std::chrono::steady_clock::time_point now);
+        void tick(Clock::TimePoint now);
     };
     // A followed game, as the hub's thread sees it.
     struct Followed {
@@ -86,21 +97,22 @@ private:
 
     void run();
     // Reads and sends what changed; puts back what could not be read.
-    void publish(std::map<std::string, Revision> changes);
+    void publish(std::map<std::string, Revision> changes, Clock::TimePoint now);
     std::size_t shardOf(const boost::asio::io_context& context) const;
 
     GameStore& store_;
+    ServerEnv env_;
     std::vector<std::shared_ptr<Shard>> shards_;
-    std::chrono::steady_clock::duration tickEvery_;
 
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;
     std::map<std::string, Revision> pending_;
-    std::chrono::steady_clock::time_point retryAfter_{};
+    Clock::TimePoint retryAfter_{};
+    Clock::TimePoint nextTick_;
     std::unordered_map<std::string, Followed> followed_;
     std::size_t followers_ = 0;
-    LogThrottle readFailures_{std::chrono::seconds(10)};  // the hub's thread only
+    LogThrottle readFailures_{std::chrono::seconds(10)};  // used by whoever runs what is due
     std::thread thread_;
 };
 

@@ -1,29 +1,28 @@
 // The I/O threads: one io_context each, kept going when a handler throws.
 #include "server/runtime/IoThreads.h"
 
-#include "server/http/AccessLog.h"
+#include "server/env/LogText.h"
 
-#include <cstdio>
 #include <exception>
 
 namespace banko::server {
 
 namespace net = boost::asio;
 
-void runLoggingFaults(net::io_context& context) {
+void runLoggingFaults(net::io_context& context, Log& log) {
     for (;;) {
         try {
             context.run();
             return;
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "banko-server: a connection failed: %s\n", escapeForLog(e.what(), 200).c_str());
+            log.error("banko-server: a connection failed: " + escapeForLog(e.what(), 200));
         } catch (...) {
-            std::fprintf(stderr, "banko-server: a connection failed\n");
+            log.error("banko-server: a connection failed");
         }
     }
 }
 
-IoThreads::IoThreads(unsigned count) {
+IoThreads::IoThreads(unsigned count, Log& log) : log_(log) {
     for (unsigned i = 0; i < (count < 1 ? 1 : count); ++i) {
         contexts_.push_back(std::make_unique<net::io_context>(1));
         keepRunning_.push_back(net::make_work_guard(*contexts_.back()));
@@ -43,8 +42,8 @@ std::vector<net::io_context*> IoThreads::contexts() const {
 
 void IoThreads::run() {
     for (std::size_t i = 1; i < contexts_.size(); ++i)
-        threads_.emplace_back([context = contexts_[i].get()] { runLoggingFaults(*context); });
-    runLoggingFaults(*contexts_.front());
+        threads_.emplace_back([this, context = contexts_[i].get()] { runLoggingFaults(*context, log_); });
+    runLoggingFaults(*contexts_.front(), log_);
     threads_.clear();  // joins
 }
 

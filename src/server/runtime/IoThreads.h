@@ -1,6 +1,8 @@
 // The I/O threads: one io_context each, kept going when a handler throws.
 #pragma once
 
+#include "server/env/Log.h"
+
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 
@@ -12,7 +14,8 @@ namespace banko::server {
 
 class IoThreads {
 public:
-    explicit IoThreads(unsigned count);
+    // A handler's fault goes to log, which must outlive the threads.
+    IoThreads(unsigned count, Log& log);
     // Stops every loop and joins the threads, so nothing they use unwinds under them.
     ~IoThreads();
     IoThreads(const IoThreads&) = delete;
@@ -34,10 +37,11 @@ private:
     std::vector<std::unique_ptr<boost::asio::io_context>> contexts_;
     std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> keepRunning_;
     std::vector<std::jthread> threads_;
+    Log& log_;
 };
 
 // Runs context until it has no more work or is stopped, logging and carrying on past any
 // exception a handler throws.
-void runLoggingFaults(boost::asio::io_context& context);
+void runLoggingFaults(boost::asio::io_context& context, Log& log);
 
 }  // namespace banko::server

@@ -2,23 +2,17 @@
 #include "server/store/GroupCommitWriter.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
+#include <string>
 
 namespace banko::server {
 namespace {
 
 constexpr std::size_t maxBatch = 1024;
 
-std::int64_t nowMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
 }  // namespace
 
-GroupCommitWriter::GroupCommitWriter(GameStore& store, ChangeListener onChange, Drive drive)
-    : store_(store), onChange_(std::move(onChange)) {
+GroupCommitWriter::GroupCommitWriter(GameStore& store, ServerEnv env, ChangeListener onChange, Drive drive)
+    : store_(store), env_(env), onChange_(std::move(onChange)) {
     if (drive == Drive::ownThread) thread_ = std::thread([this] { run(); });
 }
 
@@ -90,7 +84,7 @@ Result<CommittedBatch> GroupCommitWriter::commitTogether(std::span<const Job> jo
 }
 
 void GroupCommitWriter::commitBatch(std::vector<Job>& jobs) {
-    const std::int64_t now = nowMs();
+    const std::int64_t now = env_.clock.wallMs();
     std::vector<CommandOutcome> outcomes;
     std::vector<CommittedBatch> commits;
     if (auto together = commitTogether(jobs, now); together.ok()) {
@@ -98,15 +92,15 @@ void GroupCommitWriter::commitBatch(std::vector<Job>& jobs) {
         commits.push_back(std::move(*together));
     } else if (together.status().outcomeUnknown()) {
         // It may have been applied: trying again could apply it twice. Its posts fail.
-        std::fprintf(stderr, "banko-server: batch of %zu not answered: %s\n", jobs.size(),
-                     together.status().message().c_str());
+        env_.log.error("banko-server: batch of " + std::to_string(jobs.size()) +
+                       " not answered: " + together.status().message());
     } else {
-        std::fprintf(stderr, "banko-server: batch of %zu failed (%s), retrying one by one\n", jobs.size(),
-                     together.status().message().c_str());
+        env_.log.error("banko-server: batch of " + std::to_string(jobs.size()) + " failed (" +
+                       together.status().message() + "), retrying one by one");
         for (std::size_t i = 0; i < jobs.size(); ++i) {
             auto alone = commitTogether(std::span(jobs).subspan(i, 1), now);
             if (!alone.ok()) {
-                std::fprintf(stderr, "banko-server: write failed: %s\n", alone.status().message().c_str());
+                env_.log.error("banko-server: write failed: " + alone.status().message());
                 outcomes.emplace_back();
                 continue;
             }

@@ -1,6 +1,7 @@
 // The single writer: runs queued commands in shared transactions and reports after commit.
 #pragma once
 
+#include "server/env/ServerEnv.h"
 #include "server/store/GameStore.h"
 
 #include <atomic>
@@ -32,8 +33,9 @@ public:
         byCaller,   // nothing runs until runQueued(): for tests and the fuzzer
     };
 
-    // store must outlive the writer.
-    explicit GroupCommitWriter(GameStore& store, ChangeListener onChange = {}, Drive drive = Drive::ownThread);
+    // store must outlive the writer. Its commits are stamped with the env's wall clock, and its
+    // failures go to the env's log.
+    GroupCommitWriter(GameStore& store, ServerEnv env, ChangeListener onChange = {}, Drive drive = Drive::ownThread);
     ~GroupCommitWriter();  // finishes what is queued, then stops
 
     // Thread-safe. After stop() the completion is called at once with failed.
@@ -61,6 +63,7 @@ private:
     Result<CommittedBatch> commitTogether(std::span<const Job> jobs, std::int64_t nowMs);
 
     GameStore& store_;
+    ServerEnv env_;
     ChangeListener onChange_;
     std::mutex mutex_;
     std::condition_variable wake_;

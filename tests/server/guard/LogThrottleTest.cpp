@@ -10,7 +10,7 @@ using std::chrono::milliseconds;
 
 TEST(LogThrottle, OneLinePerIntervalWithTheCountHeldBack) {
     LogThrottle throttle(std::chrono::seconds(1));
-    auto t0 = LogThrottle::Clock::time_point{} + std::chrono::seconds(100);
+    auto t0 = LogThrottle::TimePoint{} + std::chrono::seconds(100);
     EXPECT_EQ(throttle.pass(t0), 0u);
     for (int i = 1; i <= 9; ++i) EXPECT_FALSE(throttle.pass(t0 + milliseconds(100 * i)).has_value()) << i;
     EXPECT_EQ(throttle.pass(t0 + milliseconds(1000)), 9u);

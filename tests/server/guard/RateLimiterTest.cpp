@@ -1,5 +1,6 @@
 // The sliding-window limit per key, what it gives back, and how it bounds its memory.
 #include "server/guard/RateLimiter.h"
+#include "server/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,12 @@ namespace {
 
 using std::chrono::seconds;
 
-const auto t0 = RateLimiter::Clock::time_point{} + seconds(1000);
+const auto t0 = RateLimiter::TimePoint{} + seconds(1000);
+// The tests hand every use its own time; the clock only tells the time of uses counted without one.
+const test::ManualClock clock;
 
 TEST(RateLimiter, AllowsFivePerMinutePerKey) {
-    RateLimiter limiter(5, seconds(60));
+    RateLimiter limiter(5, seconds(60), clock);
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(limiter.allow("10.0.0.1", "Anna", t0 + seconds(i)));
     EXPECT_FALSE(limiter.allow("10.0.0.1", "Anna", t0 + seconds(10)));
     EXPECT_TRUE(limiter.allow("10.0.0.2", "Anna", t0 + seconds(10))) << "another address has its own budget";
@@ -23,7 +26,7 @@ TEST(RateLimiter, AllowsFivePerMinutePerKey) {
 }
 
 TEST(RateLimiter, EachUseLeavesTheWindowOnItsOwn) {
-    RateLimiter limiter(5, seconds(60));
+    RateLimiter limiter(5, seconds(60), clock);
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(limiter.allow("k", "", t0 + seconds(10 * i)));
     EXPECT_FALSE(limiter.allow("k", "", t0 + seconds(59)));
     EXPECT_TRUE(limiter.allow("k", "", t0 + seconds(60)));   // the use at t0 has left
@@ -35,7 +38,7 @@ TEST(RateLimiter, EachUseLeavesTheWindowOnItsOwn) {
 // A budget of failures counts each try before its outcome is known; a try that did not fail
 // is given back, and only the latest use goes.
 TEST(RateLimiter, AUseGivenBackFreesItsPlace) {
-    RateLimiter limiter(2, seconds(60));
+    RateLimiter limiter(2, seconds(60), clock);
     EXPECT_TRUE(limiter.allow("10.0.0.1", "", t0));
     for (int i = 0; i < 10; ++i) {
         EXPECT_TRUE(limiter.allow("10.0.0.1", "", t0 + seconds(1))) << i;
@@ -55,7 +58,7 @@ TEST(RateLimiter, AUseGivenBackFreesItsPlace) {
 // inside its window is kept, and new keys are refused instead, first past the client's own
 // share, then past the total. Quiet keys make way.
 TEST(RateLimiter, NeverForgetsAKeyInsideItsWindow) {
-    RateLimiter limiter(2, seconds(60), {3, 5});
+    RateLimiter limiter(2, seconds(60), clock, {3, 5});
     EXPECT_TRUE(limiter.allow("10.0.0.1", "0001-1", t0));
     EXPECT_TRUE(limiter.allow("10.0.0.1", "0001-1", t0));
     for (const char* serial : {"0001-2", "0001-3"}) EXPECT_TRUE(limiter.allow("10.0.0.1", serial, t0)) << serial;

@@ -1,6 +1,8 @@
 // The I/O threads carry on past a handler that throws.
 #include "server/runtime/IoThreads.h"
 
+#include "server/support/TestEnv.h"
+
 #include <boost/asio/post.hpp>
 #include <gtest/gtest.h>
 
@@ -11,7 +13,8 @@ namespace banko::server {
 namespace {
 
 TEST(IoThreads, AHandlerThatThrowsDoesNotEndItsLoop) {
-    IoThreads threads(3);
+    test::RecordingLog log;
+    IoThreads threads(3, log);
     std::atomic<int> ranAfterwards{0};
     for (auto* context : threads.contexts()) {
         boost::asio::post(*context, [] { throw std::length_error("field value too large"); });
@@ -21,6 +24,7 @@ TEST(IoThreads, AHandlerThatThrowsDoesNotEndItsLoop) {
     threads.releaseWork();
     threads.run();  // returns once every loop has run out of work
     EXPECT_EQ(ranAfterwards, 3);
+    EXPECT_TRUE(log.mentions("a connection failed: field value too large"));
 }
 
 }  // namespace

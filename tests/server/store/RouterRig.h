@@ -5,10 +5,12 @@
 #include "server/guard/RateLimiter.h"
 #include "server/guard/SecretCheck.h"
 #include "server/guard/WrongSecretPenalty.h"
-#include "server/http/PlayersApi.h"
-#include "server/http/Router.h"
-#include "server/http/SiteFiles.h"
+#include "server/api/PlayersApi.h"
+#include "server/api/Router.h"
+#include "server/api/SiteFiles.h"
 #include "server/store/GroupCommitWriter.h"
+#include "server/store/ReadPool.h"
+#include "server/support/TestEnv.h"
 
 #include <chrono>
 #include <optional>
@@ -20,30 +22,35 @@ namespace banko::server::test {
 
 class RouterRig {
     // Limits that a test's few requests never meet.
-    static std::unique_ptr<KeyedLimit> generous() { return std::make_unique<RateLimiter>(1000, std::chrono::minutes(1)); }
+    std::unique_ptr<KeyedLimit> generous() { return std::make_unique<RateLimiter>(1000, std::chrono::minutes(1), env.clock); }
 
 public:
     // store must outlive the rig; secret is the callers' secret the router checks.
     explicit RouterRig(GameStore& store, std::string_view secret = kCallersBuiltInSecret)
         : secret_(secret),
           writer_(
-              store, [this](Revision, const std::vector<std::string>& games) { changed.insert(changed.end(), games.begin(), games.end()); },
+              store, env.env(),
+              [this](Revision, const std::vector<std::string>& games) { changed.insert(changed.end(), games.begin(), games.end()); },
               GroupCommitWriter::Drive::byCaller),
-          players_({writer_, limits_, nullptr, HallLanguage::danish, ""}),
-          router_(secret_, penalty_, store, writer_, players_, site_) {}
+          players_({reads_, writer_, limits_, nullptr, HallLanguage::danish, "", env.env()}),
+          router_(secret_, penalty_, store, reads_, writer_, players_, site_, env.env()) {}
 
-    // Hands every request to the router, then lets the writer commit what they queued, as
-    // one batch; the replies in the order of the requests (nothing for one never answered).
+    // Hands every request to the router, runs the reads they queued, then lets the writer commit
+    // what they queued, as one batch; the replies in the order of the requests (nothing for one
+    // never answered).
     std::vector<std::optional<Reply>> exchange(const std::vector<Request>& requests) {
         std::vector<std::optional<Reply>> replies(requests.size());
         for (std::size_t i = 0; i < requests.size(); ++i)
             router_.handle(requests[i], [&replies, i](Reply reply) { replies[i] = std::move(reply); });
+        reads_.runQueued();
         writer_.runQueued();
         return replies;
     }
 
     // The games the writer reported as changed, commit after commit.
     std::vector<std::string> changed;
+    // The rig's clock stands still until the test moves it.
+    TestEnv env;
 
 private:
     SecretCheck secret_;
@@ -51,6 +58,7 @@ private:
     PlayerLimits limits_{generous(), generous(), generous(), generous()};
     SiteFiles site_{"/nonexistent"};
     GroupCommitWriter writer_;
+    ReadPool reads_{0, ReadPool::Drive::byCaller};
     PlayersApi players_;
     Router router_;
 };

@@ -3,10 +3,12 @@
 
 #include "server/ServerProcess.h"
 #include "server/store/GameStore.h"
-#include "server/store/memory/MemoryGameStore.h"
+#include "server/support/MemoryGameStore.h"
+#include "server/store/postgres/GameSchema.h"
 #include "server/store/postgres/PostgresGameStore.h"
 #include "server/store/sqlite/SqliteGameStore.h"
 #include "server/support/PostgresEnvironment.h"
+#include "server/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@ struct SqliteStores {
     TempDir dir;
     int made = 0;
     std::string path;
+    RecordingLog log;
 
     std::unique_ptr<GameStore> fresh() {
         path = dir.file("store" + std::to_string(++made) + ".sqlite");
@@ -30,7 +33,7 @@ struct SqliteStores {
     }
     // The last fresh store's file, opened anew.
     std::unique_ptr<GameStore> reopen() {
-        auto store = SqliteGameStore::open(path, SyncMode::normal);
+        auto store = SqliteGameStore::open(path, SyncMode::normal, log);
         EXPECT_TRUE(store.ok()) << (store.ok() ? "" : store.status().message());
         return store.ok() ? std::move(*store) : nullptr;
     }
@@ -40,12 +43,24 @@ struct MemoryStores {
     std::unique_ptr<GameStore> fresh() { return std::make_unique<MemoryGameStore>(); }
 };
 
+// Empties every table and restarts every sequence the schema's migrations make, so that a database
+// is as a fresh one, whatever a later migration adds.
+inline std::string emptyingStatements(std::span<const Migration> migrations) {
+    std::string sql = "TRUNCATE ";
+    const auto tables = createdNames(migrations, "TABLE");
+    for (std::size_t i = 0; i < tables.size(); ++i) sql += (i ? ", " : "") + tables[i];
+    sql += " RESTART IDENTITY";
+    for (const auto& sequence : createdNames(migrations, "SEQUENCE")) sql += "; ALTER SEQUENCE " + sequence + " RESTART";
+    return sql;
+}
+
 // On the test binary's private cluster (its PostgresEnvironment). At most two of the stores made
 // are in use at once (a store and the reference it is compared with): two databases take turns,
 // each emptied when it comes round again, which is far quicker than a database per store.
 struct PostgresStores {
     std::array<std::optional<TestDatabase>, 2> databases;
     std::size_t made = 0;
+    RecordingLog log;
 
     std::unique_ptr<GameStore> fresh() {
         auto& database = databases[made++ % databases.size()];
@@ -55,13 +70,11 @@ struct PostgresStores {
             auto connection = postgres::PgConnection::open(database->socketUrl());
             EXPECT_TRUE(connection.ok());
             if (connection) {
-                auto emptied = connection->execute(
-                    "TRUNCATE games, called, banko_info, deleted_games, store_probe, claim_times RESTART IDENTITY;"
-                    "ALTER SEQUENCE change_no_seq RESTART");
+                auto emptied = connection->execute(emptyingStatements(postgres::gameSchemaMigrations()));
                 EXPECT_TRUE(emptied.ok()) << emptied.error().message;
             }
         }
-        auto store = postgres::PostgresGameStore::open(database->socketUrl());
+        auto store = postgres::PostgresGameStore::open(database->socketUrl(), log);
         EXPECT_TRUE(store.ok()) << (store.ok() ? "" : store.status().message());
         return store.ok() ? std::move(*store) : nullptr;
     }

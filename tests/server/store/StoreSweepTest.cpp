@@ -1,7 +1,7 @@
 // Every storage call of a batch fails in turn: no post is answered "1" that was not committed,
 // and a failed batch leaves the store as it was.
 #include "server/ServerFixture.h"
-#include "server/store/FaultInjectingStore.h"
+#include "server/support/FaultInjectingStore.h"
 #include "server/store/RouterRig.h"
 #include "server/store/StoreKinds.h"
 

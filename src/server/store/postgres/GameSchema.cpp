@@ -85,13 +85,13 @@ constexpr std::string_view kClaimTimes =
     "  RETURN true;"
     " END $$";
 
-const std::vector<PgMigration> kMigrations = {
+const std::vector<Migration> kMigrations = {
     {1, "games, called numbers, players, change numbers, claim times",
      {kGames, kCalled, kPlayers, kProbe, kDeletedGames, kChangeNumbers, kClaimTimes}},
 };
 
 }  // namespace
 
-std::span<const PgMigration> gameSchemaMigrations() { return kMigrations; }
+std::span<const Migration> gameSchemaMigrations() { return kMigrations; }
 
 }  // namespace banko::server::postgres

@@ -25,6 +25,6 @@ namespace banko::server::postgres {
 //   fewer than max_claims in the last window_ms, else false. now_ms defaults to the database's
 //   clock, the one clock all nodes share. It prunes the key it looks at; prune the rest now and
 //   then with DELETE FROM claim_times WHERE at_ms <= (a time one window ago).
-std::span<const PgMigration> gameSchemaMigrations();
+std::span<const Migration> gameSchemaMigrations();
 
 }  // namespace banko::server::postgres

@@ -10,7 +10,6 @@ namespace banko::server::postgres::statements {
 
 inline constexpr PgStatement kBegin{"banko_begin", "BEGIN", 0};
 
-// A write always counts as a change: it is a draw, a new game or a button's record.
 inline constexpr PgStatement kWriteGame{
     "banko_write_game",
     "INSERT INTO games(game_no, status, last_number, time_text, message, changed_at, change_no)"
@@ -19,7 +18,7 @@ inline constexpr PgStatement kWriteGame{
     " message = excluded.message, changed_at = excluded.changed_at, change_no = 0",
     6};
 
-// An update that changes nothing leaves the row, and its change number, alone (no row counts).
+// An amendment that changes nothing leaves the row, and its change number, alone (no row counts).
 inline constexpr PgStatement kUpdateGame{
     "banko_update_game",
     "INSERT INTO games(game_no, status, last_number, time_text, message, changed_at, change_no)"
@@ -51,9 +50,9 @@ inline constexpr PgStatement kDeletePlayers{"banko_delete_players", "DELETE FROM
 // A row counts when the game has a record.
 inline constexpr PgStatement kAddClaim{
     "banko_add_claim",
-    "INSERT INTO banko_info(game_no, info1, info2) SELECT $1, '!!BANKO!!', $2"
+    "INSERT INTO banko_info(game_no, info1, info2) SELECT $1, $2, $3"
     " WHERE EXISTS (SELECT 1 FROM games WHERE game_no = $1)",
-    2};
+    3};
 
 // All but the game's newest $2 records.
 inline constexpr PgStatement kTrimClaims{

@@ -20,7 +20,7 @@ constexpr PgStatement kRecordVersion{"banko_schema_version_record",
 
 PgError schemaError(std::string message) { return {PgErrorKind::schema, "", std::move(message)}; }
 
-PgError inStep(const PgMigration& migration, std::size_t step, PgError error) {
+PgError inStep(const Migration& migration, std::size_t step, PgError error) {
     error.message = "migration " + std::to_string(migration.version) + " (" + std::string(migration.purpose) +
                     "), step " + std::to_string(step + 1) + ": " + error.message;
     return error;
@@ -28,12 +28,8 @@ PgError inStep(const PgMigration& migration, std::size_t step, PgError error) {
 
 }  // namespace
 
-PgExpected<int> runMigrations(PgConnection& connection, std::span<const PgMigration> migrations) {
-    for (std::size_t i = 0; i < migrations.size(); ++i) {
-        if (migrations[i].version != static_cast<int>(i) + 1)
-            return schemaError("migration versions must be 1, 2, 3, ...; found " + std::to_string(migrations[i].version) +
-                               " in place " + std::to_string(i + 1));
-    }
+PgExpected<int> runMigrations(PgConnection& connection, std::span<const Migration> migrations) {
+    if (std::string gap = versionGap(migrations); !gap.empty()) return schemaError(std::move(gap));
     const int newest = static_cast<int>(migrations.size());
 
     auto transaction = PgTransaction::begin(connection);
@@ -48,7 +44,7 @@ PgExpected<int> runMigrations(PgConnection& connection, std::span<const PgMigrat
         return schemaError("the database schema is at version " + std::to_string(current) +
                            ", newer than this program knows (" + std::to_string(newest) + ")");
 
-    for (const PgMigration& migration : migrations.subspan(static_cast<std::size_t>(current))) {
+    for (const Migration& migration : migrations.subspan(static_cast<std::size_t>(current))) {
         for (std::size_t step = 0; step < migration.steps.size(); ++step) {
             if (auto done = connection.execute(migration.steps[step]); !done)
                 return inStep(migration, step, done.error());

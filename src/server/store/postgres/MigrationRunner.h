@@ -1,20 +1,13 @@
 // Brings a database's schema up to date, safely when several nodes start at once.
 #pragma once
 
+#include "server/store/Migration.h"
 #include "server/store/postgres/PgConnection.h"
 #include "server/store/postgres/PgError.h"
 
 #include <span>
-#include <string_view>
-#include <vector>
 
 namespace banko::server::postgres {
-
-struct PgMigration {
-    int version = 0;                       // 1, 2, 3, ... in the order they apply
-    std::string_view purpose;              // kept with the version, for whoever reads the table
-    std::vector<std::string_view> steps;   // fixed SQL of the program, run in order
-};
 
 // The advisory lock every runner holds for its transaction (the two-key form, which cannot meet
 // a one-key lock): pg_advisory_xact_lock(kMigrationLockClass, kMigrationLockId).
@@ -28,6 +21,6 @@ inline constexpr int kMigrationLockId = 1;
 // or the database already has a version this list lacks (a newer program migrated it); else the
 // failing step's error, with nothing of this run applied.
 // REQUIRES: the connection is not in a transaction.
-PgExpected<int> runMigrations(PgConnection& connection, std::span<const PgMigration> migrations);
+PgExpected<int> runMigrations(PgConnection& connection, std::span<const Migration> migrations);
 
 }  // namespace banko::server::postgres

@@ -39,7 +39,8 @@ public:
             // Trying again would not help.
             if (handlers_.onLost)
                 handlers_.onLost({PgErrorKind::badInput, "", "nothing to listen on, or not a postgresql:// URL: " +
-                                                                 redactedUrl(url_)});
+                                                                 redactedUrl(url_)},
+                                 std::nullopt);
             return;
         }
         detail::ConnectParams params(url_);
@@ -163,10 +164,11 @@ private:
         ++generation_;
         close();
         unsigned g = generation_;
-        if (handlers_.onLost) handlers_.onLost(error);
-        if (!current(g)) return;
-        retryTimer_.expires_after(delay_);
+        const auto retryIn = delay_;
         delay_ = std::min(delay_ * 2, timing_.maximumDelay);
+        if (handlers_.onLost) handlers_.onLost(error, retryIn);
+        if (!current(g)) return;
+        retryTimer_.expires_after(retryIn);
         retryTimer_.async_wait([self = shared_from_this(), g](boost::system::error_code ec) {
             if (!ec && self->current(g)) self->connect();
         });

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,9 @@ struct ListenerHandlers {
     // reconnection (true). What was notified while the listener was away is lost, so on a
     // reconnection re-read whatever the notifications would have told.
     std::function<void(bool reconnected)> onListening;
-    // A connection attempt failed or the connection dropped; the listener tries again by itself.
-    std::function<void(const PgError&)> onLost;
+    // A connection attempt failed or the connection dropped; the listener tries again by itself
+    // once retryIn has passed (nothing: it will not, as trying again could not help).
+    std::function<void(const PgError&, std::optional<std::chrono::milliseconds> retryIn)> onLost;
 };
 
 struct ListenerTiming {

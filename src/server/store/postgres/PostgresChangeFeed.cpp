@@ -2,7 +2,7 @@
 #include "server/store/postgres/PostgresChangeFeed.h"
 
 #include <charconv>
-#include <cstdio>
+#include <string>
 
 namespace banko::server::postgres {
 namespace {
@@ -31,8 +31,8 @@ std::optional<std::pair<Revision, std::vector<std::string>>> parseChangeNotice(s
 }
 
 PostgresChangeFeed::PostgresChangeFeed(boost::asio::any_io_executor executor, std::string url,
-                                       std::function<void(bool)> onReachable)
-    : executor_(std::move(executor)), url_(std::move(url)), onReachable_(std::move(onReachable)) {}
+                                       std::function<void(bool)> onReachable, ServerEnv env)
+    : executor_(std::move(executor)), url_(std::move(url)), onReachable_(std::move(onReachable)), env_(env) {}
 
 PostgresChangeFeed::~PostgresChangeFeed() = default;
 
@@ -42,16 +42,16 @@ void PostgresChangeFeed::start(Handlers handlers) {
         if (auto notice = parseChangeNotice(notification.payload)) changed(notice->first, notice->second);
     };
     listener.onListening = [this, missedSome = handlers.missedSome](bool reconnected) {
-        if (reconnected) std::fprintf(stderr, "banko-server: hearing the database's changes again\n");
+        if (reconnected) env_.log.error("banko-server: hearing the database's changes again");
         onReachable_(true);
         // Also on the first time: a stream may have opened before the LISTEN was in place.
         missedSome();
     };
-    listener.onLost = [this](const PgError& error) {
+    listener.onLost = [this](const PgError& error, std::optional<std::chrono::milliseconds>) {
         onReachable_(false);
-        if (auto held = lostLines_.pass())
-            std::fprintf(stderr, "banko-server: not hearing the database's changes, trying again: %s (%zu more not shown)\n",
-                         error.message.c_str(), *held);
+        if (auto held = lostLines_.pass(env_.clock.now()))
+            env_.log.error("banko-server: not hearing the database's changes, trying again: " + error.message + " (" +
+                           std::to_string(*held) + " more not shown)");
     };
     listener_ = std::make_unique<NotificationListener>(executor_, url_, std::vector<std::string>{kChannel},
                                                        std::move(listener));

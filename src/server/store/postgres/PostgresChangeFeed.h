@@ -1,6 +1,7 @@
 // Every node's commits as the database announces them, heard on a connection of this node's own.
 #pragma once
 
+#include "server/env/ServerEnv.h"
 #include "server/guard/LogThrottle.h"
 #include "server/store/ChangeFeed.h"
 #include "server/store/postgres/NotificationListener.h"
@@ -24,8 +25,10 @@ namespace banko::server::postgres {
 // stopped); the handlers run there.
 class PostgresChangeFeed : public ChangeFeed {
 public:
-    // onReachable: false when the listening connection is lost, true when it listens again.
-    PostgresChangeFeed(boost::asio::any_io_executor executor, std::string url, std::function<void(bool)> onReachable);
+    // onReachable: false when the listening connection is lost, true when it listens again. The
+    // feed's lines go to env's log.
+    PostgresChangeFeed(boost::asio::any_io_executor executor, std::string url, std::function<void(bool)> onReachable,
+                       ServerEnv env);
     ~PostgresChangeFeed() override;
 
     void start(Handlers handlers) override;
@@ -34,6 +37,7 @@ private:
     boost::asio::any_io_executor executor_;
     std::string url_;
     std::function<void(bool)> onReachable_;
+    ServerEnv env_;
     LogThrottle lostLines_{std::chrono::seconds(10)};
     std::unique_ptr<NotificationListener> listener_;
 };

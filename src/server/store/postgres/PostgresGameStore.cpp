@@ -1,8 +1,8 @@
 // The game store on PostgreSQL, shared by every node of a hall: one write connection, a pool for reads.
 #include "server/store/postgres/PostgresGameStore.h"
 
+#include "server/game/GameRules.h"
 #include "server/game/Overloaded.h"
-#include "server/game/Validation.h"
 #include "server/store/postgres/ConnectionUrl.h"
 #include "server/store/postgres/GameSchema.h"
 #include "server/store/postgres/GameStatements.h"
@@ -54,51 +54,37 @@ std::vector<int> numbers(std::string_view list) {
     return out;
 }
 
-// The statements a command runs, the first of which tells its outcome; a claim's record holds its
-// verdict.
-std::vector<PgCall> callsOf(const Command& command, std::int64_t nowMs, const std::optional<ClaimVerdict>& verdict) {
+// The statements an effect runs, the first of which tells whether it touched a row; a claim's
+// entry holds its record, judged beforehand.
+std::vector<PgCall> callsOf(const Effect& effect, std::int64_t nowMs, const std::optional<ClaimEntry>& entry) {
     return std::visit(
         Overloaded{
-            [&](const WriteGame& w) {
+            [&](const SetRecord& w) {
                 std::vector<PgCall> calls{
                     {&kWriteGame, {w.gameNo, w.status, w.lastNumber, w.timeText, w.message, nowMs}}};
-                if (w.lastNumber == "00")
-                    calls.push_back({&kClearCalled, {w.gameNo}});
-                else if (auto number = calledNumber(w.lastNumber))
-                    calls.push_back({&kAppendCalled, {w.gameNo, *number, w.timeText}});
+                std::visit(Overloaded{
+                               [](const KeepCalled&) {},
+                               [&](const ClearCalled&) { calls.push_back({&kClearCalled, {w.gameNo}}); },
+                               [&](const AppendCalled& a) {
+                                   calls.push_back({&kAppendCalled, {w.gameNo, a.number, w.timeText}});
+                               },
+                           },
+                           w.called);
                 return calls;
             },
-            [&](const UpdateGame& u) {
+            [&](const AmendRecord& u) {
                 return std::vector<PgCall>{{&kUpdateGame, {u.gameNo, u.status, u.lastNumber, u.message, nowMs}}};
             },
-            [](const DeleteGame& d) { return std::vector<PgCall>{{&kDeleteGame, {d.gameNo}}}; },
-            [](const DeletePlayers& d) { return std::vector<PgCall>{{&kDeletePlayers, {d.gameNo}}}; },
-            [&](const AddClaim& a) {
-                return std::vector<PgCall>{{&kAddClaim, {a.gameNo, claimRecordText(a.name, verdict, a.language)}},
-                                           {&kTrimClaims, {a.gameNo, static_cast<std::int64_t>(kPlayerRecordsKept)}}};
+            [](const RemoveGame& d) { return std::vector<PgCall>{{&kDeleteGame, {d.gameNo}}}; },
+            [](const RemovePlayers& d) { return std::vector<PgCall>{{&kDeletePlayers, {d.gameNo}}}; },
+            [&](const RecordClaim& c) {
+                const std::string& gameNo = c.claim.gameNo;
+                return std::vector<PgCall>{{&kAddClaim, {gameNo, entry->info1, entry->info2}},
+                                           {&kTrimClaims, {gameNo, static_cast<std::int64_t>(kPlayerRecordsKept)}}};
             },
-            [&](const ProbeStore&) { return std::vector<PgCall>{{&kProbe, {nowMs}}}; },
+            [&](const TouchProbe&) { return std::vector<PgCall>{{&kProbe, {nowMs}}}; },
         },
-        command);
-}
-
-// The game a command may change, if any.
-const std::string* gameChangedBy(const Command& command) {
-    if (auto* w = std::get_if<WriteGame>(&command)) return &w->gameNo;
-    if (auto* u = std::get_if<UpdateGame>(&command)) return &u->gameNo;
-    if (auto* d = std::get_if<DeleteGame>(&command)) return &d->gameNo;
-    return nullptr;
-}
-
-// What the first statement of a command says of it: its result, and whether it changed its game.
-std::pair<CommandResult, bool> resultOf(const Command& command, const PgResult& first) {
-    const bool touched = first.affectedRows() > 0;
-    if (std::holds_alternative<WriteGame>(command)) return {CommandResult::done, true};
-    if (std::holds_alternative<UpdateGame>(command) || std::holds_alternative<DeleteGame>(command))
-        return {CommandResult::done, touched};
-    if (std::holds_alternative<AddClaim>(command))
-        return {touched ? CommandResult::done : CommandResult::noSuchGame, false};
-    return {CommandResult::done, false};
+        effect);
 }
 
 }  // namespace
@@ -107,15 +93,15 @@ PostgresGameStore::PostgresGameStore(const std::string& url) : writers_(url, kDu
 
 PostgresGameStore::~PostgresGameStore() { rollback(); }
 
-Result<std::unique_ptr<PostgresGameStore>> PostgresGameStore::open(const std::string& url) {
+Result<std::unique_ptr<PostgresGameStore>> PostgresGameStore::open(const std::string& url, Log& log) {
     std::unique_ptr<PostgresGameStore> store(new PostgresGameStore(url));
     auto connection = store->writers_.lease();
     if (!connection) return Status::failure(connection.error().message);
     auto migrated = runMigrations(**connection, gameSchemaMigrations());
     if (!migrated) return Status::failure("the schema of " + redactedUrl(url) + ": " + migrated.error().message);
     if (auto fsync = (*connection)->execute("SHOW fsync"); fsync && fsync->text(0, 0) != "on")
-        std::fprintf(stderr, "banko-server: warning: %s runs with fsync off: an answered write may be lost in a "
-                             "power loss\n", redactedUrl(url).c_str());
+        log.error("banko-server: warning: " + redactedUrl(url) +
+                  " runs with fsync off: an answered write may be lost in a power loss");
     store->writer_.emplace(std::move(*connection));
     return store;
 }
@@ -131,13 +117,13 @@ Status PostgresGameStore::begin(std::int64_t nowMs) {
     }
     open_ = true;
     nowMs_ = nowMs;
-    commands_.clear();
+    effects_.clear();
     return Status::success();
 }
 
 Status PostgresGameStore::apply(const Command& command) {
     if (!open_) return Status::failure("no transaction open");
-    commands_.push_back(command);
+    effects_.push_back(effectOf(command));
     return Status::success();
 }
 
@@ -153,24 +139,26 @@ Result<CommittedBatch> PostgresGameStore::commit() {
         calls.clear();
         return Status::success();
     };
-    std::vector<std::size_t> firstCall;  // per command: the index of its first statement
-    std::vector<std::optional<ClaimVerdict>> verdicts(commands_.size());
+    std::vector<std::size_t> firstCall;  // per effect: the index of its first statement
+    std::vector<std::optional<ClaimVerdict>> verdicts(effects_.size());
     std::vector<std::string> candidates;
-    for (std::size_t i = 0; i < commands_.size(); ++i) {
-        const Command& command = commands_[i];
-        if (auto* claim = std::get_if<AddClaim>(&command)) {
+    for (std::size_t i = 0; i < effects_.size(); ++i) {
+        const Effect& effect = effects_[i];
+        std::optional<ClaimEntry> entry;
+        if (const auto* claim = std::get_if<RecordClaim>(&effect)) {
             // A claim on a card waits for the numbers called so far, which its verdict counts.
             std::vector<int> called;
-            if (claim->card && claim->card->rows) {
-                calls.push_back({&kCalledForClaim, {claim->gameNo}});
+            if (claim->needsCalled) {
+                calls.push_back({&kCalledForClaim, {claim->claim.gameNo}});
                 if (Status status = send(); !status.ok()) return status;
                 if (results.back().rows() > 0 && !results.back().isNull(0, 0)) called = numbers(results.back().text(0, 0));
             }
-            verdicts[i] = judgeClaim(claim->card, claim->language, called);
+            entry = claimEntry(*claim, called);
+            verdicts[i] = entry->verdict;
         }
         firstCall.push_back(results.size() + calls.size());
-        for (PgCall& call : callsOf(command, nowMs_, verdicts[i])) calls.push_back(std::move(call));
-        const std::string* gameNo = gameChangedBy(command);
+        for (PgCall& call : callsOf(effect, nowMs_, entry)) calls.push_back(std::move(call));
+        const std::string* gameNo = gameChangedBy(effect);
         if (gameNo && std::find(candidates.begin(), candidates.end(), *gameNo) == candidates.end())
             candidates.push_back(*gameNo);
     }
@@ -180,11 +168,12 @@ Result<CommittedBatch> PostgresGameStore::commit() {
     if (Status status = send(); !status.ok()) return status;
 
     CommittedBatch batch;
-    for (std::size_t i = 0; i < commands_.size(); ++i) {
-        auto [result, changed] = resultOf(commands_[i], results[firstCall[i]]);
-        batch.outcomes.push_back({result, result == CommandResult::done ? std::move(verdicts[i]) : std::nullopt});
-        if (!changed) continue;
-        const std::string& gameNo = *gameChangedBy(commands_[i]);  // set whenever changed
+    for (std::size_t i = 0; i < effects_.size(); ++i) {
+        const StepOutcome outcome = outcomeOf(effects_[i], results[firstCall[i]].affectedRows() > 0);
+        batch.outcomes.push_back(
+            {outcome.result, outcome.result == CommandResult::done ? std::move(verdicts[i]) : std::nullopt});
+        if (!outcome.changedGame) continue;
+        const std::string& gameNo = *gameChangedBy(effects_[i]);  // set whenever it changed
         if (std::find(batch.changedGames.begin(), batch.changedGames.end(), gameNo) == batch.changedGames.end())
             batch.changedGames.push_back(gameNo);
     }
@@ -198,7 +187,7 @@ Result<CommittedBatch> PostgresGameStore::commit() {
 
     if (Status committed = finishCommit(transactionId); !committed.ok()) return committed;
     open_ = false;
-    commands_.clear();
+    effects_.clear();
     if (stamped) revision_ = std::max(revision_, *stamped);
     batch.revision = stamped.value_or(revision_);
     return batch;
@@ -249,7 +238,7 @@ Status PostgresGameStore::failed(const PgError& error) {
 
 void PostgresGameStore::rollback() {
     open_ = false;
-    commands_.clear();
+    effects_.clear();
     if (!writer_) return;
     PgConnection& connection = **writer_;
     if (connection.broken()) {

@@ -1,6 +1,8 @@
 // The game store on PostgreSQL, shared by every node of a hall: one write connection, a pool for reads.
 #pragma once
 
+#include "server/env/Log.h"
+#include "server/game/GameRules.h"
 #include "server/store/GameStore.h"
 #include "server/store/postgres/PgConnectionPool.h"
 
@@ -25,8 +27,8 @@ class PostgresGameStore : public GameStore {
 public:
     // Connects, brings the schema up to date under the migration lock (so nodes may start at
     // once) and checks the cluster: a failure says why, with the URL's secrets hidden. A warning
-    // goes to standard error when the cluster runs with fsync off.
-    static Result<std::unique_ptr<PostgresGameStore>> open(const std::string& url);
+    // goes to log when the cluster runs with fsync off.
+    static Result<std::unique_ptr<PostgresGameStore>> open(const std::string& url, Log& log);
     ~PostgresGameStore() override;
 
     Status begin(std::int64_t nowMs) override;
@@ -62,7 +64,7 @@ private:
     // The open transaction.
     bool open_ = false;
     std::int64_t nowMs_ = 0;
-    std::vector<Command> commands_;
+    std::vector<Effect> effects_;
     Revision revision_ = 0;  // the last revision this store committed
 };
 

@@ -1,7 +1,7 @@
 // A rate limit kept in the shared database, so that it holds across every node of a hall.
 #include "server/store/postgres/PostgresRateLimit.h"
 
-#include <cstdio>
+#include <string>
 
 namespace banko::server::postgres {
 namespace {
@@ -27,8 +27,13 @@ constexpr PgStatement kPrune{"banko_prune_rate",
 }  // namespace
 
 PostgresRateLimit::PostgresRateLimit(PgConnectionPool& pool, std::string kind, std::size_t limit,
-                                     std::chrono::milliseconds window)
-    : pool_(pool), prefix_(std::move(kind) + ":"), limit_(limit), window_(window), ownCount_(limit, window) {}
+                                     std::chrono::milliseconds window, ServerEnv env)
+    : pool_(pool),
+      env_(env),
+      prefix_(std::move(kind) + ":"),
+      limit_(limit),
+      window_(window),
+      ownCount_(limit, window, env.clock) {}
 
 bool PostgresRateLimit::allow(const std::string& client, std::string_view what) {
     if (!ownCount_.allow(client, what)) return false;
@@ -57,7 +62,7 @@ std::string PostgresRateLimit::keyOf(const std::string& client, std::string_view
 void PostgresRateLimit::pruneNowAndThen() {
     {
         std::lock_guard lock(pruneMutex_);
-        auto now = std::chrono::steady_clock::now();
+        auto now = env_.clock.now();
         if (now - prunedAt_ < window_) return;
         prunedAt_ = now;
     }
@@ -66,9 +71,9 @@ void PostgresRateLimit::pruneNowAndThen() {
 
 void PostgresRateLimit::noteFailure(const std::string& why) {
     std::lock_guard lock(logMutex_);
-    if (auto held = failures_.pass())
-        std::fprintf(stderr, "banko-server: %s limit counted by this node alone: %s (%zu more not shown)\n",
-                     prefix_.substr(0, prefix_.size() - 1).c_str(), why.c_str(), *held);
+    if (auto held = failures_.pass(env_.clock.now()))
+        env_.log.error("banko-server: " + prefix_.substr(0, prefix_.size() - 1) + " limit counted by this node alone: " +
+                       why + " (" + std::to_string(*held) + " more not shown)");
 }
 
 }  // namespace banko::server::postgres

@@ -1,6 +1,7 @@
 // A rate limit kept in the shared database, so that it holds across every node of a hall.
 #pragma once
 
+#include "server/env/ServerEnv.h"
 #include "server/guard/KeyedLimit.h"
 #include "server/guard/LogThrottle.h"
 #include "server/guard/RateLimiter.h"
@@ -25,7 +26,9 @@ namespace banko::server::postgres {
 // the calling (I/O) thread.
 class PostgresRateLimit : public KeyedLimit {
 public:
-    PostgresRateLimit(PgConnectionPool& pool, std::string kind, std::size_t limit, std::chrono::milliseconds window);
+    // env tells this node's time and takes its lines; it must outlive the limit.
+    PostgresRateLimit(PgConnectionPool& pool, std::string kind, std::size_t limit, std::chrono::milliseconds window,
+                      ServerEnv env);
 
     bool allow(const std::string& client, std::string_view what) override;
     void giveBack(const std::string& client, std::string_view what) override;
@@ -38,6 +41,7 @@ private:
     void noteFailure(const std::string& why);
 
     PgConnectionPool& pool_;
+    ServerEnv env_;
     const std::string prefix_;
     const std::size_t limit_;
     const std::chrono::milliseconds window_;

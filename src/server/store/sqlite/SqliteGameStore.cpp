@@ -1,15 +1,16 @@
 // The game store on SQLite: WAL mode, one write connection and a pool of read connections.
 #include "server/store/sqlite/SqliteGameStore.h"
 
+#include "server/game/GameRules.h"
 #include "server/game/Overloaded.h"
-#include "server/game/Validation.h"
 #include "server/store/sqlite/Sqlite.h"
+#include "server/store/sqlite/SqliteMigrations.h"
 #include "server/store/sqlite/SqliteReader.h"
+#include "server/store/sqlite/SqliteSchema.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace banko::server {
 
@@ -20,14 +21,13 @@ struct SqliteGameStore::Statements {
           rollback(c, "ROLLBACK"),
           revision(c, "SELECT revision FROM store_revision WHERE id = 1"),
           setRevision(c, "UPDATE store_revision SET revision = ?1 WHERE id = 1"),
-          // A write always counts as a change: it is a draw, a new game or a button's record.
           upsertWrite(c,
                       "INSERT INTO games(game_no, status, last_number, time_text, message, changed_at, revision) "
                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT(game_no) DO UPDATE SET "
                       "status = excluded.status, last_number = excluded.last_number, "
                       "time_text = excluded.time_text, message = excluded.message, changed_at = excluded.changed_at, "
                       "revision = excluded.revision"),
-          // An update that changes nothing leaves the row, and its revision, alone.
+          // An amendment that changes nothing leaves the row, and its revision, alone.
           upsertUpdate(c,
                        "INSERT INTO games(game_no, status, last_number, time_text, message, changed_at, revision) "
                        "VALUES (?1, ?2, ?3, '', ?4, ?5, ?6) ON CONFLICT(game_no) DO UPDATE SET "
@@ -43,7 +43,7 @@ struct SqliteGameStore::Statements {
           deleteGame(c, "DELETE FROM games WHERE game_no = ?1"),
           deletePlayers(c, "DELETE FROM banko_info WHERE game_no = ?1"),
           addClaim(c,
-                   "INSERT INTO banko_info(game_no, info1, info2) SELECT ?1, '!!BANKO!!', ?2 "
+                   "INSERT INTO banko_info(game_no, info1, info2) SELECT ?1, ?2, ?3 "
                    "WHERE EXISTS (SELECT 1 FROM games WHERE game_no = ?1)"),
           // All but the game's newest ?2 records.
           trimClaims(c,
@@ -58,49 +58,30 @@ struct SqliteGameStore::Statements {
 
 namespace {
 
-// Creates the tables, or brings those of an earlier version up to date, in one transaction,
-// so that a second process opening the same file at once waits instead of breaking it.
-void prepareSchema(SqliteConnection& c, SyncMode sync) {
+// The connection's settings, then the schema brought up to date in one transaction, so that a
+// second process opening the same file at once waits instead of breaking it.
+Status prepareSchema(SqliteConnection& c, SyncMode sync) {
     {
         Statement journal(c, "PRAGMA journal_mode = WAL");
         if (journal.step() && journal.text(0) != "wal") c.fail("the database cannot use WAL mode");
         journal.reset();
     }
     c.exec(sync == SyncMode::full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
-    c.exec("BEGIN IMMEDIATE");
-    c.exec(
-        "CREATE TABLE IF NOT EXISTS games ("
-        " game_no TEXT PRIMARY KEY, status TEXT NOT NULL, last_number TEXT NOT NULL,"
-        " time_text TEXT NOT NULL, message TEXT NOT NULL, changed_at INTEGER NOT NULL,"
-        " revision INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID;"
-        "CREATE TABLE IF NOT EXISTS called ("
-        " game_no TEXT NOT NULL, seq INTEGER NOT NULL, number INTEGER NOT NULL, time_text TEXT NOT NULL,"
-        " PRIMARY KEY (game_no, seq)) WITHOUT ROWID;"
-        "CREATE TABLE IF NOT EXISTS banko_info ("
-        " id INTEGER PRIMARY KEY AUTOINCREMENT, game_no TEXT NOT NULL, info1 TEXT NOT NULL, info2 TEXT NOT NULL);"
-        "CREATE INDEX IF NOT EXISTS banko_info_game ON banko_info(game_no, id);"
-        "CREATE TABLE IF NOT EXISTS store_probe (id INTEGER PRIMARY KEY, at INTEGER NOT NULL);"
-        "CREATE TABLE IF NOT EXISTS store_revision (id INTEGER PRIMARY KEY CHECK (id = 1), revision INTEGER NOT NULL);"
-        "INSERT OR IGNORE INTO store_revision(id, revision) VALUES (1, 0);");
-    // Databases made before games carried a revision.
-    bool hasRevision = false;
-    {
-        Statement column(c, "SELECT 1 FROM pragma_table_info('games') WHERE name = 'revision'");
-        hasRevision = column.step();
-        column.reset();
-    }
-    if (!hasRevision) c.exec("ALTER TABLE games ADD COLUMN revision INTEGER NOT NULL DEFAULT 0");
-    c.exec("COMMIT");
+    if (Status settings = c.takeStatus(); !settings.ok()) return settings;
+    auto migrated = runSqliteMigrations(c, sqliteSchemaMigrations());
+    return migrated.ok() ? Status::success() : migrated.status();
 }
 
 }  // namespace
 
-SqliteGameStore::SqliteGameStore(const std::string& path)
-    : connection_(std::make_unique<SqliteConnection>(path, true)), reader_(std::make_unique<SqliteReader>(path)) {}
+SqliteGameStore::SqliteGameStore(const std::string& path, Log& log)
+    : connection_(std::make_unique<SqliteConnection>(path, true)),
+      reader_(std::make_unique<SqliteReader>(path)),
+      log_(log) {}
 
-Result<std::unique_ptr<SqliteGameStore>> SqliteGameStore::open(const std::string& path, SyncMode sync) {
-    std::unique_ptr<SqliteGameStore> store(new SqliteGameStore(path));
-    prepareSchema(*store->connection_, sync);
+Result<std::unique_ptr<SqliteGameStore>> SqliteGameStore::open(const std::string& path, SyncMode sync, Log& log) {
+    std::unique_ptr<SqliteGameStore> store(new SqliteGameStore(path, log));
+    if (Status schema = prepareSchema(*store->connection_, sync); !schema.ok()) return schema;
     store->statements_ = std::make_unique<Statements>(*store->connection_);
     if (Status status = store->connection_->takeStatus(); !status.ok()) return status;
     return store;
@@ -138,61 +119,63 @@ Status SqliteGameStore::apply(const Command& command) {
     Statements& s = *statements_;
     sqlite3* db = connection_->handle();
     const Revision next = revision_ + 1;
+    const Effect effect = effectOf(command);
     std::optional<ClaimVerdict> verdict;
-    CommandResult result = std::visit(
+    const bool touched = std::visit(
         Overloaded{
-            [&](const WriteGame& w) {
+            [&](const SetRecord& w) {
                 s.upsertWrite.bind(1, w.gameNo).bind(2, w.status).bind(3, w.lastNumber).bind(4, w.timeText);
                 s.upsertWrite.bind(5, w.message).bind(6, nowMs_).bind(7, next).run();
-                if (w.lastNumber == "00") {
-                    s.clearCalled.bind(1, w.gameNo).run();
-                } else if (auto number = calledNumber(w.lastNumber)) {
-                    s.appendCalled.bind(1, w.gameNo).bind(2, std::int64_t{*number}).bind(3, w.timeText).run();
-                }
-                markChanged(w.gameNo);
-                return CommandResult::done;
+                std::visit(Overloaded{
+                               [](const KeepCalled&) {},
+                               [&](const ClearCalled&) { s.clearCalled.bind(1, w.gameNo).run(); },
+                               [&](const AppendCalled& a) {
+                                   s.appendCalled.bind(1, w.gameNo).bind(2, std::int64_t{a.number});
+                                   s.appendCalled.bind(3, w.timeText).run();
+                               },
+                           },
+                           w.called);
+                return true;
             },
-            [&](const UpdateGame& u) {
+            [&](const AmendRecord& u) {
                 s.upsertUpdate.bind(1, u.gameNo).bind(2, u.status).bind(3, u.lastNumber).bind(4, u.message);
                 s.upsertUpdate.bind(5, nowMs_).bind(6, next).run();
-                if (sqlite3_changes(db) > 0) markChanged(u.gameNo);
-                return CommandResult::done;
+                return sqlite3_changes(db) > 0;
             },
-            [&](const DeleteGame& d) {
+            [&](const RemoveGame& d) {
                 s.deleteGame.bind(1, d.gameNo).run();
                 bool hadRecord = sqlite3_changes(db) > 0;
                 s.clearCalled.bind(1, d.gameNo).run();
-                if (hadRecord) markChanged(d.gameNo);
-                return CommandResult::done;
+                return hadRecord;
             },
-            [&](const DeletePlayers& d) {
+            [&](const RemovePlayers& d) {
                 s.deletePlayers.bind(1, d.gameNo).run();
-                return CommandResult::done;
+                return true;
             },
-            [&](const AddClaim& a) {
+            [&](const RecordClaim& claim) {
                 // The called numbers as this transaction sees them, the writes before it included.
                 std::vector<int> called;
-                if (a.card && a.card->rows) {
+                if (claim.needsCalled) {
                     StatementUse q(s.called);
-                    q->bind(1, a.gameNo);
+                    q->bind(1, claim.claim.gameNo);
                     while (q->step()) called.push_back(static_cast<int>(q->integer(0)));
                 }
-                verdict = judgeClaim(a.card, a.language, called);
-                s.addClaim.bind(1, a.gameNo).bind(2, claimRecordText(a.name, verdict, a.language)).run();
-                if (sqlite3_changes(db) > 0) {
-                    s.trimClaims.bind(1, a.gameNo).bind(2, static_cast<std::int64_t>(kPlayerRecordsKept)).run();
-                    return CommandResult::done;
-                }
-                verdict.reset();
-                return CommandResult::noSuchGame;
+                ClaimEntry entry = claimEntry(claim, called);
+                s.addClaim.bind(1, claim.claim.gameNo).bind(2, entry.info1).bind(3, entry.info2).run();
+                if (sqlite3_changes(db) == 0) return false;
+                s.trimClaims.bind(1, claim.claim.gameNo).bind(2, static_cast<std::int64_t>(kPlayerRecordsKept)).run();
+                verdict = std::move(entry.verdict);
+                return true;
             },
-            [&](const ProbeStore&) {
+            [&](const TouchProbe&) {
                 s.probe.bind(1, nowMs_).run();
-                return CommandResult::done;
+                return true;
             },
         },
-        command);
-    outcomes_.push_back({result, std::move(verdict)});
+        effect);
+    const StepOutcome outcome = outcomeOf(effect, touched);
+    if (outcome.changedGame) markChanged(*gameChangedBy(effect));
+    outcomes_.push_back({outcome.result, outcome.result == CommandResult::done ? std::move(verdict) : std::nullopt});
     return connection_->takeStatus();
 }
 
@@ -210,7 +193,7 @@ void SqliteGameStore::rollback() {
     if (!connection_->inTransaction()) return;
     statements_->rollback.run();
     if (Status status = connection_->takeStatus(); !status.ok())
-        std::fprintf(stderr, "banko-server: rollback failed: %s\n", status.message().c_str());
+        log_.error("banko-server: rollback failed: " + status.message());
 }
 
 Result<GameSnapshot> SqliteGameStore::game(const std::string& gameNo) { return reader_->game(gameNo); }

@@ -1,6 +1,7 @@
 // The game store on SQLite: WAL mode, one write connection and a pool of read connections.
 #pragma once
 
+#include "server/env/Log.h"
 #include "server/store/GameStore.h"
 
 #include <memory>
@@ -16,8 +17,9 @@ class SqliteGameStore : public GameStore {
 public:
     // Opens or creates the database and brings its schema up to date. With SyncMode::normal a
     // commit is in the WAL file before it returns, which survives a killed process; full also
-    // syncs the disk, which survives a power loss.
-    static Result<std::unique_ptr<SqliteGameStore>> open(const std::string& path, SyncMode sync);
+    // syncs the disk, which survives a power loss. A rollback that fails is told to log, which
+    // must outlive the store.
+    static Result<std::unique_ptr<SqliteGameStore>> open(const std::string& path, SyncMode sync, Log& log);
     ~SqliteGameStore() override;
 
     Status begin(std::int64_t nowMs) override;
@@ -31,12 +33,13 @@ public:
 private:
     struct Statements;
 
-    explicit SqliteGameStore(const std::string& path);
+    SqliteGameStore(const std::string& path, Log& log);
     void markChanged(const std::string& gameNo);
 
     std::unique_ptr<SqliteConnection> connection_;
     std::unique_ptr<Statements> statements_;
     std::unique_ptr<SqliteReader> reader_;
+    Log& log_;
 
     // The open transaction.
     std::int64_t nowMs_ = 0;

@@ -27,7 +27,7 @@ protected:
 };
 
 // Steps that fail when run twice, so a repeated step shows.
-const std::vector<PgMigration> kTwo = {
+const std::vector<Migration> kTwo = {
     {1, "first", {"CREATE TABLE a (x integer)", "INSERT INTO a VALUES (1)"}},
     {2, "second", {"CREATE TABLE b (y integer)"}},
 };
@@ -54,7 +54,7 @@ TEST_F(MigrationRunnerTest, AppliesWhatIsMissingOnce) {
 TEST_F(MigrationRunnerTest, RefusesAndLeavesEverythingAsItWas) {
     struct Case {
         const char* what;
-        std::vector<PgMigration> migrations;
+        std::vector<Migration> migrations;
         PgErrorKind kind;
     };
     const Case cases[] = {

@@ -26,7 +26,10 @@ protected:
         ListenerHandlers handlers;
         handlers.onNotification = [this](const PgNotification& n) { notifications_.push_back(n); };
         handlers.onListening = [this](bool reconnected) { listening_.push_back(reconnected); };
-        handlers.onLost = [this](const PgError& e) { lost_.push_back(e); };
+        handlers.onLost = [this](const PgError& e, std::optional<std::chrono::milliseconds> retryIn) {
+            lost_.push_back(e);
+            retries_.push_back(retryIn.value_or(std::chrono::milliseconds(-1)));
+        };
         listener_ = std::make_unique<NotificationListener>(io_.get_executor(), database().url(),
                                                            std::vector<std::string>{kChannel}, handlers,
                                                            ListenerTiming{std::chrono::milliseconds(20),
@@ -64,6 +67,7 @@ protected:
     std::vector<PgNotification> notifications_;
     std::vector<bool> listening_;
     std::vector<PgError> lost_;
+    std::vector<std::chrono::milliseconds> retries_;  // the wait announced with each loss
 };
 
 TEST_F(NotificationListenerTest, HearsCommittedNotificationsOnly) {
@@ -102,6 +106,34 @@ TEST_F(NotificationListenerTest, ListensAgainAfterTheDatabaseRestarts) {
     PgConnection sender = connect();
     notify(sender, "after the restart", true);
     ASSERT_TRUE(runUntil(io_, [&] { return received("after the restart"); }));
+}
+
+// The wait before the next attempt doubles while the database stays away, and starts again from
+// its first value once the listener has listened: a second outage is tried again as quickly as
+// the first one was.
+TEST_F(NotificationListenerTest, TheBackOffStartsAfreshAfterEachSuccessfulListen) {
+    using std::chrono::milliseconds;
+    startListener();
+    ASSERT_TRUE(runUntil(io_, [&] { return !listening_.empty(); })) << (lost_.empty() ? "" : lost_.back().message);
+
+    cluster().stop();
+    ASSERT_TRUE(runUntil(io_, [&] { return lost_.size() >= 6; }));
+    const std::vector<milliseconds> firstOutage(retries_.begin(), retries_.begin() + 6);
+    EXPECT_EQ(firstOutage, (std::vector<milliseconds>{milliseconds(20), milliseconds(40), milliseconds(80),
+                                                      milliseconds(160), milliseconds(200), milliseconds(200)}))
+        << "doubled after each failed attempt, up to the most";
+    cluster().start();
+    ASSERT_TRUE(runUntil(io_, [&] { return listening_.size() == 2; })) << lost_.back().message;
+
+    // The second outage: this node's listening connection is ended from the database's side.
+    const std::size_t before = lost_.size();
+    PgConnection admin = connect();
+    ASSERT_TRUE(admin.execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                              " WHERE query LIKE 'LISTEN %' AND pid <> pg_backend_pid()")
+                    .ok());
+    ASSERT_TRUE(runUntil(io_, [&] { return lost_.size() > before; }));
+    EXPECT_EQ(retries_[before], milliseconds(20)) << "back to the first wait, not where the last outage left it";
+    ASSERT_TRUE(runUntil(io_, [&] { return listening_.size() == 3; })) << lost_.back().message;
 }
 
 TEST_F(NotificationListenerTest, NoHandlerRunsOnceItIsGone) {

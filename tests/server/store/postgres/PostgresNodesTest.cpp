@@ -2,15 +2,20 @@
 // is looked up before it counts, every node hears every commit, claims are limited across nodes.
 #include "RunUntil.h"
 #include "TestQueries.h"
+#include "server/push/PushHub.h"
 #include "server/store/postgres/PostgresChangeFeed.h"
-#include "server/store/postgres/PostgresRateLimit.h"
 #include "server/store/postgres/PostgresGameStore.h"
+#include "server/store/postgres/PostgresRateLimit.h"
 #include "server/support/CommitCuttingProxy.h"
 #include "server/support/PostgresEnvironment.h"
+#include "server/support/TestEnv.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
+
+#include <map>
+#include <set>
 #include <thread>
 
 namespace banko::server::postgres {
@@ -21,8 +26,9 @@ using test::runUntil;
 
 class PostgresNodesTest : public test::PostgresTest {
 protected:
+    test::TestEnv env;
     std::unique_ptr<PostgresGameStore> openStore(const std::string& url) {
-        auto store = PostgresGameStore::open(url);
+        auto store = PostgresGameStore::open(url, env.log);
         EXPECT_TRUE(store.ok()) << (store.ok() ? "" : store.status().message());
         return store.ok() ? std::move(*store) : nullptr;
     }
@@ -94,7 +100,7 @@ TEST_F(PostgresNodesTest, EveryNodeHearsEveryCommitAndListensAgainAfterARestart)
     auto work = asio::make_work_guard(io);
     std::vector<std::pair<Revision, std::vector<std::string>>> heard;
     int rechecks = 0;
-    PostgresChangeFeed feed(io.get_executor(), database().url(), [&](bool up) { reader->noteReachable(up); });
+    PostgresChangeFeed feed(io.get_executor(), database().url(), [&](bool up) { reader->noteReachable(up); }, env.env());
     feed.start({[&](Revision r, const std::vector<std::string>& games) { heard.emplace_back(r, games); },
                 [&] { ++rechecks; }});
     ASSERT_TRUE(runUntil(io, [&] { return rechecks == 1; })) << "a recheck once listening";
@@ -125,13 +131,95 @@ TEST_F(PostgresNodesTest, EveryNodeHearsEveryCommitAndListensAgainAfterARestart)
     EXPECT_EQ(heard[2].first, third->revision);
 }
 
+// NOTIFY carries at most 500 games a notice, so a commit that changes more is announced in
+// parts: every game is heard, each once, with the commit's one revision.
+TEST_F(PostgresNodesTest, ACommitOfOverFiveHundredGamesAnnouncesEachOnce) {
+    auto writer = openStore(database().url());
+    ASSERT_NE(writer, nullptr);
+    asio::io_context io;
+    auto work = asio::make_work_guard(io);
+    std::map<std::string, int> heard;
+    std::set<Revision> revisions;
+    int rechecks = 0;
+    PostgresChangeFeed feed(io.get_executor(), database().url(), [](bool) {}, env.env());
+    feed.start({[&](Revision r, const std::vector<std::string>& games) {
+                    revisions.insert(r);
+                    for (const auto& game : games) ++heard[game];
+                },
+                [&] { ++rechecks; }});
+    ASSERT_TRUE(runUntil(io, [&] { return rechecks == 1; }));
+
+    constexpr int games = 1201;
+    ASSERT_TRUE(writer->begin(1000).ok());
+    for (int i = 0; i < games; ++i) ASSERT_TRUE(writer->apply(UpdateGame{std::to_string(200000 + i), "Klar", "", ""}).ok());
+    auto big = writer->commit();
+    ASSERT_TRUE(big.ok()) << big.status().message();
+    ASSERT_EQ(big->changedGames.size(), static_cast<std::size_t>(games));
+    // Notices come in commit order: once the next commit's is here, all of the big one's are.
+    auto marker = write(*writer, "999999", 1);
+    ASSERT_TRUE(marker.ok());
+    ASSERT_TRUE(runUntil(io, [&] { return heard.contains("999999"); }));
+    EXPECT_EQ(heard.size(), static_cast<std::size_t>(games) + 1);
+    for (const auto& [game, times] : heard) EXPECT_EQ(times, 1) << game;
+    EXPECT_EQ(revisions, (std::set<Revision>{big->revision, marker->revision}));
+}
+
+// After the listening connection comes back, the node reads every followed game again, in case
+// it missed a change meanwhile; with no write in between, its followers get nothing new, and the
+// ids they see only ever rise.
+TEST_F(PostgresNodesTest, ARecheckAfterListeningAgainSendsNothingNew) {
+    auto writer = openStore(database().url());
+    auto reader = openStore(database().url());
+    ASSERT_TRUE(writer && reader);
+    asio::io_context io;
+    auto work = asio::make_work_guard(io);
+    PushHub hub(*reader, {&io}, env.env(), PushHub::Drive::byCaller);
+    struct Recorder : Follower {
+        void offer(const GameEvent& event) override { ids.push_back(event.revision); }
+        void tick(std::chrono::steady_clock::time_point) override {}
+        std::vector<Revision> ids;
+    };
+    auto follower = std::make_shared<Recorder>();
+    hub.follow("123456", io, follower.get(), follower);
+    int rechecks = 0;
+    PostgresChangeFeed feed(io.get_executor(), database().url(), [](bool) {}, env.env());
+    feed.start({[&](Revision r, const std::vector<std::string>& games) { hub.changed(r, games); },
+                [&] {
+                    ++rechecks;
+                    hub.recheckAll();
+                }});
+    auto drive = [&](auto done) {
+        return runUntil(io, [&] {
+            hub.runDue();
+            return done();
+        });
+    };
+    ASSERT_TRUE(drive([&] { return rechecks == 1; }));
+    ASSERT_TRUE(write(*writer, "123456", 5).ok());
+    ASSERT_TRUE(drive([&] { return follower->ids.size() == 1; }));
+
+    PgConnection admin = connect();
+    ASSERT_TRUE(admin.execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                              " WHERE query LIKE 'LISTEN %' AND pid <> pg_backend_pid()")
+                    .ok());
+    ASSERT_TRUE(drive([&] { return rechecks == 2; })) << "listening again, with a recheck";
+    auto next = write(*writer, "123456", 6);
+    ASSERT_TRUE(next.ok());
+    ASSERT_TRUE(drive([&] { return follower->ids.size() >= 2; }));
+    EXPECT_EQ(follower->ids, (std::vector<Revision>{follower->ids[0], next->revision}))
+        << "the recheck sent nothing: the next event is the next write's";
+    EXPECT_LT(follower->ids[0], follower->ids[1]);
+    hub.unfollow("123456", io, follower.get());
+    hub.stop();
+}
+
 // Two nodes share one allowance per key; while the database is out of reach each counts alone.
 TEST_F(PostgresNodesTest, ClaimsAreLimitedAcrossNodes) {
     ASSERT_NE(openStore(database().url()), nullptr);  // the schema
     PgConnectionPool poolA(database().url()), poolB(database().url());
-    PostgresRateLimit nodeA(poolA, "claim", 5, std::chrono::minutes(1));
-    PostgresRateLimit nodeB(poolB, "claim", 5, std::chrono::minutes(1));
-    PostgresRateLimit lookups(poolB, "lookup", 2, std::chrono::minutes(1));
+    PostgresRateLimit nodeA(poolA, "claim", 5, std::chrono::minutes(1), env.env());
+    PostgresRateLimit nodeB(poolB, "claim", 5, std::chrono::minutes(1), env.env());
+    PostgresRateLimit lookups(poolB, "lookup", 2, std::chrono::minutes(1), env.env());
     for (int i = 0; i < 5; ++i) EXPECT_TRUE((i % 2 ? nodeA : nodeB).allow("10.0.0.1", "Anna")) << i;
     EXPECT_FALSE(nodeA.allow("10.0.0.1", "Anna"));
     EXPECT_FALSE(nodeB.allow("10.0.0.1", "Anna"));
@@ -153,8 +241,8 @@ TEST_F(PostgresNodesTest, ClaimsAreLimitedAcrossNodes) {
 TEST_F(PostgresNodesTest, AUseGivenBackIsFreeOnEveryNode) {
     ASSERT_NE(openStore(database().url()), nullptr);
     PgConnectionPool poolA(database().url()), poolB(database().url());
-    PostgresRateLimit nodeA(poolA, "wrongcode", 2, std::chrono::minutes(1));
-    PostgresRateLimit nodeB(poolB, "wrongcode", 2, std::chrono::minutes(1));
+    PostgresRateLimit nodeA(poolA, "wrongcode", 2, std::chrono::minutes(1), env.env());
+    PostgresRateLimit nodeB(poolB, "wrongcode", 2, std::chrono::minutes(1), env.env());
     for (int i = 0; i < 5; ++i) {
         ASSERT_TRUE(nodeA.allow("10.0.0.1", "")) << i;
         nodeA.giveBack("10.0.0.1", "");
@@ -172,7 +260,7 @@ TEST_F(PostgresNodesTest, AUseGivenBackIsFreeOnEveryNode) {
 TEST_F(PostgresNodesTest, ANodeRefusesWhatItHasUsedUpWithoutAskingTheDatabase) {
     ASSERT_NE(openStore(database().url()), nullptr);
     PgConnectionPool pool(database().url());
-    PostgresRateLimit node(pool, "lookup", 3, std::chrono::minutes(1));
+    PostgresRateLimit node(pool, "lookup", 3, std::chrono::minutes(1), env.env());
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(node.allow("10.0.0.1", "0001-1")) << i;
     PgConnection c = connect();
     ASSERT_EQ(test::queryInteger(c, "WITH gone AS (DELETE FROM claim_times RETURNING 1) SELECT count(*) FROM gone"), 3);

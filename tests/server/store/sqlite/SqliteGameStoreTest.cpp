@@ -43,6 +43,7 @@ TEST(SqliteGameStore, OpensAFileOfTheEarlierSchemaWithItsGames) {
     EXPECT_EQ(snapshotOf(*store, "123456").game->called, (std::vector<int>{17, 42, 7}));
     store.reset();
     EXPECT_NE(stores.reopen(), nullptr) << "opening an up-to-date file again changes nothing";
+    EXPECT_EQ(snapshotOf(*stores.reopen(), "123456").revision, 1);
 }
 
 // The revision is kept in the file: event ids go on rising across a restart.
@@ -59,7 +60,7 @@ TEST(SqliteGameStore, TheRevisionSurvivesAReopen) {
 TEST(SqliteGameStore, AFileThatCannotBeOpenedIsAnErrorValue) {
     SqliteStores stores;
     std::filesystem::create_directories(stores.dir.file("folder.sqlite"));
-    auto store = SqliteGameStore::open(stores.dir.file("folder.sqlite"), SyncMode::normal);
+    auto store = SqliteGameStore::open(stores.dir.file("folder.sqlite"), SyncMode::normal, stores.log);
     ASSERT_FALSE(store.ok());
     EXPECT_FALSE(store.status().message().empty());
 }

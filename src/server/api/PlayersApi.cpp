@@ -1,6 +1,6 @@
 // The players' requests that go beyond reading a game: claims with their verdict, card lookups
 // and the big screen's QR code.
-#include "server/http/PlayersApi.h"
+#include "server/api/PlayersApi.h"
 
 #include "server/game/FormBody.h"
 #include "server/game/HallCards.h"
@@ -9,12 +9,12 @@
 #include "server/guard/PlayerLimits.h"
 #include "server/qr/QrCodeSvg.h"
 #include "server/store/GroupCommitWriter.h"
+#include "server/store/ReadPool.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 namespace banko::server {
 namespace {
@@ -77,21 +77,26 @@ void PlayersApi::claim(const std::string& gameNo, const Request& request, Respon
             400, R"({"error":"name must be 1 to 40 printable characters, one of them visible, without & = % +, middle dots or format characters"})"));
     NamedCard named = namedCard(body);
     if (named.refusal) return respond(std::move(*named.refusal));
+    setup_.reads.submit([this, claim = AddClaim{gameNo, *name, std::nullopt, setup_.language},
+                         client = limitKey(request.client), serial = named.serial, code = named.code,
+                         respond = std::move(respond)]() mutable {
+        countAndStore(std::move(claim), client, serial, code, respond);
+    });
+}
 
+void PlayersApi::countAndStore(AddClaim claim, const std::string& client, const std::optional<cards::Serial>& serial,
+                               const std::string& code, Respond& respond) {
     // Only well-formed claims count against the limits; a typo costs a player nothing. Per name,
     // so that players behind one address never take each other's turn; and per address, so that
     // no one floods the caller with shouts under ever new names.
-    const std::string client = limitKey(request.client);
     if (!setup_.limits.claimsPerAddress->allow(client, {}))
         return respond(tooMany(R"({"error":"too many claims from your address, wait a minute"})"));
-    if (!setup_.limits.claims->allow(client, *name)) {
+    if (!setup_.limits.claims->allow(client, claim.name)) {
         setup_.limits.claimsPerAddress->giveBack(client, {});
         return respond(tooMany(R"({"error":"too many claims under this name, wait a minute"})"));
     }
-
-    AddClaim claim{gameNo, *name, std::nullopt, setup_.language};
     // Without the hall's key no card can be checked: the shout still goes in, without its card.
-    if (named.serial && setup_.cards) claim.card = checkedCard(client, *named.serial, named.code);
+    if (serial && setup_.cards) claim.card = checkedCard(client, *serial, code);
     setup_.writer.submit(std::move(claim), [respond = std::move(respond)](const CommandOutcome& outcome) {
         if (outcome.result == CommandResult::done) return respond(jsonReply(201, claimAnswerJson(outcome.verdict)));
         if (outcome.result == CommandResult::noSuchGame) return respond(jsonReply(404, R"({"error":"no such game"})"));
@@ -99,27 +104,32 @@ void PlayersApi::claim(const std::string& gameNo, const Request& request, Respon
     });
 }
 
-Reply PlayersApi::card(const std::string& serialText, const Request& request) {
+void PlayersApi::card(const std::string& serialText, const Request& request, Respond& respond) {
     if (!setup_.cards)
-        return jsonReply(501, R"({"error":"this hall checks no cards on the phone: the game server has no card key"})");
+        return respond(
+            jsonReply(501, R"({"error":"this hall checks no cards on the phone: the game server has no card key"})"));
     auto query = decodeForm(request.query);
     const std::string* code = nullptr;
     if (query)
         if (auto it = query->find("code"); it != query->end()) code = &it->second;
-    if (!code) return jsonReply(400, R"({"error":"give the card's code as ?code=XXXX"})");
+    if (!code) return respond(jsonReply(400, R"({"error":"give the card's code as ?code=XXXX"})"));
     auto serial = cards::parseSerial(serialText);
-    if (!serial) return noSuchCard();
+    if (!serial) return respond(noSuchCard());
+    setup_.reads.submit([this, serial = *serial, code = *code, client = limitKey(request.client),
+                         respond = std::move(respond)] { respond(lookUp(serial, code, client)); });
+}
+
+Reply PlayersApi::lookUp(const cards::Serial& serial, const std::string& code, const std::string& client) {
     // Counted before the code is checked: guessing codes is what the limits are for. A wrong code
     // is taken from the address's budget, which a right one gives back.
-    const std::string client = limitKey(request.client);
-    if (!setup_.limits.lookups->allow(client, cards::formatSerial(*serial)))
+    if (!setup_.limits.lookups->allow(client, cards::formatSerial(serial)))
         return tooMany(R"({"error":"too many tries for this card, wait a minute"})");
     if (!setup_.limits.codeFailures->allow(client, {}))
         return tooMany(R"({"error":"too many wrong codes from your address, wait a while"})");
-    auto rows = setup_.cards->rows(*serial, *code);
+    auto rows = setup_.cards->rows(serial, code);
     if (!rows) return noSuchCard();
     setup_.limits.codeFailures->giveBack(client, {});
-    Reply reply = jsonReply(200, nlohmann::ordered_json{{"serial", cards::formatSerial(*serial)}, {"rows", *rows}}.dump());
+    Reply reply = jsonReply(200, nlohmann::ordered_json{{"serial", cards::formatSerial(serial)}, {"rows", *rows}}.dump());
     reply.headers.emplace_back("Cache-Control", "no-store");
     return reply;
 }
@@ -143,7 +153,7 @@ Reply PlayersApi::qrCode(const std::string& gameNo, const Request& request) {
     }
     QrSvgResult qr = qrCodeSvg(base + "/?game=" + gameNo);
     if (!qr.error.empty()) {
-        std::fprintf(stderr, "banko-server: no QR code: %s\n", qr.error.c_str());
+        setup_.env.log.error("banko-server: no QR code: " + qr.error);
         return textReply(500, "the QR code could not be made\n");
     }
     Reply reply;

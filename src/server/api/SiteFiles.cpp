@@ -1,5 +1,5 @@
 // Serves the hall's fixed pages and the players' pages' scripts and styles from the site directory.
-#include "server/http/SiteFiles.h"
+#include "server/api/SiteFiles.h"
 
 #include <array>
 #include <fstream>

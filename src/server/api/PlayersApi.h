@@ -2,7 +2,9 @@
 // and the big screen's QR code.
 #pragma once
 
+#include "server/env/ServerEnv.h"
 #include "server/game/ClaimVerdict.h"
+#include "server/game/GameData.h"
 #include "server/http/HttpTypes.h"
 
 #include <optional>
@@ -13,20 +15,23 @@ namespace banko::server {
 
 class GroupCommitWriter;
 class HallCards;
+class ReadPool;
 struct PlayerLimits;
 
 class PlayersApi {
 public:
     // The limits (PlayerLimits.h) count per client address, as a hall's players may all share
     // one: claims per name and in all, lookups per serial, and wrong check codes over all serials,
-    // looked up or claimed. cards is null when the hall has no card key. Everything given must
-    // outlive the object.
+    // looked up or claimed. cards is null when the hall has no card key. The limits (which may ask
+    // a database) and the card checks run on reads. Everything given must outlive the object.
     struct Setup {
+        ReadPool& reads;
         GroupCommitWriter& writer;
         const PlayerLimits& limits;
         const HallCards* cards;
         HallLanguage language;
         std::string publicUrl;  // empty: the players' address comes from the request's Host
+        ServerEnv env;          // what fails goes to its log
     };
     explicit PlayersApi(Setup setup);
 
@@ -34,8 +39,8 @@ public:
     // as application/json (so no other web site can send one from a player's browser without
     // asking); answered after the claim's commit.
     void claim(const std::string& gameNo, const Request& request, Respond& respond);
-    // GET /api/cards/{serial}?code=XXXX.
-    Reply card(const std::string& serial, const Request& request);
+    // GET /api/cards/{serial}?code=XXXX; answered from the read pool once the limits are asked.
+    void card(const std::string& serial, const Request& request, Respond& respond);
     // GET /api/games/{gameNo}/qr.svg: the players' address for the game, as a QR code.
     Reply qrCode(const std::string& gameNo, const Request& request);
 
@@ -43,6 +48,11 @@ private:
     // The claimed card as checked against its code, or nothing when the client has no wrong codes
     // left to spend: the claim then goes in without its card, and its answer tells nothing of the code.
     std::optional<ClaimedCard> checkedCard(const std::string& client, const cards::Serial& serial, std::string_view code);
+    // The limits, then the claim to the writer. On the read pool.
+    void countAndStore(AddClaim claim, const std::string& client, const std::optional<cards::Serial>& serial,
+                       const std::string& code, Respond& respond);
+    // The limits, then the card's rows for its code. On the read pool.
+    Reply lookUp(const cards::Serial& serial, const std::string& code, const std::string& client);
 
     Setup setup_;
 };

@@ -1,5 +1,5 @@
 // Wraps any game store and makes chosen calls to it fail, to test every failure point in turn.
-#include "server/store/FaultInjectingStore.h"
+#include "server/support/FaultInjectingStore.h"
 
 #include <string>
 

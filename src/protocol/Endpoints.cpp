@@ -1,0 +1,55 @@
+// The callers' protocol as one table.
+#include "protocol/Endpoints.h"
+
+#include <array>
+
+namespace banko::protocol {
+
+namespace {
+
+constexpr std::array kWriteItems{FormItem{"item1", Field::status}, FormItem{"item2", Field::lastNumber},
+                                 FormItem{"item3", Field::gameNo}, FormItem{"item4", Field::timeText},
+                                 FormItem{"item5", Field::playerMessage}};
+// An update carries the message where a write carries the time.
+constexpr std::array kUpdateItems{FormItem{"item1", Field::status}, FormItem{"item2", Field::lastNumber},
+                                  FormItem{"item3", Field::gameNo}, FormItem{"item4", Field::playerMessage}};
+// The game number is item3 in every post that needs the secret, the deletions included.
+constexpr std::array kDeletionItems{FormItem{"item3", Field::gameNo}};
+constexpr std::array kPollItems{FormItem{"item1", Field::gameNo}};
+
+constexpr std::array kEndpoints{
+    EndpointSpec{Endpoint::write, "BankoWrite.php", kWriteItems, true, ReplyMeaning::storedIsOne},
+    EndpointSpec{Endpoint::update, "BankoUpdate.php", kUpdateItems, true, ReplyMeaning::storedIsOne},
+    EndpointSpec{Endpoint::deleteGame, "BankoDelete.php", kDeletionItems, true, ReplyMeaning::storedIsOne},
+    EndpointSpec{Endpoint::deletePlayers, "BankoDeleteInfo.php", kDeletionItems, true, ReplyMeaning::storedIsOne},
+    EndpointSpec{Endpoint::poll, "BankoGet.php", kPollItems, false, ReplyMeaning::playerRecords},
+};
+
+constexpr bool inEndpointOrder() {
+    for (std::size_t i = 0; i < kEndpoints.size(); ++i)
+        if (static_cast<std::size_t>(kEndpoints[i].endpoint) != i) return false;
+    return true;
+}
+static_assert(inEndpointOrder(), "specOf() finds an endpoint's entry by its value");
+
+}  // namespace
+
+std::span<const EndpointSpec> endpoints() { return kEndpoints; }
+
+const EndpointSpec& specOf(Endpoint endpoint) { return kEndpoints[static_cast<std::size_t>(endpoint)]; }
+
+std::string pathOf(Endpoint endpoint) {
+    std::string path(kPathPrefix);
+    path += specOf(endpoint).file;
+    return path;
+}
+
+std::optional<Endpoint> endpointAt(std::string_view path) {
+    if (!path.starts_with(kPathPrefix)) return std::nullopt;
+    path.remove_prefix(kPathPrefix.size());
+    for (const EndpointSpec& spec : kEndpoints)
+        if (path == spec.file) return spec.endpoint;
+    return std::nullopt;
+}
+
+}  // namespace banko::protocol

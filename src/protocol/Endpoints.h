@@ -1,0 +1,55 @@
+// The callers' protocol as one table: each endpoint of the game server with its path, its form
+// items in order, whether it needs the callers' secret and what its reply means.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "protocol/GameRecord.h"
+
+namespace banko::protocol {
+
+// Every endpoint lies under this path on the game server's host.
+inline constexpr std::string_view kPathPrefix = "/Kuglesalen/Spille/";
+// The form field that carries the callers' secret, first in every post that needs it.
+inline constexpr std::string_view kSecretField = "secretWord";
+
+enum class Endpoint {
+    write,          // the record with the time of a draw
+    update,         // the record without the time; the caller repeats it every second
+    deleteGame,     // the game's record
+    deletePlayers,  // the players' records of the game
+    poll,           // the players' records of the game, read back
+};
+
+enum class ReplyMeaning {
+    storedIsOne,    // exactly "1" when the server stored (or deleted) what was sent; anything else refuses
+    playerRecords,  // a JSON array of the game's player records ("ID", "GameNO", "Info1", "Info2")
+};
+
+// One form item after the secret: its name on the wire and the record's field it carries.
+struct FormItem {
+    std::string_view name;
+    Field field;
+};
+
+struct EndpointSpec {
+    Endpoint endpoint;
+    std::string_view file;            // the name under kPathPrefix, e.g. "BankoWrite.php"
+    std::span<const FormItem> items;  // in the order they are sent
+    bool needsSecret;                 // the secret comes first, as kSecretField
+    ReplyMeaning reply;
+};
+
+// The whole table, one entry per endpoint, in the order of the Endpoint values.
+std::span<const EndpointSpec> endpoints();
+const EndpointSpec& specOf(Endpoint endpoint);
+
+// The endpoint's path: kPathPrefix and its file.
+std::string pathOf(Endpoint endpoint);
+// The endpoint a request path names exactly, or nothing.
+std::optional<Endpoint> endpointAt(std::string_view path);
+
+}  // namespace banko::protocol

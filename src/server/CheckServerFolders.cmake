@@ -1,0 +1,40 @@
+# Checks that each of the server's folders includes only from itself and the folders before it in
+# ServerFolders.cmake. Run as a script:
+#   cmake -DSERVER_DIR=src/server [-DSTAMP=file] -P CheckServerFolders.cmake
+# Touches STAMP when every include is in order (the build's step); fails with one line per
+# wrong include.
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/ServerFolders.cmake)
+
+set(wrong "")
+list(LENGTH BANKO_SERVER_FOLDERS count)
+math(EXPR last "${count} - 1")
+foreach(place RANGE ${last})
+  list(GET BANKO_SERVER_FOLDERS ${place} folder)
+  file(GLOB files ${SERVER_DIR}/${folder}/*.h ${SERVER_DIR}/${folder}/*.cpp)
+  foreach(file IN LISTS files)
+    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"server/")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"server/([^\"]*)\".*$" "\\1" header "${line}")
+      get_filename_component(included "${header}" DIRECTORY)
+      if(included STREQUAL "")
+        set(included ".")
+      endif()
+      list(FIND BANKO_SERVER_FOLDERS "${included}" includedPlace)
+      file(RELATIVE_PATH shown ${SERVER_DIR} ${file})
+      if(includedPlace EQUAL -1)
+        list(APPEND wrong "${shown} includes server/${header}: ${included} is not one of the folders in ServerFolders.cmake")
+      elseif(includedPlace GREATER place)
+        list(APPEND wrong "${shown} includes server/${header}: ${folder} may not include from ${included}, which is above it")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(wrong)
+  list(JOIN wrong "\n  " lines)
+  message(FATAL_ERROR "wrong-way includes between the server's folders:\n  ${lines}")
+endif()
+if(DEFINED STAMP)
+  file(TOUCH ${STAMP})
+endif()

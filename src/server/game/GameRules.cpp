@@ -1,0 +1,87 @@
+// The game's rules for what each command does to the stored games.
+#include "server/game/GameRules.h"
+
+#include "server/game/Overloaded.h"
+#include "server/game/Validation.h"
+
+namespace banko::server {
+
+namespace {
+
+// The status of every player's shout; the caller's poll stops the game for exactly this.
+constexpr const char* kShoutStatus = "!!BANKO!!";
+
+CalledChange calledChangeOf(const std::string& lastNumber) {
+    if (lastNumber == "00") return ClearCalled{};
+    if (auto number = calledNumber(lastNumber)) return AppendCalled{*number};
+    return KeepCalled{};
+}
+
+}  // namespace
+
+Effect effectOf(const Command& command) {
+    return std::visit(Overloaded{
+                          [](const WriteGame& w) -> Effect {
+                              return SetRecord{w.gameNo, w.status, w.lastNumber, w.timeText, w.message,
+                                               calledChangeOf(w.lastNumber)};
+                          },
+                          [](const UpdateGame& u) -> Effect {
+                              return AmendRecord{u.gameNo, u.status, u.lastNumber, u.message};
+                          },
+                          [](const DeleteGame& d) -> Effect { return RemoveGame{d.gameNo}; },
+                          [](const DeletePlayers& d) -> Effect { return RemovePlayers{d.gameNo}; },
+                          [](const AddClaim& a) -> Effect {
+                              return RecordClaim{a, a.card.has_value() && a.card->rows.has_value()};
+                          },
+                          [](const ProbeStore&) -> Effect { return TouchProbe{}; },
+                      },
+                      command);
+}
+
+const std::string* gameChangedBy(const Effect& effect) {
+    return std::visit(Overloaded{
+                          [](const SetRecord& s) -> const std::string* { return &s.gameNo; },
+                          [](const AmendRecord& a) -> const std::string* { return &a.gameNo; },
+                          [](const RemoveGame& r) -> const std::string* { return &r.gameNo; },
+                          [](const RemovePlayers&) -> const std::string* { return nullptr; },
+                          [](const RecordClaim&) -> const std::string* { return nullptr; },
+                          [](const TouchProbe&) -> const std::string* { return nullptr; },
+                      },
+                      effect);
+}
+
+StepOutcome outcomeOf(const Effect& effect, bool touched) {
+    return std::visit(Overloaded{
+                          [](const SetRecord&) { return StepOutcome{CommandResult::done, true}; },
+                          [&](const AmendRecord&) { return StepOutcome{CommandResult::done, touched}; },
+                          [&](const RemoveGame&) { return StepOutcome{CommandResult::done, touched}; },
+                          [](const RemovePlayers&) { return StepOutcome{CommandResult::done, false}; },
+                          [&](const RecordClaim&) {
+                              return StepOutcome{touched ? CommandResult::done : CommandResult::noSuchGame, false};
+                          },
+                          [](const TouchProbe&) { return StepOutcome{CommandResult::done, false}; },
+                      },
+                      effect);
+}
+
+bool amends(const GameRecord& record, const AmendRecord& amend) {
+    return record.status != amend.status || record.lastNumber != amend.lastNumber || record.message != amend.message;
+}
+
+void applyCalled(std::vector<int>& called, const CalledChange& change) {
+    std::visit(Overloaded{
+                   [](const KeepCalled&) {},
+                   [&](const ClearCalled&) { called.clear(); },
+                   [&](const AppendCalled& a) { called.push_back(a.number); },
+               },
+               change);
+}
+
+ClaimEntry claimEntry(const RecordClaim& claim, const std::vector<int>& called) {
+    const AddClaim& c = claim.claim;
+    auto verdict = judgeClaim(c.card, c.language, called);
+    std::string info2 = claimRecordText(c.name, verdict, c.language);
+    return {std::move(verdict), kShoutStatus, std::move(info2)};
+}
+
+}  // namespace banko::server

@@ -1,0 +1,83 @@
+// The game's rules for what each command does to the stored games: decided here once, carried out
+// by every store.
+#pragma once
+
+#include "server/game/GameData.h"
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace banko::server {
+
+// What becomes of a game's called list.
+struct KeepCalled {};
+struct ClearCalled {};  // a new game ("00"): the list starts afresh, and with it a new round
+struct AppendCalled {
+    int number;  // a number drawn, 1-90, called after all before it
+};
+using CalledChange = std::variant<KeepCalled, ClearCalled, AppendCalled>;
+
+// A write: the whole record, time of the draw included, made when the game has none. It always
+// counts as a change of the game: it is a draw, a new game or a button's record.
+struct SetRecord {
+    std::string gameNo, status, lastNumber, timeText, message;
+    CalledChange called;
+};
+// An update: status, last number and message, made when the game has no record (with an empty
+// time); the time and the called list stay. It changes the game only when one of the three
+// differs, since the caller repeats it every second.
+struct AmendRecord {
+    std::string gameNo, status, lastNumber, message;
+};
+// The game's record and its called list go; a change of the game when there was a record.
+struct RemoveGame {
+    std::string gameNo;
+};
+// The players' records of the game go; the game itself does not change.
+struct RemovePlayers {
+    std::string gameNo;
+};
+// A player's shout, stored only when its game has a record; the game keeps its newest
+// kPlayerRecordsKept shouts. When needsCalled, its verdict counts the claimed card's rows against
+// the numbers called as the same transaction sees them.
+struct RecordClaim {
+    AddClaim claim;
+    bool needsCalled = false;
+};
+// A small real write that shows the store takes writes.
+struct TouchProbe {};
+
+using Effect = std::variant<SetRecord, AmendRecord, RemoveGame, RemovePlayers, RecordClaim, TouchProbe>;
+
+// What the command does. Every store carries out exactly this, so a new command is decided here
+// first, and a new effect fails to compile in every store that does not carry it out.
+Effect effectOf(const Command& command);
+
+// The game whose snapshot the effect may change, if any.
+const std::string* gameChangedBy(const Effect& effect);
+
+// What became of an effect a store carried out, given whether its main step touched a row: the
+// record set or amended, the game removed, the shout inserted.
+struct StepOutcome {
+    CommandResult result = CommandResult::done;
+    bool changedGame = false;
+};
+StepOutcome outcomeOf(const Effect& effect, bool touched);
+
+// True when the amendment differs from the record in status, last number or message.
+bool amends(const GameRecord& record, const AmendRecord& amend);
+
+// The called list after change.
+void applyCalled(std::vector<int>& called, const CalledChange& change);
+
+// The shout a claim stores, judged on the numbers called so far (in the order called).
+struct ClaimEntry {
+    std::optional<ClaimVerdict> verdict;
+    std::string info1;  // "!!BANKO!!", what the caller's poll stops for
+    std::string info2;  // the name and the verdict
+};
+ClaimEntry claimEntry(const RecordClaim& claim, const std::vector<int>& called);
+
+}  // namespace banko::server
