@@ -27,6 +27,8 @@ using json = nlohmann::ordered_json;
 
 constexpr std::string_view apiPrefix = "/api/games/";
 constexpr std::string_view cardsPrefix = "/api/cards/";
+// The card document for the browser caller's print: a form post with the callers' secret.
+constexpr std::string_view cardDocumentPath = "/caller/Bankoplader.pdf";
 
 std::string dumpJson(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
@@ -104,6 +106,13 @@ void Router::handle(const Request& request, Respond respond) {
     if (path.starts_with(cardsPrefix)) {
         if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
         return players_.card(path.substr(cardsPrefix.size()), request, respond);
+    }
+    if (path == cardDocumentPath) {
+        if (request.method != "POST") return respond(methodNotAllowed("POST"));
+        auto form = decodeForm(request.body);
+        if (!form) return respond(textReply(400, "malformed form: a field is given twice\n"));
+        if (auto refusal = refuseSecret(*form, request)) return respond(std::move(*refusal));
+        return respond(site_.cardDocument());
     }
     if (path == "/healthz") {
         if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
