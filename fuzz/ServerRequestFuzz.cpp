@@ -24,6 +24,7 @@
 #include "server/guard/SecretCheck.h"
 #include "server/guard/WrongSecretPenalty.h"
 #include "server/game/HallCards.h"
+#include "server/api/CallerCards.h"
 #include "server/api/PlayersApi.h"
 #include "server/api/Router.h"
 #include "server/api/SiteFiles.h"
@@ -48,7 +49,8 @@ struct Target {
 // Every endpoint of the callers' protocol, then the players' requests and raw paths.
 const std::vector<Target> targets = [] {
     std::vector<Target> all;
-    for (const auto& spec : banko::protocol::endpoints()) all.push_back({"POST", banko::protocol::pathOf(spec.endpoint)});
+    for (const auto& spec : banko::protocol::endpoints())
+        all.push_back({std::string(spec.method), banko::protocol::pathOf(spec.endpoint)});
     for (Target other : {Target{"POST", "/api/games/123456/claims"}, Target{"GET", "/api/games/123456"},
                          Target{"GET", "/api/games/123456/events"}, Target{"GET", "/healthz"}, Target{"GET", {}},
                          Target{"POST", {}}})
@@ -88,7 +90,8 @@ struct Server {
     GroupCommitWriter writer{store, env, {}, GroupCommitWriter::Drive::byCaller};
     ReadPool reads{0, ReadPool::Drive::byCaller};
     PlayersApi players{{reads, writer, limits, cards.get(), HallLanguage::danish, "", env}};
-    Router router{secret, penalty, store, reads, writer, players, site, env};
+    CallerCards callerCards{cards.get()};
+    Router router{secret, penalty, store, reads, writer, players, callerCards, site, env};
     bool failing = false;
 };
 
@@ -97,6 +100,8 @@ void exchange(Server& server, const Target& target, const std::string& body) {
     // From this machine: the callers' built-in secret is taken from no other client.
     Request request{target.method, target.path ? *target.path : body, target.path ? body : "", "127.0.0.1"};
     request.contentType = "application/json";
+    // Only the card request reads the secret's header; the record posts must not take it there.
+    request.callerSecret = "83kwzt5hn6";
     int answers = 0;
     Reply reply;
     server.router.handle(request, [&](Reply r) {

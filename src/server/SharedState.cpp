@@ -1,6 +1,7 @@
 // What the server's parts share, and what the sessions are handed of them.
 #include "server/SharedState.h"
 
+#include "server/api/CallerCards.h"
 #include "server/api/PlayersApi.h"
 #include "server/api/Router.h"
 #include "server/api/SiteFiles.h"
@@ -47,13 +48,15 @@ SharedState::SharedState(const Options& options, const ConnectionLimits::Caps& c
       players_(std::make_unique<PlayersApi>(
           PlayersApi::Setup{*reads_, *writer_, limits_, cards_.get(), options.players.language,
                             options.players.publicUrl, env})),
+      callerCards_(std::make_unique<CallerCards>(cards_.get())),
       site_(std::make_unique<SiteFiles>(options.siteDir, options.players.language, options.cardDocument)),
       secret_(std::make_unique<SecretCheck>(options.secret)),
       // Five wrong secrets come free (a caller being set up); after that one try a second.
       penalty_(std::make_unique<WrongSecretPenalty>(5, std::chrono::seconds(1))),
       accessLog_(options.accessLog.empty() ? nullptr : std::make_unique<AccessLog>(options.accessLog)),
       connections_(std::make_unique<ConnectionLimits>(caps)),
-      router_(std::make_unique<Router>(*secret_, *penalty_, *store_, *reads_, *writer_, *players_, *site_, env)),
+      router_(std::make_unique<Router>(*secret_, *penalty_, *store_, *reads_, *writer_, *players_, *callerCards_,
+                                         *site_, env)),
       net_(std::make_unique<NetState>(NetState::Setup{*router_, *hub_, *reads_, *connections_, accessLog_.get(),
                                                       options.trustProxy, options.trustedProxy, env})) {}
 

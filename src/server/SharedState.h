@@ -15,6 +15,7 @@
 namespace banko::server {
 
 class AccessLog;
+class CallerCards;
 class GameStore;
 class GroupCommitWriter;
 class HallCards;
@@ -58,6 +59,7 @@ private:
     PlayerLimits limits_;
     std::unique_ptr<HallCards> cards_;  // null: the hall has no card key
     std::unique_ptr<PlayersApi> players_;
+    std::unique_ptr<CallerCards> callerCards_;
     std::unique_ptr<SiteFiles> site_;
     std::unique_ptr<SecretCheck> secret_;
     std::unique_ptr<WrongSecretPenalty> penalty_;

@@ -9,6 +9,7 @@
 #include "server/guard/ClientAddress.h"
 #include "server/guard/SecretCheck.h"
 #include "server/guard/WrongSecretPenalty.h"
+#include "server/api/CallerCards.h"
 #include "server/api/PlayersApi.h"
 #include "server/api/SiteFiles.h"
 #include "server/store/GameStore.h"
@@ -32,9 +33,9 @@ constexpr std::string_view cardDocumentPath = "/caller/Bankoplader.pdf";
 
 std::string dumpJson(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
-Reply methodNotAllowed(const char* allow) {
+Reply methodNotAllowed(std::string_view allow) {
     Reply reply = textReply(405, "method not allowed\n");
-    reply.headers.emplace_back("Allow", allow);
+    reply.headers.emplace_back("Allow", std::string(allow));
     return reply;
 }
 
@@ -62,20 +63,23 @@ GroupCommitWriter::Completion afterCommit(Router::Respond respond) {
 }  // namespace
 
 Router::Router(const SecretCheck& secret, WrongSecretPenalty& penalty, GameStore& store, ReadPool& reads,
-               GroupCommitWriter& writer, PlayersApi& players, const SiteFiles& site, ServerEnv env)
+               GroupCommitWriter& writer, PlayersApi& players, const CallerCards& callerCards, const SiteFiles& site,
+               ServerEnv env)
     : secret_(secret),
       penalty_(penalty),
       store_(store),
       reads_(reads),
       writer_(writer),
       players_(players),
+      callerCards_(callerCards),
       site_(site),
       env_(env) {}
 
 void Router::handle(const Request& request, Respond respond) {
     const std::string& path = request.path;
     if (auto endpoint = protocol::endpointAt(path)) {
-        if (request.method != "POST") return respond(methodNotAllowed("POST"));
+        const std::string_view method = protocol::specOf(*endpoint).method;
+        if (request.method != method) return respond(methodNotAllowed(method));
         return callerPost(*endpoint, request, respond);
     }
     if (path.starts_with(apiPrefix)) {
@@ -128,8 +132,8 @@ void Router::handle(const Request& request, Respond respond) {
 void Router::callerPost(protocol::Endpoint endpoint, const Request& request, Respond& respond) {
     auto form = decodeForm(request.body);
     if (!form) return respond(textReply(400, "malformed form: a field is given twice\n"));
-    if (protocol::specOf(endpoint).needsSecret)
-        if (auto refusal = refuseSecret(*form, request)) return respond(std::move(*refusal));
+    if (const auto place = protocol::specOf(endpoint).secret; place != protocol::SecretPlace::none)
+        if (auto refusal = refuseSecret(place, *form, request)) return respond(std::move(*refusal));
     auto decoded = protocol::decode(endpoint, *form);
     if (const auto* refused = std::get_if<protocol::FieldError>(&decoded))
         return respond(textReply(400, refused->message + "\n"));
@@ -146,6 +150,7 @@ void Router::callerPost(protocol::Endpoint endpoint, const Request& request, Res
                    [&](const protocol::DeleteRecord& d) { stored(DeleteGame{d.gameNo}); },
                    [&](const protocol::DeletePlayerRecords& d) { stored(DeletePlayers{d.gameNo}); },
                    [&](const protocol::ReadPlayerRecords& read) { playerRecords(read.gameNo, respond); },
+                   [&](const protocol::LookUpCard& card) { respond(callerCards_.lookUp(card.serial)); },
                },
                std::get<protocol::Command>(decoded));
 }
@@ -161,7 +166,7 @@ void Router::playerRecords(const std::string& gameNo, Respond& respond) {
     });
 }
 
-std::optional<Reply> Router::refuseSecret(const FormFields& form, const Request& request) {
+std::optional<Reply> Router::refuseSecret(protocol::SecretPlace place, const FormFields& form, const Request& request) {
     const std::string key = limitKey(request.client);
     // A client past its allowance of wrong secrets gets no answer about the secret at all,
     // so that parallel connections do not buy it more guesses.
@@ -171,11 +176,17 @@ std::optional<Reply> Router::refuseSecret(const FormFields& form, const Request&
         return retryAfter(
             textReply(429, "too many wrong secrets from your address, wait " + std::to_string(seconds) + " s\n"), seconds);
     }
-    const auto secret = form.find(protocol::kSecretField);
+    // An endpoint that takes the secret in its header takes it nowhere else.
+    std::optional<std::string_view> secret;
+    if (place == protocol::SecretPlace::header) {
+        if (request.callerSecret) secret = *request.callerSecret;
+    } else if (auto field = form.find(protocol::kSecretField); field != form.end()) {
+        secret = field->second;
+    }
     // The built-in secret is public: it proves nothing unless the client is on this machine.
     // Behind a proxy the client is the one X-Real-IP names, so no one outside gets through.
     const bool mayUse = !secret_.isPublic() || isLoopbackAddress(request.client);
-    if (secret != form.end() && secret_.matches(secret->second) && mayUse) return std::nullopt;
+    if (secret && secret_.matches(*secret) && mayUse) return std::nullopt;
     Reply reply = textReply(403, "forbidden\n");
     if (penalty_.failed(key, now)) reply.holdFor = refusalHold;
     return reply;

@@ -11,6 +11,7 @@
 
 namespace banko::server {
 
+class CallerCards;
 class GameStore;
 class GroupCommitWriter;
 class PlayersApi;
@@ -25,10 +26,11 @@ public:
     using Respond = server::Respond;
 
     // Reads of store run on reads, so that a slow one holds up no I/O thread; writes go to writer
-    // (which writes to the same store); claims, card lookups and QR codes to players. The penalty
-    // runs on env's clock; failed reads go to its log.
+    // (which writes to the same store); claims, card lookups and QR codes to players, a caller's
+    // card request to callerCards. The penalty runs on env's clock; failed reads go to its log.
     Router(const SecretCheck& secret, WrongSecretPenalty& penalty, GameStore& store, ReadPool& reads,
-           GroupCommitWriter& writer, PlayersApi& players, const SiteFiles& site, ServerEnv env);
+           GroupCommitWriter& writer, PlayersApi& players, const CallerCards& callerCards, const SiteFiles& site,
+           ServerEnv env);
 
     // Thread-safe; reads answer from the read pool, writes after their commit, the rest before
     // returning. An event stream is answered with a reply whose followGame is set, once the
@@ -41,8 +43,9 @@ private:
     void playerRecords(const std::string& gameNo, Respond& respond);
     void gameState(const std::string& gameNo, Respond& respond);
     void health(Respond& respond);
-    // Nothing when the form's secretWord is right; otherwise the refusal to send.
-    std::optional<Reply> refuseSecret(const FormFields& form, const Request& request);
+    // Nothing when the secret the post carries where its endpoint takes it is right; otherwise the
+    // refusal to send.
+    std::optional<Reply> refuseSecret(protocol::SecretPlace place, const FormFields& form, const Request& request);
 
     const SecretCheck& secret_;
     WrongSecretPenalty& penalty_;
@@ -50,6 +53,7 @@ private:
     ReadPool& reads_;
     GroupCommitWriter& writer_;
     PlayersApi& players_;
+    const CallerCards& callerCards_;
     const SiteFiles& site_;
     ServerEnv env_;
 };
