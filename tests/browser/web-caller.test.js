@@ -11,7 +11,7 @@ import path from 'node:path';
 
 import AxeBuilder from '@axe-core/playwright';
 
-import { launchBrowser, launchOwnBrowser, openPage, screenshot, eventually, shownGame } from './browser.js';
+import { launchBrowser, launchOwnBrowser, listCards, openPage, screenshot, eventually, shownGame } from './browser.js';
 import { startGameServer } from './game-server.js';
 import { advance, drawn, openCaller, phone, press, recorded, screenShown, settled, shown, tablet } from './web-caller.js';
 
@@ -31,7 +31,8 @@ after(async () => {
 const tag = {
   info: 1, number: 2, pool: 3, gameNumber: 4, seconds: 6, newGame: 101, startPause: 102, speech: 103, print: 104,
   checkBoard: 105, interval: 106, gameMode: 108, message: 109, serverLink: 111, seconds6: 602, accept: 901,
-  drop: 902, readyMade3: 913, cardCheck: 110, cardCheckLine: 700, closeCardCheck: 762,
+  drop: 902, readyMade3: 913, cardCheck: 110, cardCheckLine: 700, cardCheckSerial: 701, closeCardCheck: 762,
+  cardCheckCell: (row, column) => 711 + row * 10 + column,
 };
 const calledColour = 'rgb(100, 255, 100)';
 
@@ -329,17 +330,16 @@ test('axe-core finds nothing wrong on the caller\'s page, its panels or its ques
   await check('with the new-game question', ['button-name', 'color-contrast']);
 });
 
-test('K opens the card check, which says that no card key is set up, and Esc closes it', async (t) => {
+test('K opens the card check, which asks the server; without a card key there it says so, and Esc closes it', async (t) => {
   const page = await openCaller(t, browser, `${server.url}/caller/`);
   const line = async () => (await shown(page)).labels[tag.cardCheckLine];
-  const noKey = 'Der er ikke sat nogen pladenøgle op';
   await page.keyboard.press('k');
   await drawn(page);
   assert.equal(await page.evaluate(() => document.activeElement?.tagName), 'INPUT', 'typing goes into the serial field');
-  assert.equal(await line(), noKey);
+  assert.equal(await line(), 'Skriv pladens nummer');
 
-  // A serial of the wrong shape gets its own line; a serial, typed and looked up with Enter, the
-  // line that no card key is set up.
+  // A serial of the wrong shape gets its own line; a serial, typed and looked up with Enter, is
+  // asked of this server, which has no card key.
   await page.keyboard.type('12x');
   await page.keyboard.press('Enter');
   await drawn(page);
@@ -348,7 +348,7 @@ test('K opens the card check, which says that no card key is set up, and Esc clo
   await page.keyboard.type('0012-3');
   await page.keyboard.press('Enter');
   await drawn(page);
-  assert.equal(await line(), noKey);
+  assert.equal(await line(), 'Der er ikke sat nogen pladenøgle op');
   assert.equal((await shown(page)).images[tag.startPause], 'BankoStart1', 'the check starts nothing');
 
   await page.waitForTimeout(1100);  // faded in
@@ -359,6 +359,24 @@ test('K opens the card check, which says that no card key is set up, and Esc clo
   await drawn(page);
   assert.equal(await page.$(`.screen [data-tag="${tag.closeCardCheck}"]`), null, 'Esc pressed the panel\'s own close button');
   assert.equal(await page.$('.screen .panel'), null);
+});
+
+test('the card check shows the card the server works out with the hall\'s key', async (t) => {
+  const cardKey = 'web-caller-test-key-0123456789';
+  const keyed = await startGameServer({ extraEnv: { BANKO_CARD_KEY: cardKey } });
+  t.after(() => keyed.close());
+  const [card] = listCards(cardKey, 1, 12).filter((c) => c.serial === '0012-3');
+  const page = await openCaller(t, browser, `${keyed.url}/caller/`);
+  await press(page, tag.cardCheck);
+  await page.keyboard.type('12-3');
+  await page.keyboard.press('Enter');
+  await drawn(page);
+  const { labels } = await shown(page);
+  assert.equal(labels[tag.cardCheckSerial], 'Plade 0012-3');
+  // Each row's numbers, read off the panel's nine columns.
+  const rows = [0, 1, 2].map((row) => [...Array(9).keys()]
+    .map((column) => labels[tag.cardCheckCell(row, column)]).filter(Boolean).map(Number));
+  assert.deepEqual(rows, card.rows);
 });
 
 // What the shipped program does, in real time: the first frame, an offline start from the

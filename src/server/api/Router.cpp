@@ -115,7 +115,7 @@ void Router::handle(const Request& request, Respond respond) {
         if (request.method != "POST") return respond(methodNotAllowed("POST"));
         auto form = decodeForm(request.body);
         if (!form) return respond(textReply(400, "malformed form: a field is given twice\n"));
-        if (auto refusal = refuseSecret(*form, request)) return respond(std::move(*refusal));
+        if (auto refusal = refuseSecret(protocol::SecretPlace::firstField, *form, request)) return respond(std::move(*refusal));
         return respond(site_.cardDocument());
     }
     if (path == "/healthz") {

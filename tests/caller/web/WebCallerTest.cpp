@@ -64,8 +64,9 @@ TEST(WebCaller, KeysPressByTheCallersRuleAndTypingGoesIntoTheField) {
     EXPECT_FALSE(page.g().boolPanelOpen);
 }
 
-// The browser has no card key: the card check opens, takes the pad's keys and says so.
-TEST(WebCaller, TheCardCheckTakesItsKeysAndSaysThatNoCardKeyIsSetUp) {
+// The browser has no card key of its own: the card check takes the pad's keys and asks the game
+// server, whose answer (here: no key set up there) gives the panel its line.
+TEST(WebCaller, TheCardCheckTakesItsKeysAndAsksTheGameServer) {
     CallerOnPage page;
     const auto line = [&] {
         return asLabel(page.caller.controller().rootView().viewWithTag(tag::cardCheckLine))->text;
@@ -73,16 +74,23 @@ TEST(WebCaller, TheCardCheckTakesItsKeysAndSaysThatNoCardKeyIsSetUp) {
     EXPECT_TRUE(page.caller.pressKey('K'));
     page.p.mainQueue.drain();
     ASSERT_TRUE(page.g().boolCardCheckShown);
-    EXPECT_EQ(line(), "Der er ikke sat nogen pladenøgle op") << "at once";
+    EXPECT_EQ(line(), "Skriv pladens nummer");
 
     for (const char key : {'1', '2', '3', '9', backspaceKey}) EXPECT_TRUE(page.caller.pressKey(key)) << key;
     EXPECT_EQ(page.g().txtSerial->text, "123");
     page.g().txtSerial->text = "12x";
     EXPECT_TRUE(page.caller.pressKey(enterKey));
     EXPECT_EQ(line(), "Skriv pladens nummer som 0012-3");
+    EXPECT_TRUE(page.p.http.sentTo("BankoCard.php").empty()) << "a malformed serial asks nobody";
+
     page.g().txtSerial->text = "0012-3";
     EXPECT_TRUE(page.caller.pressKey(enterKey));
-    EXPECT_EQ(line(), "Der er ikke sat nogen pladenøgle op") << "a well-formed serial, and still no key";
+    EXPECT_EQ(line(), "Henter pladen …");
+    const auto asked = page.p.http.sentTo("BankoCard.php");
+    ASSERT_EQ(asked.size(), 1u);
+    page.p.http.respond(static_cast<size_t>(asked[0] - page.p.http.exchanges.data()), HttpResult::reply(501, "{}"));
+    page.p.mainQueue.drain();
+    EXPECT_EQ(line(), "Der er ikke sat nogen pladenøgle op") << "the server has no key";
 
     EXPECT_TRUE(page.caller.pressKey(escapeKey)) << "the panel's own close button";
     EXPECT_FALSE(page.g().boolCardCheckShown);
