@@ -4,8 +4,9 @@
 # 0.0.0.0:8080 for the hall's network), with its database under the user's data directory. On
 # loopback the callers' built-in secret will do (or BANKO_SECRET when set, for both); anywhere else
 # the server and this caller share a secret file made once in the data directory. The server
-# and the caller check the cards of the build's card document with the build's card key. Closing
-# the caller stops the server.
+# and the caller check the cards of the build's card document with the build's card key, and the
+# server serves the browser caller at /caller/. Closing the caller stops the server; without a
+# display there is no desktop caller, and the server serves the browser caller until Ctrl-C.
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 "$top/scripts/install-deps.sh"
@@ -19,11 +20,6 @@ if [[ ! -x "$bin/banko-caller" ]]; then
   echo "The caller (banko-caller) was not built; see the build output above." >&2
   exit 1
 fi
-if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
-  echo "No display: the caller's window cannot open here (set DISPLAY, or run ./run.sh under xvfb-run)."
-  exit 0
-fi
-
 server_pid=
 cleanup() {
   if [[ -n "$server_pid" ]]; then
@@ -87,12 +83,13 @@ if [[ -x "$bin/banko-server" ]]; then
   fi
   if [[ $host == "$local_host" ]]; then
     echo "Players' page: $base/ (big screen: $base/tv)"
+    echo "The caller in a browser: $base/caller/"
   else
-    echo "Players open, on the hall's network:"
+    echo "Players open, on the hall's network (a caller's tablet: .../caller/, asking once for the secret):"
     shown=
     for address in $(hostname -I 2>/dev/null); do
       if [[ $address == *.* && $address != 127.* ]]; then
-        echo "  http://$address:$port/   (big screen: http://$address:$port/tv)"
+        echo "  http://$address:$port/   (big screen: http://$address:$port/tv, caller: http://$address:$port/caller/)"
         shown=1
       fi
     done
@@ -101,6 +98,15 @@ if [[ -x "$bin/banko-server" ]]; then
   args=(--server-url "$base" --site-url "$base" "${caller_args[@]}")
 else
   echo "The game server (banko-server) was not built: the caller uses its built-in addresses."
+fi
+
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+  echo "No display: the desktop caller's window cannot open here (set DISPLAY, or run ./run.sh under xvfb-run)."
+  if [[ -n "$server_pid" ]]; then
+    echo "The server goes on serving the players' pages and the browser caller; Ctrl-C stops it."
+    wait "$server_pid"
+  fi
+  exit 0
 fi
 
 "$bin/banko-caller" "${args[@]}"

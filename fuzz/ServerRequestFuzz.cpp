@@ -49,7 +49,8 @@ struct Target {
 // Every endpoint of the callers' protocol, then the players' requests and raw paths.
 const std::vector<Target> targets = [] {
     std::vector<Target> all;
-    for (const auto& spec : banko::protocol::endpoints()) all.push_back({"POST", banko::protocol::pathOf(spec.endpoint)});
+    for (const auto& spec : banko::protocol::endpoints())
+        all.push_back({std::string(spec.method), banko::protocol::pathOf(spec.endpoint)});
     for (Target other : {Target{"POST", "/api/games/123456/claims"}, Target{"GET", "/api/games/123456"},
                          Target{"GET", "/api/games/123456/events"}, Target{"GET", "/healthz"}, Target{"GET", {}},
                          Target{"POST", {}}})
@@ -99,6 +100,8 @@ void exchange(Server& server, const Target& target, const std::string& body) {
     // From this machine: the callers' built-in secret is taken from no other client.
     Request request{target.method, target.path ? *target.path : body, target.path ? body : "", "127.0.0.1"};
     request.contentType = "application/json";
+    // Only the card request reads the secret's header; the record posts must not take it there.
+    request.callerSecret = "83kwzt5hn6";
     int answers = 0;
     Reply reply;
     server.router.handle(request, [&](Reply r) {

@@ -6,7 +6,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 folders=(src/base src/caller src/platform src/form src/protocol src/cards src/program src/qr
          tests/base tests/caller tests/platform tests/gui tests/cards tests/form tests/protocol tests/program
-         tests/wholepath)
+         tests/wholepath tests/webcaller)
 mapfile -t files < <(find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
 if [[ ${1:-} == --fix ]]; then
     clang-format -i "${files[@]}"

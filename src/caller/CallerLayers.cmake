@@ -4,10 +4,13 @@
 #   state  <-  serverlink, screen  <-  calling  <-  app
 #   screen  <-  cardkey (the cards of the hall's key, which the program hands the app as its card
 #               source; apart, so that the logic itself needs no cryptography)
-set(BANKO_CALLER_LAYERS state serverlink screen cardkey calling app)
+#   serverlink, screen  <-  servercards (the cards the game server finds, the app's card source
+#               when the program hands it none)  <-  app
+set(BANKO_CALLER_LAYERS state serverlink screen cardkey servercards calling app)
 set(BANKO_CALLER_BELOW_state "")
 set(BANKO_CALLER_BELOW_serverlink state)
 set(BANKO_CALLER_BELOW_screen state)
 set(BANKO_CALLER_BELOW_cardkey state screen)
+set(BANKO_CALLER_BELOW_servercards state serverlink screen)
 set(BANKO_CALLER_BELOW_calling state serverlink screen)
-set(BANKO_CALLER_BELOW_app state serverlink screen calling)
+set(BANKO_CALLER_BELOW_app state serverlink screen servercards calling)

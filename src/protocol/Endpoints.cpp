@@ -16,13 +16,20 @@ constexpr std::array kUpdateItems{FormItem{"item1", Field::status}, FormItem{"it
 // The game number is item3 in every post that needs the secret, the deletions included.
 constexpr std::array kDeletionItems{FormItem{"item3", Field::gameNo}};
 constexpr std::array kPollItems{FormItem{"item1", Field::gameNo}};
+constexpr std::array kCardItems{FormItem{"card", Field::cardSerial}};
 
 constexpr std::array kEndpoints{
-    EndpointSpec{Endpoint::write, "BankoWrite.php", kWriteItems, true, ReplyMeaning::storedIsOne},
-    EndpointSpec{Endpoint::update, "BankoUpdate.php", kUpdateItems, true, ReplyMeaning::storedIsOne},
-    EndpointSpec{Endpoint::deleteGame, "BankoDelete.php", kDeletionItems, true, ReplyMeaning::storedIsOne},
-    EndpointSpec{Endpoint::deletePlayers, "BankoDeleteInfo.php", kDeletionItems, true, ReplyMeaning::storedIsOne},
-    EndpointSpec{Endpoint::poll, "BankoGet.php", kPollItems, false, ReplyMeaning::playerRecords},
+    EndpointSpec{Endpoint::write, "BankoWrite.php", "POST", kWriteItems, SecretPlace::firstField,
+                 ReplyMeaning::storedIsOne},
+    EndpointSpec{Endpoint::update, "BankoUpdate.php", "POST", kUpdateItems, SecretPlace::firstField,
+                 ReplyMeaning::storedIsOne},
+    EndpointSpec{Endpoint::deleteGame, "BankoDelete.php", "POST", kDeletionItems, SecretPlace::firstField,
+                 ReplyMeaning::storedIsOne},
+    EndpointSpec{Endpoint::deletePlayers, "BankoDeleteInfo.php", "POST", kDeletionItems, SecretPlace::firstField,
+                 ReplyMeaning::storedIsOne},
+    EndpointSpec{Endpoint::poll, "BankoGet.php", "POST", kPollItems, SecretPlace::none, ReplyMeaning::playerRecords},
+    // Newer than the rest, so the secret goes where no form log or cache keeps it.
+    EndpointSpec{Endpoint::card, "BankoCard.php", "POST", kCardItems, SecretPlace::header, ReplyMeaning::cardRows},
 };
 
 constexpr bool inEndpointOrder() {

@@ -1,4 +1,4 @@
-// The game record a caller reports under its game number, and its fields by name.
+// The game record a caller reports under its game number, and the fields of the posts by name.
 #pragma once
 
 #include <string>
@@ -17,20 +17,27 @@ struct GameRecord {
     bool operator==(const GameRecord&) const = default;
 };
 
-// The fields of a record, as the endpoints' form items carry them.
-enum class Field { status, lastNumber, gameNo, timeText, playerMessage };
+// The fields the endpoints' form items carry: the record's, and the serial of a card asked for.
+enum class Field { status, lastNumber, gameNo, timeText, playerMessage, cardSerial };
 
-// The record's text for a field; Record is GameRecord or const GameRecord.
-template <class Record>
-auto& fieldOf(Record& record, Field field) {
+// Everything a post may carry, so that one table entry can name any of it.
+struct PostValues {
+    GameRecord record{};
+    std::string cardSerial{};  // as the caller typed it, e.g. "0012-3"
+};
+
+// The text for a field; Values is PostValues or const PostValues.
+template <class Values>
+auto& valueOf(Values& values, Field field) {
     switch (field) {
-        case Field::status: return record.status;
-        case Field::lastNumber: return record.lastNumber;
-        case Field::gameNo: return record.gameNo;
-        case Field::timeText: return record.timeText;
-        case Field::playerMessage: return record.playerMessage;
+        case Field::status: return values.record.status;
+        case Field::lastNumber: return values.record.lastNumber;
+        case Field::gameNo: return values.record.gameNo;
+        case Field::timeText: return values.record.timeText;
+        case Field::playerMessage: return values.record.playerMessage;
+        case Field::cardSerial: return values.cardSerial;
     }
-    return record.status;  // not reached: every field is named above
+    return values.record.status;  // not reached: every field is named above
 }
 
 }  // namespace banko::protocol

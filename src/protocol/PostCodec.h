@@ -16,9 +16,11 @@ namespace banko::protocol {
 // A post's form fields by name, as the server reads them once it has refused a name given twice.
 using FieldMap = std::map<std::string, std::string, std::less<>>;
 
-// The form fields of a post to endpoint: the secret first when the endpoint needs it, then the
-// endpoint's items taken from record, in the table's order. A field the endpoint does not carry is
-// not sent.
+// The form fields of a post to endpoint: the secret first when the endpoint takes it as its first
+// field, then the endpoint's items taken from values, in the table's order. A field the endpoint
+// does not carry is not sent; a secret the endpoint takes in its header is left to the request.
+FormFields encode(Endpoint endpoint, const PostValues& values, std::string_view secret = {});
+// The same for a post that carries a record's fields only.
 FormFields encode(Endpoint endpoint, const GameRecord& record, std::string_view secret = {});
 
 // What a post asks of the game server, one type per endpoint.
@@ -37,7 +39,11 @@ struct DeletePlayerRecords {
 struct ReadPlayerRecords {
     std::string gameNo;
 };
-using Command = std::variant<WriteRecord, UpdateRecord, DeleteRecord, DeletePlayerRecords, ReadPlayerRecords>;
+struct LookUpCard {
+    std::string serial;  // as sent: the server reads it as a serial, or finds no card
+};
+using Command =
+    std::variant<WriteRecord, UpdateRecord, DeleteRecord, DeletePlayerRecords, ReadPlayerRecords, LookUpCard>;
 
 // Why a post's fields were refused, naming the field: the text of the refusal.
 struct FieldError {

@@ -96,6 +96,9 @@ std::string usage() {
            "  --site-dir DIR         folder with the pages (index.html, tv.html, Kuglesalen.html) and\n"
            "                         their assets/ (default: site/ next to the program, else\n"
            "                         share/banko/site where it is installed)\n"
+           "  --card-document FILE   the card document the browser caller prints, given only to a post\n"
+           "                         with the callers' secret (default: Bankoplader.pdf next to the\n"
+           "                         program, else in share/banko where it is installed)\n"
            "  --access-log FILE      one line per request to FILE ('-' for standard error)\n"
            "  --sync normal|full     normal: an answered write survives a killed server;\n"
            "                         full: also a power loss, at a higher cost (default normal);\n"
@@ -156,6 +159,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.tlsKey = value;
         } else if (name == "--site-dir") {
             o.siteDir = value;
+        } else if (name == "--card-document") {
+            o.cardDocument = value;
         } else if (name == "--access-log") {
             o.accessLog = value;
         } else if (auto caps = capOption(name)) {
@@ -186,6 +191,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     if (auto refusal = loadCardKey(o.players); !refusal.empty()) return failure(refusal);
     if (o.dbPath.empty()) o.dbPath = defaultDbPathIn();
     if (o.siteDir.empty()) o.siteDir = programData(programDir(), "site").string();
+    if (o.cardDocument.empty()) o.cardDocument = programData(programDir(), "Bankoplader.pdf").string();
     return {o, 0, {}};
 }
 

@@ -18,6 +18,8 @@ struct Options {
     std::string secret;  // never printed or logged
     std::string tlsCert, tlsKey;
     std::string siteDir;
+    // The card document the callers print from a browser; served to the callers' secret only.
+    std::string cardDocument;
     std::string accessLog;  // empty: no access log; "-": standard error
     SyncMode sync = SyncMode::normal;
     // Behind a reverse proxy: take the client's address from X-Real-IP when the connection comes

@@ -48,7 +48,7 @@ SharedState::SharedState(const Options& options, const ConnectionLimits::Caps& c
       players_(std::make_unique<PlayersApi>(
           PlayersApi::Setup{*reads_, *writer_, limits_, cards_.get(), options.players.language,
                             options.players.publicUrl, env})),
-      site_(std::make_unique<SiteFiles>(options.siteDir, options.players.language)),
+      site_(std::make_unique<SiteFiles>(options.siteDir, options.players.language, options.cardDocument)),
       secret_(std::make_unique<SecretCheck>(options.secret)),
       halls_(std::make_unique<HallRegistry>()),
       // Five wrong secrets come free (a caller being set up); after that one try a second.

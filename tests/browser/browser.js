@@ -1,6 +1,6 @@
 // Debian's chromium, headless, driven by playwright-core; the tools the tests share.
 import { chromium } from 'playwright-core';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
@@ -12,6 +12,7 @@ const settings = {
   zbarimg: process.env.BANKO_ZBARIMG,
   chromium: process.env.BANKO_CHROMIUM || '/usr/bin/chromium',
   artifactDir: process.env.BANKO_ARTIFACT_DIR,
+  webTestProgramDir: process.env.BANKO_WEB_TEST_PROGRAM_DIR,
 };
 export const env = new Proxy(settings, {
   get(target, name) {
@@ -24,12 +25,41 @@ export const phone = { width: 390, height: 844 };
 export const bigScreen = { width: 1920, height: 1080 };
 
 // Playwright gives every launch a fresh profile folder of its own (it refuses a --user-data-dir
-// in the arguments), so no test sees another's storage.
-export function launchBrowser() {
+// in the arguments), so no test sees another's storage. `extraArgs` go to chromium as well.
+export function launchBrowser({ extraArgs = [] } = {}) {
   const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
-                '--disable-sync', '--no-first-run', '--disable-dev-shm-usage'];
+                '--disable-sync', '--no-first-run', '--disable-dev-shm-usage', ...extraArgs];
   if (process.getuid?.() === 0) args.push('--no-sandbox');  // chromium's sandbox refuses to run as root
   return chromium.launch({ executablePath: env.chromium, headless: true, args });
+}
+
+// Chromium as a process of the test's own, on a profile folder that outlives it, reached over the
+// DevTools protocol: `kill()` ends it at once (SIGKILL), as a crash or a tablet's battery does,
+// and a second launch on the same folder finds what the first one kept.
+export async function launchOwnBrowser(profile) {
+  const args = ['--headless=new', '--remote-debugging-port=0', `--user-data-dir=${profile}`, '--lang=da-DK', '--disable-gpu',
+                '--no-first-run', '--disable-dev-shm-usage', '--disable-background-networking', 'about:blank'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const child = spawn(env.chromium, args, { stdio: ['ignore', 'ignore', 'pipe'] });
+  const exited = new Promise((resolve) => child.once('exit', resolve));
+  const endpoint = await new Promise((resolve, reject) => {
+    let output = '';
+    child.stderr.setEncoding('utf8').on('data', (chunk) => {
+      output += chunk;
+      const match = /DevTools listening on (ws:\/\/\S+)/.exec(output);
+      if (match) resolve(match[1]);
+    });
+    exited.then(() => reject(new Error(`chromium ended at start:\n${output}`)));
+  });
+  const browser = await chromium.connectOverCDP(endpoint);
+  return {
+    browser,
+    context: browser.contexts()[0],
+    kill: async () => {
+      child.kill('SIGKILL');
+      await exited;
+    },
+  };
 }
 
 // A fresh browser context (its own storage) with the page at `address` open; errors on the page

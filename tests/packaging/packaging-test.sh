@@ -96,7 +96,7 @@ declare -A wanted_files=(
     ./usr/lib/sysusers.d/banko-caller.conf"
   [banko-server]="./usr/bin/banko-server ./usr/share/banko/site/index.html
     ./usr/share/banko/site/Kuglesalen.html ./usr/lib/systemd/system/banko-server.service
-    ./etc/default/banko-server ./usr/share/man/man1/banko-server.1.gz"
+    ./etc/default/banko-server ./usr/share/man/man1/banko-server.1.gz ./usr/lib/sysusers.d/banko-server.conf"
   [banko-cards]="./usr/bin/banko-cards ./usr/share/man/man1/banko-cards.1.gz"
 )
 for package in "${packages[@]}"; do
@@ -129,7 +129,7 @@ echo "== Dependencies"
 # satisfies the constraint (of alternatives, the first).
 declare -A wanted_depends=(
   [banko-caller]="libqt6widgets6 libqt6multimedia6 libqt6pdf6 libespeak-ng1 libstdc++6 systemd"
-  [banko-server]="libsqlite3-0 libssl3 libstdc++6"
+  [banko-server]="libsqlite3-0 libssl3 libstdc++6 systemd"
   [banko-cards]="libqt6gui6 libssl3 fonts-dejavu-core"
 )
 for package in "${packages[@]}"; do
@@ -326,13 +326,16 @@ if [[ -z $exposure ]] || ! awk -v e="$exposure" 'BEGIN { exit !(e <= 2.0) }'; th
 fi
 expect_contains "the unit" "$(cat "$unit")" "EnvironmentFile=-/etc/default/banko-server" \
   "LoadCredential=secret:/etc/banko/secret" "LoadCredential=banko-card-key" "DynamicUser=yes" "StateDirectory=banko" \
+  "SupplementaryGroups=banko" \
   "KillSignal=SIGTERM" 'exec "/usr/bin/banko-server"'
 expect_contains "the settings file" "$(cat "$root/etc/default/banko-server")" BANKO_LISTEN= BANKO_SYNC= BANKO_LANG=da \
   BANKO_OPTIONS=
 
 # start_as_the_unit_does unit settings state credentials: starts banko-server as the unit does,
 # from the settings file, with that state folder (%S) and credentials folder (%d), on a free port
-# of the loopback; sets server_port and server_pid, or fails.
+# of the loopback, as the user run_as switches to (if any); sets server_port and server_pid, or
+# fails.
+run_as=()
 start_as_the_unit_does() {
   local unit=$1 settings=$2 state=$3 credentials=$4 command log
   # What systemd does to the command line: its specifiers, and "$$" for a "$" of the shell's own.
@@ -347,7 +350,7 @@ start_as_the_unit_does() {
     . "$settings"
     set +a
     BANKO_LISTEN=127.0.0.1:0
-    eval "exec $command"
+    eval "exec ${run_as[*]:-} $command"
   ) >"$log" 2>&1 &
   server_pid=$!
   server_port=
@@ -393,6 +396,39 @@ serve_as_the_unit_does() {
 serve_as_the_unit_does "$scratch/unit/banko-server.service" "$root/etc/default/banko-server" "$root/usr"
 serve_as_the_unit_does "$scratch/unit/banko-server.service" "$root/etc/default/banko-server" "$root/usr" with-card-key
 
+# The card document as the service reaches it: as a user of its own, the way DynamicUser= picks
+# one, in the unit's SupplementaryGroups= as the root's group file numbers them. It is served whole
+# for the secret; the same user outside the group cannot read it. Only root takes another user's
+# place, so under fakeroot this is left out.
+serve_card_document_as_the_service() {
+  local uid=61184 gids=() name gid document state credentials status
+  document=$root/usr/share/banko/Bankoplader.pdf
+  for name in $(sed -n 's/^SupplementaryGroups=//p' "$unit"); do
+    gid=$(sed -n "s/^$name:[^:]*:\([0-9]*\):.*/\1/p" "$root/etc/group" 2>/dev/null)
+    [[ -n $gid ]] || { fail "the root has no group $name, which the unit runs in"; return 0; }
+    gids+=("$gid")
+  done
+  [[ ${#gids[@]} -gt 0 ]] || { fail "the unit runs in no group that may read the card document"; return 0; }
+  if [[ -n ${as_root[*]} ]]; then return 0; fi
+  if setpriv --reuid="$uid" --regid="$uid" --clear-groups head -c 1 "$document" >/dev/null 2>&1; then
+    fail "a user outside the group banko reads the card document"
+  fi
+  state=$(mktemp -d "$scratch/state.XXXX")
+  credentials=$(mktemp -d "$scratch/credentials.XXXX")
+  echo "a-test-secret" >"$credentials/secret"
+  chown -R "$uid:$uid" "$state" "$credentials"
+  run_as=(setpriv --reuid="$uid" --regid="$uid" --groups="$(IFS=,; echo "${gids[*]}")")
+  start_as_the_unit_does "$scratch/unit/banko-server.service" "$root/etc/default/banko-server" "$state" "$credentials" ||
+    { run_as=(); return 0; }
+  run_as=()
+  status=$(curl -s -o "$scratch/served.pdf" -w '%{http_code}' --data secretWord=a-test-secret \
+           "http://127.0.0.1:$server_port/caller/Bankoplader.pdf")
+  [[ $status == 200 ]] && cmp -s "$scratch/served.pdf" "$document" ||
+    fail "banko-server as the service's user did not hand over the card document (HTTP $status)"
+  stop_server "as the service's user"
+}
+serve_card_document_as_the_service
+
 echo "== A game in the installed server's database"
 # As the service keeps them: the database in the root's /var/lib/banko (a dynamic user's state
 # lives in /var/lib/private), the secret handed over from /etc/banko/secret.
@@ -419,8 +455,8 @@ sed -i 's/^BANKO_LANG=da$/BANKO_LANG=nb/' "$root/etc/default/banko-server"
 echo "# changed by the hall" >>"$root/etc/default/banko-server"
 cp "$root/etc/default/banko-server" "$scratch/settings.edited"
 cp "$root/etc/banko/secret" "$scratch/secret.before"
-# The next release: a new changelog entry on top raises the version; the browser caller's files,
-# when a build has them, go with the players' pages.
+# The next release: a new changelog entry on top raises the version; it ships the browser caller's
+# files, which scripts/package.sh builds, with the players' pages.
 IFS=. read -r major minor patch <<<"$upstream"
 next=$major.$minor.$((patch + 1))-1
 {
@@ -430,9 +466,7 @@ next=$major.$minor.$((patch + 1))-1
     "$(date -R -u -d "@$(($(dpkg-parsechangelog -l "$changelog" -S Timestamp) + 86400))")"
   cat "$changelog"
 } >"$scratch/changelog.next"
-mkdir -p "$scratch/web-caller"
-echo '<!doctype html><title>Banko</title>' >"$scratch/web-caller/index.html"
-build_packages "$scratch/changelog.next" -DBANKO_WEB_CALLER_DIR="$scratch/web-caller" "$@"
+build_packages "$scratch/changelog.next" "$@"
 lint_packages "the packages of the next release"
 "$top/scripts/apt-repo.sh" "$repo" "${deb[@]}" || fail "apt-repo.sh failed on the second build"
 [[ $(ls "$repo/pool/main/"*.deb | wc -l) -eq 6 ]] || fail "the repository does not keep both versions"
@@ -447,11 +481,25 @@ cmp -s "$scratch/settings.edited" "$root/etc/default/banko-server" ||
   fail "the upgrade did not keep the edited /etc/default/banko-server"
 cmp -s "$scratch/secret.before" "$root/etc/banko/secret" || fail "the upgrade changed the callers' secret"
 check_private_files "after the upgrade"
-[[ -f $root/usr/share/banko/site/caller/index.html ]] || fail "the browser caller's files are not with the players' pages"
+web_caller=${BANKO_WEB_BUILD_DIR:-$top/build-web}/caller
+installed_caller=$root/usr/share/banko/site/caller
+for file in index.html app.js banko-caller.js banko-caller.wasm sw.js manifest.webmanifest icon-192.png \
+            artwork/BankoStart1.svg; do
+  cmp -s "$web_caller/$file" "$installed_caller/$file" ||
+    fail "the browser caller's $file is not with the players' pages as the web build made it"
+done
 if serve_from_root; then
   state=$(curl -s "http://127.0.0.1:$server_port/api/games/424242")
   [[ $state == *'"lastNumber":"17"'* ]] || fail "the game was not kept across the upgrade: $state"
   [[ $(post_number 18) == 1 ]] || fail "the upgraded server refused the kept secret"
+  # The installed server serves the browser caller: its page, and its WebAssembly as such.
+  page=$(curl -s -D "$scratch/caller.headers" "http://127.0.0.1:$server_port/caller/")
+  [[ $page == *'src="app.js"'* ]] || fail "the installed server does not serve the browser caller's page"
+  grep -qi "^content-security-policy:.*'wasm-unsafe-eval'" "$scratch/caller.headers" ||
+    fail "the browser caller's page may not compile its WebAssembly"
+  wasm_type=$(curl -s -o "$scratch/served.wasm" -w '%{content_type}' "http://127.0.0.1:$server_port/caller/banko-caller.wasm")
+  [[ $wasm_type == application/wasm ]] || fail "the browser caller's WebAssembly comes as $wasm_type"
+  cmp -s "$scratch/served.wasm" "$web_caller/banko-caller.wasm" || fail "the served WebAssembly is not the built one"
   stop_server "the upgraded version"
 fi
 

@@ -18,13 +18,15 @@ struct Wire {
     std::string path;
     std::string body;
     ReplyMeaning reply;
+    SecretPlace secret = SecretPlace::firstField;
 };
 
-const GameRecord kRecord{.status = "Spil i gang",
-                         .lastNumber = "17",
-                         .gameNo = "123456",
-                         .timeText = "20:01:05",
-                         .playerMessage = "Kaffe & kage"};
+const PostValues kValues{.record = {.status = "Spil i gang",
+                                    .lastNumber = "17",
+                                    .gameNo = "123456",
+                                    .timeText = "20:01:05",
+                                    .playerMessage = "Kaffe & kage"},
+                         .cardSerial = "0012-3"};
 
 class EndpointWire : public ::testing::TestWithParam<Wire> {};
 
@@ -32,8 +34,10 @@ TEST_P(EndpointWire, PathBodyAndReplyAreTheCallersOwn) {
     const Wire& wire = GetParam();
     EXPECT_EQ(pathOf(wire.endpoint), wire.path);
     EXPECT_EQ(endpointAt(wire.path), wire.endpoint);
-    EXPECT_EQ(formBody(encode(wire.endpoint, kRecord, "83kwzt5hn6")), wire.body);
+    EXPECT_EQ(formBody(encode(wire.endpoint, kValues, "83kwzt5hn6")), wire.body);
+    EXPECT_EQ(specOf(wire.endpoint).method, "POST");
     EXPECT_EQ(specOf(wire.endpoint).reply, wire.reply);
+    EXPECT_EQ(specOf(wire.endpoint).secret, wire.secret);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -49,7 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
              ReplyMeaning::storedIsOne},
         Wire{Endpoint::deletePlayers, "/Kuglesalen/Spille/BankoDeleteInfo.php", "secretWord=83kwzt5hn6&item3=123456",
              ReplyMeaning::storedIsOne},
-        Wire{Endpoint::poll, "/Kuglesalen/Spille/BankoGet.php", "item1=123456", ReplyMeaning::playerRecords}));
+        Wire{Endpoint::poll, "/Kuglesalen/Spille/BankoGet.php", "item1=123456", ReplyMeaning::playerRecords,
+             SecretPlace::none},
+        Wire{Endpoint::card, "/Kuglesalen/Spille/BankoCard.php", "card=0012-3", ReplyMeaning::cardRows,
+             SecretPlace::header}));
 
 TEST(Endpoints, OnlyTheTablesPathsNameAnEndpoint) {
     for (const char* path :
@@ -57,7 +64,7 @@ TEST(Endpoints, OnlyTheTablesPathsNameAnEndpoint) {
           "/Kuglesalen/Spille/BankoWrite.php/", "/kuglesalen/Spille/BankoWrite.php",
           "/Kuglesalen/Spille//BankoWrite.php", "BankoWrite.php", ""})
         EXPECT_EQ(endpointAt(path), std::nullopt) << path;
-    EXPECT_EQ(endpoints().size(), 5u);
+    EXPECT_EQ(endpoints().size(), 6u);
     for (const EndpointSpec& spec : endpoints()) EXPECT_EQ(&specOf(spec.endpoint), &spec);
 }
 

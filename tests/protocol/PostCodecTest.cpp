@@ -41,6 +41,13 @@ TEST(PostCodec, EachEndpointReadsBackWhatTheCallerSent) {
     EXPECT_EQ(std::get<DeleteRecord>(read(Endpoint::deleteGame)).gameNo, "654321");
     EXPECT_EQ(std::get<DeletePlayerRecords>(read(Endpoint::deletePlayers)).gameNo, "654321");
     EXPECT_EQ(std::get<ReadPlayerRecords>(read(Endpoint::poll)).gameNo, "654321");
+
+    // A card request carries the serial alone: its secret goes in the header, never in the form.
+    const FormFields card = encode(Endpoint::card, PostValues{.record = sent, .cardSerial = "0012-3"}, "s");
+    EXPECT_EQ(formBody(card), "card=0012-3");
+    auto decoded = decode(Endpoint::card, fieldsOf(formBody(card)));
+    ASSERT_TRUE(std::holds_alternative<Command>(decoded));
+    EXPECT_EQ(std::get<LookUpCard>(std::get<Command>(decoded)).serial, "0012-3");
 }
 
 struct Refusal {
@@ -65,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{Endpoint::update, "item1=S&item2=5&item3=123456", "missing field item4"},
         Refusal{Endpoint::deleteGame, "secretWord=x", "missing field item3"},
         Refusal{Endpoint::poll, "", "missing field item1"},
+        Refusal{Endpoint::card, "serial=0012-3", "missing field card"},
         // Texts must be UTF-8; the first item at fault is named.
         Refusal{Endpoint::write, "item1=%FF&item2=5&item3=123456&item4=t&item5=%C0%AF", "item1 is not UTF-8 text"},
         Refusal{Endpoint::update, "item1=S&item2=5&item3=123456&item4=%ED%A0%80", "item4 is not UTF-8 text"},

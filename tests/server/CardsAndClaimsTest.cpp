@@ -26,6 +26,11 @@ protected:
     HttpResult lookUp(const std::string& serial, const std::string& code, HttpClient* from = nullptr) {
         return (from ? *from : *client).get("/api/cards/" + serial + "?code=" + code);
     }
+    // A caller's card request: the serial in the form, the secret in the header.
+    HttpResult callerAsks(const std::string& serial, const std::string& secret) {
+        return client->request("POST", kSpille + "BankoCard.php", "card=" + serial,
+                               {{"Content-Type", "application/x-www-form-urlencoded"}, {"X-Banko-Secret", secret}});
+    }
     HttpResult claim(const std::string& gameNo, const json& body, HttpClient* from = nullptr) {
         return StoreServerFixture::claim(gameNo, body.dump(), {}, from);
     }
@@ -220,6 +225,17 @@ TEST_P(CardsAndClaims, AMalformedCardIsRefusedAndNothingIsStored) {
     EXPECT_EQ(players("123456"), "[]");
 }
 
+// A caller holds the secret, so it needs no check code; the secret goes nowhere but the header.
+TEST_P(CardsAndClaims, ACallerGetsACardBySerialWithTheSecretInItsHeader) {
+    const ListedCard& third = cards.at("0012-3");
+    auto found = callerAsks("0012-3", callerSecret);
+    EXPECT_EQ(found.status, 200);
+    EXPECT_EQ(found.body, (nlohmann::ordered_json{{"serial", "0012-3"}, {"rows", third.rows}}.dump()));
+    EXPECT_EQ(callerAsks("0012-7", callerSecret).status, 404);
+    EXPECT_EQ(callerAsks("0012-3", callerSecret + "x").status, 403);
+    EXPECT_EQ(client->post(kSpille + "BankoCard.php", "secretWord=" + callerSecret + "&card=0012-3").status, 403);
+}
+
 // Without the hall's key nothing can be checked: the page is told so, and a shout that names a
 // card still reaches the caller, with the name alone.
 TEST_P(CardsAndClaims, WithoutACardKeyLookupsAre501AndClaimsGoThroughWithTheNameAlone) {
@@ -228,6 +244,7 @@ TEST_P(CardsAndClaims, WithoutACardKeyLookupsAre501AndClaimsGoThroughWithTheName
     auto off = lookUp("0012-3", third.code);
     EXPECT_EQ(off.status, 501);
     EXPECT_NE(off.body.find("no card key"), std::string::npos) << off.body;
+    EXPECT_EQ(callerAsks("0012-3", callerSecret).status, 501);
     play("123456", rowsCalled(third, {0}));
     auto answer = claim("123456", {{"name", "Anna"}, {"card", "0012-3"}, {"code", third.code}});
     EXPECT_EQ(answer.status, 201);

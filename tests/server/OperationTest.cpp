@@ -142,6 +142,71 @@ TEST_F(Operation, SiteDirReplacesThePagesAndServesNothingElse) {
     }
 }
 
+// The browser caller's folder: its page at /caller/ under a policy that lets it compile its
+// WebAssembly, each file as the type the browser needs, and nothing else of the folder.
+TEST_F(Operation, TheBrowserCallersFilesAndNothingElse) {
+    std::filesystem::create_directories(dir.file("site/caller/artwork"));
+    makeFile("site/caller/index.html", "<title>caller</title>");
+    makeFile("site/caller/banko-caller.wasm", std::string("\0asm\1\0\0\0", 8));
+    makeFile("site/caller/manifest.webmanifest", "{}");
+    makeFile("site/caller/sw.js", "self.x = 1;");
+    makeFile("site/caller/artwork/Reset_Red.svg", "<svg/>");
+    makeFile("site/caller/icon-192.png", "png");
+    makeFile("site/caller/notes.txt", "not for the web");
+    makeFile("site/caller/artwork/deep.js", "not for the web");
+    startServer({"--site-dir", dir.file("site")});
+
+    auto moved = client->get("/caller");
+    EXPECT_EQ(moved.status, 301);
+    EXPECT_EQ(moved.headers["location"], "/caller/");
+    auto page = client->get("/caller/");
+    EXPECT_EQ(page.body, "<title>caller</title>");
+    EXPECT_EQ(page.headers["content-type"], "text/html; charset=utf-8");
+    EXPECT_NE(page.headers["content-security-policy"].find("script-src 'self' 'wasm-unsafe-eval'"), std::string::npos);
+    const std::vector<std::pair<std::string, std::string>> types{
+        {"/caller/banko-caller.wasm", "application/wasm"},
+        {"/caller/manifest.webmanifest", "application/manifest+json"},
+        {"/caller/sw.js", "text/javascript; charset=utf-8"},
+        {"/caller/artwork/Reset_Red.svg", "image/svg+xml"},
+        {"/caller/icon-192.png", "image/png"},
+    };
+    for (const auto& [target, type] : types) {
+        auto r = client->get(target);
+        EXPECT_EQ(r.status, 200) << target;
+        EXPECT_EQ(r.headers["content-type"], type) << target;
+        EXPECT_EQ(r.headers["cache-control"], "no-cache") << target << ": a new version shows at the next load";
+    }
+    EXPECT_EQ(client->get("/caller/banko-caller.wasm").body.size(), 8u);
+    for (std::string target : {"/caller/notes.txt", "/caller/index.html", "/caller/../index.html", "/caller/%2e%2e/x.js",
+                               "/caller/artwork/../sw.js", "/caller/artwork/sub/x.svg", "/caller/-x.js", "/caller/.sw.js",
+                               "/caller/sw.js/", "/caller/Bankoplader.pdf", "/callers/sw.js"}) {
+        auto r = client->get(target);
+        EXPECT_GE(r.status, 400) << target;
+        EXPECT_EQ(r.body.find("not for the web"), std::string::npos) << target;
+    }
+}
+
+// The card document holds every card's check code: the browser caller gets it by a post with the
+// callers' secret, never by an address anyone could open.
+TEST_F(Operation, TheCardDocumentOnlyForTheCallersSecret) {
+    const std::string document = makeFile("cards.pdf", "%PDF-1.4 every code");
+    startServer({"--card-document", document});
+    const std::string path = "/caller/Bankoplader.pdf";
+    EXPECT_EQ(client->get(path).status, 405);
+    EXPECT_EQ(client->post(path, "").status, 403);
+    EXPECT_EQ(client->post(path, "secretWord=wrong").status, 403);
+    auto r = client->post(path, "secretWord=83kwzt5hn6");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "%PDF-1.4 every code");
+    EXPECT_EQ(r.headers["content-type"], "application/pdf");
+    EXPECT_EQ(r.headers["cache-control"], "no-store");
+
+    startServer({"--card-document", dir.file("missing.pdf")});
+    auto none = client->post(path, "secretWord=83kwzt5hn6");
+    EXPECT_EQ(none.status, 404);
+    EXPECT_EQ(client->post(path, "secretWord=wrong").status, 403) << "the secret is checked first";
+}
+
 TEST_F(Operation, SecretComesFromTheEnvironmentOrAFile) {
     startServer({}, {"BANKO_SECRET=hallsecret1"});
     EXPECT_EQ(post("BankoDelete.php", deleteBody("123456")).status, 403) << "the built-in value no longer works";
@@ -345,7 +410,7 @@ TEST_F(Operation, CommandLine) {
     char chunk[512];
     while (std::size_t n = fread(chunk, 1, sizeof chunk, pipe)) text.append(chunk, n);
     EXPECT_EQ(pclose(pipe), 0);
-    for (const char* option : {"--listen", "--db", "--threads", "--secret-file", "--tls-cert", "--tls-key", "--site-dir",
+    for (const char* option : {"--listen", "--db", "--threads", "--secret-file", "--tls-cert", "--tls-key", "--site-dir", "--card-document",
                                "--access-log", "--version", "--max-connections", "--max-connections-per-address",
                                "--card-key-file", "BANKO_CARD_KEY", "--lang", "--public-url"})
         EXPECT_NE(text.find(option), std::string::npos) << option;

@@ -35,8 +35,9 @@ inline std::string unescapedBody(protocol::Endpoint endpoint, const protocol::Ga
         if (!body.empty()) body += '&';
         body.append(name).append("=").append(value);
     };
-    if (spec.needsSecret) add(protocol::kSecretField, secret);
-    for (const protocol::FormItem& item : spec.items) add(item.name, protocol::fieldOf(record, item.field));
+    if (spec.secret == protocol::SecretPlace::firstField) add(protocol::kSecretField, secret);
+    const protocol::PostValues values{.record = record};
+    for (const protocol::FormItem& item : spec.items) add(item.name, protocol::valueOf(values, item.field));
     return body;
 }
 inline std::string writeBody(const std::string& status, const std::string& last, const std::string& gameNo,

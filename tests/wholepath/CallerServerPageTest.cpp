@@ -1,6 +1,7 @@
 // The whole path of a shout: the real caller (on Qt's offscreen platform, with its real HTTP
 // client) calls a game on the real banko-server, a player on the real players' page in chromium
-// claims with a card, and the caller stops and reports the verdict.
+// claims with a card, and the caller stops and reports the verdict. And the caller's card check,
+// without a card key of its own, asks the same server for a card.
 #include <QDir>
 #include <QProcess>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "caller/qt/CallerApp.h"
+#include "cards/Card.h"
 #include "gui/GuiTestSupport.h"
 #include "platform/fake/Fakes.h"
 #include "platform/qt/JsonSettingsStore.h"
@@ -136,6 +138,46 @@ TEST_F(WholePath, AClaimFromThePageStopsTheCallerWithItsVerdict) {
     tick(1);
     EXPECT_EQ(asLabel(caller.controller().rootView().viewWithTag(1))->text, shout);
     test::saveArtifact(caller.window(), "whole-path-caller-stopped.png");
+}
+
+// A caller given no card key asks the server, with its secret in a header: the right secret gets
+// the card, a wrong one the panel's plain line.
+TEST_F(WholePath, TheCardCheckOfACallerWithoutAKeyFindsTheCardOnTheServer) {
+    struct Case {
+        std::string secret;
+        bool found;
+    };
+    for (const Case& k : {Case{"83kwzt5hn6", true}, Case{"not-the-secret", false}}) {
+        SCOPED_TRACE(k.secret);
+        const QString config = QString::fromStdString(dir.file("config-" + k.secret));
+        ASSERT_TRUE(QDir().mkpath(config));
+        JsonSettingsStore defaults(config);
+        test::DeviceOnTestClock machine;
+        FakeTimer timer;
+        CallerApp caller(machine.services(defaults, timer), ServerConfig{base, base, k.secret}, QSize(375, 667));
+        caller.start();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&caller.window()));
+        ViewController& vc = caller.controller();
+        const auto press = [&](int tag) { vc.fcButtonAction(*asButton(vc.rootView().viewWithTag(tag))); };
+        const auto label = [&](int tag) { return asLabel(vc.rootView().viewWithTag(tag))->text; };
+
+        press(tag::cardCheck);
+        ASSERT_NE(vc.state().txtSerial, nullptr);
+        vc.state().txtSerial->text = "1-1";
+        press(tag::padLookUp);
+        EXPECT_EQ(label(tag::cardCheckLine), "Henter pladen …");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return label(tag::cardCheckLine) != "Henter pladen …"; }, 20000));
+        if (k.found) {
+            EXPECT_EQ(label(tag::cardCheckSerial), "Plade 0001-1");
+            for (std::size_t r = 0; r < 3; ++r)
+                for (int number : card["rows"][r])
+                    EXPECT_EQ(label(tag::cardCheckCell(static_cast<int>(r), cards::columnOf(number))),
+                              std::to_string(number));
+        } else {
+            EXPECT_EQ(label(tag::cardCheckLine), "Pladen kunne ikke hentes");
+            EXPECT_EQ(label(tag::cardCheckSerial), "");
+        }
+    }
 }
 
 }  // namespace

@@ -18,7 +18,9 @@ ViewController::ViewController(const Services& services, ServerConfig config, Ca
       idleTimer(*services.idleTimer),
       device(*services.device),
       serverConfig(std::move(config)),
-      callerUnits(services, serverConfig, cards ? *cards : noCards, g) {}
+      // A refused or unanswered card request tells of the link as a failed post does.
+      serverCards(*services.http, serverConfig, [this] { callerUnits.serverLink.showServerLink(false); }),
+      callerUnits(services, serverConfig, cards ? *cards : serverCards, g) {}
 
 void ViewController::viewDidLoad() {
     // Each step relies on the ones before it: the layout needs the screen size, the first

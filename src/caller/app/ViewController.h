@@ -3,6 +3,7 @@
 #pragma once
 
 #include "caller/app/CallerUnits.h"
+#include "caller/servercards/ServerCardSource.h"
 #include "caller/serverlink/ServerConfig.h"
 #include "caller/state/CallerState.h"
 #include "platform/Services.h"
@@ -15,8 +16,8 @@ namespace banko {
 // card source when one is given.
 class ViewController {
 public:
-    // `cards`: where the card check finds a card's numbers; none: nowhere, and the panel says
-    // that no card key is set up.
+    // `cards`: where the card check finds a card's numbers (the hall's key, say); none: the game
+    // server finds them, with the caller's secret.
     ViewController(const Services& services, ServerConfig config, CardSource* cards = nullptr);
     ViewController(const ViewController&) = delete;
     ViewController& operator=(const ViewController&) = delete;
@@ -42,7 +43,7 @@ private:
     IdleTimer& idleTimer;
     Device& device;
     ServerConfig serverConfig;
-    NoCardSource noCards;
+    ServerCardSource serverCards;
     CallerState g;
     CallerUnits callerUnits;
 };

@@ -29,10 +29,7 @@ ButtonGuide::ButtonGuide(const std::string& languageCode) : language(languageOf(
 
 QString ButtonGuide::toolTip(int tag) const {
     const ButtonSpec* spec = buttonSpecWithTag(tag);
-    if (!spec) return {};
-    const QString name = QString::fromStdString(buttonName(*spec, language));
-    const std::string key = keyName(spec->key, language);
-    return key.empty() ? name : QStringLiteral("%1 (%2)").arg(name, QString::fromStdString(key));
+    return spec ? QString::fromStdString(buttonToolTip(*spec, language)) : QString();
 }
 
 int ButtonGuide::tagForKey(int qtKey) const {

@@ -22,7 +22,7 @@ class CallerApp {
 public:
     // `device` is every service but the ones the window opens over the screen (the alerts, the
     // print dialog and the animator), which the window brings itself; any given there are ignored.
-    // `cards`: the card check's source, which must outlive the app; none: no card key is set up.
+    // `cards`: the card check's source, which must outlive the app; none: the game server's.
     CallerApp(const Services& device, ServerConfig config, QSize screenPoints, CardSource* cards = nullptr);
     ~CallerApp();
     CallerApp(const CallerApp&) = delete;

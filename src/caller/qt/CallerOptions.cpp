@@ -65,7 +65,8 @@ ParsedCommandLine parseCallerCommandLine(const QStringList& arguments) {
         QStringLiteral("card-key-file"),
         QStringLiteral("File holding the hall's card key, as banko-cards printed the cards with; "
                        "BANKO_CARD_KEY in the environment also sets it. With it the card check works "
-                       "out a card's numbers from its serial. It is never printed."),
+                       "out a card's numbers from its serial; without it the card check asks the game server. "
+                       "It is never printed."),
         QStringLiteral("FILE"));
     const QCommandLineOption fullScreen(QStringLiteral("fullscreen"),
                                         QStringLiteral("Start in full screen; F11 switches it on and off."));

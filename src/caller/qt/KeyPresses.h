@@ -1,23 +1,15 @@
-// Which button a key presses on the screen as it stands.
+// Which button a Qt key presses on the screen as it stands.
 #pragma once
 
+#include "caller/screen/KeyPresses.h"
 #include "platform/ViewTree.h"
 
 namespace banko {
 
 class ButtonGuide;
 
-// The button that `qtKey` presses in the tree under `root`, or null. A key of the guide
-// presses its button; Esc presses the button that closes the topmost open panel: the panel's
-// own button with Esc in the table of buttons (the message panel's "drop" 902, the card check's
-// close), the check board's own button (105), or, on the interval panel, the choice of the
-// interval in force, as label 6 shows it (so nothing changes).
-// Either way only a button that a click on its centre would reach: a key never presses a
-// button that a panel covers, or one inside a panel still fully transparent.
+// The button that `qtKey` presses in the tree under `root`, or null: the guide's key of a
+// button, or Esc, by the rule every front end follows (caller/screen/KeyPresses.h).
 Button* buttonForKey(View& root, int qtKey, const ButtonGuide& guide);
-
-// The frame of `view` in the coordinates its tree's root is hit-tested in (those of the
-// root's parent): the origins of every view up to the root added up.
-Rect frameOnScreen(const View& view);
 
 }  // namespace banko

@@ -303,4 +303,10 @@ std::string keyName(char key, Language language) {
     }
 }
 
+std::string buttonToolTip(const ButtonSpec& spec, Language language) {
+    const std::string name = buttonName(spec, language);
+    const std::string key = keyName(spec.key, language);
+    return key.empty() ? name : name + " (" + key + ")";
+}
+
 }  // namespace banko

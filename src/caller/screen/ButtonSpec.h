@@ -104,4 +104,8 @@ std::string buttonName(const ButtonSpec& spec, Language language);
 // bar or the backspace key in the language; empty for no key.
 std::string keyName(char key, Language language);
 
+// What a button is called where its key is shown too (a tooltip, a screen reader's hint): the
+// name and, when a key presses it, the key in brackets: "Nyt spil (N)".
+std::string buttonToolTip(const ButtonSpec& spec, Language language);
+
 }  // namespace banko

@@ -33,13 +33,4 @@ public:
     virtual void lookUp(const cards::Serial& serial, Answer answer) = 0;
 };
 
-// The source of a caller given neither a card key nor a server that looks cards up.
-class NoCardSource final : public CardSource {
-public:
-    bool isSetUp() const override { return false; }
-    void lookUp(const cards::Serial&, Answer answer) override {
-        answer(Unexpected<CardLookupFailure>{CardLookupFailure::NoCardKey});
-    }
-};
-
 }  // namespace banko

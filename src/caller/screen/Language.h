@@ -17,4 +17,14 @@ inline Language languageOf(const std::string& code) {
     return Language::Danish;
 }
 
+// The language's own code: "da", "nb" or "en".
+inline const char* languageTag(Language language) {
+    switch (language) {
+        case Language::Norwegian: return "nb";
+        case Language::English: return "en";
+        case Language::Danish: break;
+    }
+    return "da";
+}
+
 }  // namespace banko

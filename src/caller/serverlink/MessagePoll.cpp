@@ -38,12 +38,11 @@ void MessagePoll::requestPlayerMessages(ShoutsFound found) {
 }
 
 std::vector<Shout> MessagePoll::readPlayerMessages(const std::string& reply) {
-    nlohmann::json document;
-    try {
-        // The parser also refuses text that is not UTF-8, and numbers beyond range.
-        document = nlohmann::json::parse(reply);
-    } catch (const nlohmann::json::exception& e) {
-        log.line(e.what());
+    // The parser also refuses text that is not UTF-8, and numbers beyond range. It is asked not to
+    // throw: the browser's build of the caller has no exceptions.
+    const nlohmann::json document = nlohmann::json::parse(reply, nullptr, false);
+    if (document.is_discarded()) {
+        log.line("Reply of BankoGet.php is not JSON");
         serverLink.showServerLink(false);
         return {};
     }

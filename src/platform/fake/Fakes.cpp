@@ -64,6 +64,13 @@ int64_t ScriptedRandom::uniformInRange(int64_t low, int64_t high) {
     return value;
 }
 
+uint64_t SeededRandom::nextWord() {
+    uint64_t z = (state += 0x9e3779b97f4a7c15);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
+    return z ^ (z >> 31);
+}
+
 StoredValue FakeSettingsStore::read(const std::string& key) {
     auto it = values.find(key);
     return it == values.end() ? StoredValue::missing() : it->second;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Services.h"
+#include "platform/WordRandom.h"
 
 namespace banko {
 
@@ -41,6 +42,19 @@ public:
     std::deque<int64_t> rangeValues;  // answers of uniformInRange, in order
     std::vector<uint32_t> boundsAsked;
     std::vector<std::pair<int64_t, int64_t>> rangesAsked;
+};
+
+// The same numbers for the same seed, on every machine and in every build: for tests that run
+// one game twice, on two front ends, and compare what each did (SplitMix64).
+class SeededRandom : public WordRandom {
+public:
+    explicit SeededRandom(uint64_t seed) : state(seed) {}
+
+protected:
+    uint64_t nextWord() override;
+
+private:
+    uint64_t state;
 };
 
 class FakeSettingsStore : public SettingsStore {

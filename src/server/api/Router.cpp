@@ -10,6 +10,7 @@
 #include "server/guard/HallRegistry.h"
 #include "server/guard/SecretCheck.h"
 #include "server/guard/WrongSecretPenalty.h"
+#include "server/api/CallerCards.h"
 #include "server/api/PlayersApi.h"
 #include "server/api/SiteFiles.h"
 #include "server/store/GameStore.h"
@@ -29,12 +30,14 @@ using json = nlohmann::ordered_json;
 constexpr std::string_view apiPrefix = "/api/games/";
 constexpr std::string_view cardsPrefix = "/api/cards/";
 constexpr std::string_view hallPrefix = "/h/";
+// The card document for the browser caller's print: a form post with a hall's callers' secret.
+constexpr std::string_view cardDocumentPath = "/caller/Bankoplader.pdf";
 
 std::string dumpJson(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
-Reply methodNotAllowed(const char* allow) {
+Reply methodNotAllowed(std::string_view allow) {
     Reply reply = textReply(405, "method not allowed\n");
-    reply.headers.emplace_back("Allow", allow);
+    reply.headers.emplace_back("Allow", std::string(allow));
     return reply;
 }
 
@@ -76,7 +79,8 @@ Router::Router(const SecretCheck& secret, const HallRegistry& halls, WrongSecret
 void Router::handle(const Request& request, Respond respond) {
     const std::string& path = request.path;
     if (auto endpoint = protocol::endpointAt(path)) {
-        if (request.method != "POST") return respond(methodNotAllowed("POST"));
+        const std::string_view method = protocol::specOf(*endpoint).method;
+        if (request.method != method) return respond(methodNotAllowed(method));
         return callerPost(*endpoint, request, respond);
     }
     if (path.starts_with(hallPrefix)) {
@@ -94,6 +98,15 @@ void Router::handle(const Request& request, Respond respond) {
     if (path == "/healthz") {
         if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
         return health(respond);
+    }
+    if (path == cardDocumentPath) {
+        if (request.method != "POST") return respond(methodNotAllowed("POST"));
+        auto form = decodeForm(request.body);
+        if (!form) return respond(textReply(400, "malformed form: a field is given twice\n"));
+        // Any hall's callers print from the same document.
+        auto chosen = hallOfSecret(protocol::SecretPlace::firstField, *form, request);
+        if (auto* refusal = std::get_if<Reply>(&chosen)) return respond(std::move(*refusal));
+        return respond(site_.cardDocument());
     }
     // The default hall's players: the addresses without /h/{short}. The entry lives as long as players_.
     playersRequest(std::shared_ptr<const HallEntry>(std::shared_ptr<void>(), &players_.defaultHall()), path, request,
@@ -142,13 +155,17 @@ void Router::playersRequest(const std::shared_ptr<const HallEntry>& hall, const 
 void Router::callerPost(protocol::Endpoint endpoint, const Request& request, Respond& respond) {
     auto form = decodeForm(request.body);
     if (!form) return respond(textReply(400, "malformed form: a field is given twice\n"));
-    HallId hall = kDefaultHall;
     // The poll carries no secret and reads the default hall's records; given one, it reads that hall's.
-    if (protocol::specOf(endpoint).needsSecret || form->contains(protocol::kSecretField)) {
-        auto chosen = hallOfSecret(*form, request);
+    auto place = protocol::specOf(endpoint).secret;
+    if (place == protocol::SecretPlace::none && form->contains(protocol::kSecretField))
+        place = protocol::SecretPlace::firstField;
+    std::shared_ptr<const HallEntry> chosenHall(std::shared_ptr<void>(), &players_.defaultHall());
+    if (place != protocol::SecretPlace::none) {
+        auto chosen = hallOfSecret(place, *form, request);
         if (auto* refusal = std::get_if<Reply>(&chosen)) return respond(std::move(*refusal));
-        hall = std::get<std::shared_ptr<const HallEntry>>(chosen)->id;
+        chosenHall = std::get<std::shared_ptr<const HallEntry>>(std::move(chosen));
     }
+    const HallId hall = chosenHall->id;
     auto decoded = protocol::decode(endpoint, *form);
     if (const auto* refused = std::get_if<protocol::FieldError>(&decoded))
         return respond(textReply(400, refused->message + "\n"));
@@ -167,6 +184,7 @@ void Router::callerPost(protocol::Endpoint endpoint, const Request& request, Res
                    [&](const protocol::DeleteRecord& d) { stored(DeleteGame{inHall(d.gameNo)}); },
                    [&](const protocol::DeletePlayerRecords& d) { stored(DeletePlayers{inHall(d.gameNo)}); },
                    [&](const protocol::ReadPlayerRecords& read) { playerRecords(inHall(read.gameNo), respond); },
+                   [&](const protocol::LookUpCard& card) { respond(callerCardReply(chosenHall->cards.get(), card.serial)); },
                },
                std::get<protocol::Command>(decoded));
 }
@@ -182,7 +200,8 @@ void Router::playerRecords(const GameKey& game, Respond& respond) {
     });
 }
 
-std::variant<std::shared_ptr<const HallEntry>, Reply> Router::hallOfSecret(const FormFields& form,
+std::variant<std::shared_ptr<const HallEntry>, Reply> Router::hallOfSecret(protocol::SecretPlace place,
+                                                                          const FormFields& form,
                                                                           const Request& request) {
     const std::string key = limitKey(request.client);
     // A client past its allowance of wrong secrets gets no answer about the secret at all,
@@ -193,14 +212,20 @@ std::variant<std::shared_ptr<const HallEntry>, Reply> Router::hallOfSecret(const
         return retryAfter(
             textReply(429, "too many wrong secrets from your address, wait " + std::to_string(seconds) + " s\n"), seconds);
     }
-    const auto secret = form.find(protocol::kSecretField);
+    // An endpoint that takes the secret in its header takes it nowhere else.
+    std::optional<std::string_view> secret;
+    if (place == protocol::SecretPlace::header) {
+        if (request.callerSecret) secret = *request.callerSecret;
+    } else if (auto field = form.find(protocol::kSecretField); field != form.end()) {
+        secret = field->second;
+    }
     // The built-in secret is public: it proves nothing unless the client is on this machine.
     // Behind a proxy the client is the one X-Real-IP names, so no one outside gets through.
     const bool mayUse = !secret_.isPublic() || isLoopbackAddress(request.client);
-    if (secret != form.end() && secret_.matches(secret->second) && mayUse)
+    if (secret && secret_.matches(*secret) && mayUse)
         return std::shared_ptr<const HallEntry>(std::shared_ptr<void>(), &players_.defaultHall());
-    if (secret != form.end())
-        if (auto hall = halls_.bySecret(secret->second)) return hall;
+    if (secret)
+        if (auto hall = halls_.bySecret(*secret)) return hall;
     Reply reply = textReply(403, "forbidden\n");
     if (penalty_.failed(key, now)) reply.holdFor = refusalHold;
     return reply;

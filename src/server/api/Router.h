@@ -31,7 +31,8 @@ public:
     // A caller's secret chooses its hall: secret is the default hall's, halls hold the others, whose
     // players' addresses begin with /h/{short}. Reads of store run on reads, so that a slow one
     // holds up no I/O thread; writes go to writer (which writes to the same store); claims, card
-    // lookups and QR codes to players. The penalty runs on env's clock; failed reads go to its log.
+    // lookups and QR codes to players; a caller's card request is answered from its hall's card key.
+    // The penalty runs on env's clock; failed reads go to its log.
     Router(const SecretCheck& secret, const HallRegistry& halls, WrongSecretPenalty& penalty, GameStore& store,
            ReadPool& reads, GroupCommitWriter& writer, PlayersApi& players, const SiteFiles& site, ServerEnv env);
 
@@ -49,8 +50,10 @@ private:
     void playerRecords(const GameKey& game, Respond& respond);
     void gameState(const GameKey& game, Respond& respond);
     void health(Respond& respond);
-    // The hall whose secret the form's secretWord is, or the refusal to send.
-    std::variant<std::shared_ptr<const HallEntry>, Reply> hallOfSecret(const FormFields& form, const Request& request);
+    // The hall whose secret the post carries where place says (a secret anywhere else counts for
+    // nothing), or the refusal to send.
+    std::variant<std::shared_ptr<const HallEntry>, Reply> hallOfSecret(protocol::SecretPlace place,
+                                                                       const FormFields& form, const Request& request);
 
     const SecretCheck& secret_;
     const HallRegistry& halls_;

@@ -14,6 +14,10 @@ constexpr std::string_view htmlType = "text/html; charset=utf-8";
 // them to that.
 constexpr std::string_view ownPagesPolicy =
     "default-src 'self'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'; object-src 'none'";
+// The browser caller likewise; it also compiles its WebAssembly, which needs its own word.
+constexpr std::string_view callerPagePolicy =
+    "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; base-uri 'none'; form-action 'self'; "
+    "frame-ancestors 'none'; object-src 'none'";
 
 struct SitePage {
     std::string_view path;
@@ -55,15 +59,33 @@ constexpr std::array assetTypes{
     AssetType{".svg", "image/svg+xml"},
 };
 
-constexpr std::string_view assetPrefix = "/assets/";
+// The browser caller's files: its scripts, styles, artwork and icons, its WebAssembly (which
+// browsers compile as it streams in only with this type) and its manifest.
+constexpr std::array callerTypes{
+    AssetType{".js", "text/javascript; charset=utf-8"},
+    AssetType{".css", "text/css; charset=utf-8"},
+    AssetType{".svg", "image/svg+xml"},
+    AssetType{".png", "image/png"},
+    AssetType{".wasm", "application/wasm"},
+    AssetType{".webmanifest", "application/manifest+json"},
+};
 
-// The content type of an asset name that keeps to the pattern, else nothing.
-std::optional<std::string_view> assetType(std::string_view name) {
-    for (const auto& type : assetTypes) {
+constexpr std::string_view assetPrefix = "/assets/";
+constexpr std::string_view callerPage = "/caller/";
+constexpr std::string_view callerArtwork = "artwork/";
+constexpr std::string_view assetLetters = "abcdefghijklmnopqrstuvwxyz0123456789-";
+constexpr std::string_view callerLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_";
+
+// The content type of a file name that keeps to the pattern (a stem of `letters`, not starting
+// with '-', and one of the endings), else nothing.
+template <std::size_t N>
+std::optional<std::string_view> fileType(std::string_view name, const std::array<AssetType, N>& types,
+                                         std::string_view letters) {
+    for (const auto& type : types) {
         if (!name.ends_with(type.ending)) continue;
         std::string_view stem = name.substr(0, name.size() - type.ending.size());
         if (stem.empty() || stem.size() > 64 || stem.front() == '-') return std::nullopt;
-        if (stem.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") != std::string_view::npos) return std::nullopt;
+        if (stem.find_first_not_of(letters) != std::string_view::npos) return std::nullopt;
         return type.contentType;
     }
     return std::nullopt;
@@ -84,10 +106,11 @@ std::optional<Reply> fileReply(const std::string& file, std::string_view content
 
 }  // namespace
 
-SiteFiles::SiteFiles(std::string directory, HallLanguage language)
-    : directory_(std::move(directory)), language_(language) {}
+SiteFiles::SiteFiles(std::string directory, HallLanguage language, std::string cardDocument)
+    : directory_(std::move(directory)), language_(language), cardDocument_(std::move(cardDocument)) {}
 
 std::optional<Reply> SiteFiles::page(const std::string& path) const {
+    if (path.starts_with(callerPage) || path == callerPage.substr(0, callerPage.size() - 1)) return callerFile(path);
     for (const auto& page : pages) {
         if (page.path != path) continue;
         auto reply = fileReply(directory_ + "/" + std::string(page.file), htmlType);
@@ -98,11 +121,46 @@ std::optional<Reply> SiteFiles::page(const std::string& path) const {
     }
     if (!path.starts_with(assetPrefix)) return std::nullopt;
     const std::string_view name = std::string_view(path).substr(assetPrefix.size());
-    auto type = assetType(name);
+    auto type = fileType(name, assetTypes, assetLetters);
     if (!type) return std::nullopt;
     auto reply = fileReply(directory_ + "/assets/" + std::string(name), *type);
     if (!reply) return textReply(404, "not found\n");
     return reply;
+}
+
+std::optional<Reply> SiteFiles::callerFile(const std::string& path) const {
+    if (path + "/" == callerPage) {
+        // The page's own addresses are relative to its folder.
+        Reply moved = textReply(301, "the caller is at /caller/\n");
+        moved.headers.emplace_back("Location", std::string(callerPage));
+        return moved;
+    }
+    const std::string folder = directory_ + "/caller/";
+    if (path == callerPage) {
+        auto reply = fileReply(folder + "index.html", htmlType);
+        if (!reply) return textReply(404, "this server has no browser caller\n");
+        reply->headers.emplace_back("Content-Security-Policy", std::string(callerPagePolicy));
+        return reply;
+    }
+    std::string_view name = std::string_view(path).substr(callerPage.size());
+    const bool artwork = name.starts_with(callerArtwork);
+    if (artwork) name.remove_prefix(callerArtwork.size());
+    auto type = fileType(name, callerTypes, callerLetters);
+    if (!type) return std::nullopt;
+    auto reply = fileReply(folder + (artwork ? std::string(callerArtwork) : std::string()) + std::string(name), *type);
+    if (!reply) return textReply(404, "not found\n");
+    return reply;
+}
+
+Reply SiteFiles::cardDocument() const {
+    auto reply = cardDocument_.empty() ? std::nullopt : fileReply(cardDocument_, "application/pdf");
+    if (!reply) return textReply(404, "this server has no card document\n");
+    // Never kept by a browser or a proxy: it holds every card's check code.
+    for (auto& [name, value] : reply->headers) {
+        if (name == "Cache-Control") value = "no-store";
+    }
+    reply->headers.emplace_back("Content-Disposition", "inline; filename=\"Bankoplader.pdf\"");
+    return *reply;
 }
 
 }  // namespace banko::server

@@ -1,4 +1,5 @@
-// The hall's cards as the server checks them: a card's rows by its serial and check code.
+// The hall's cards as the server checks them: a card's rows by its serial and check code, or by
+// its serial alone for the callers.
 #pragma once
 
 #include "cards/CardKey.h"
@@ -20,13 +21,18 @@ public:
     // Thread-safe. The card's rows when `code` is its check code; a wrong code and a serial out
     // of range give the same nothing, so an answer never tells which serials exist.
     std::optional<cards::CardRows> rows(const cards::Serial& serial, std::string_view code) const;
+    // Thread-safe. The card's rows without its code: only for a client that proved the callers'
+    // secret. Every serial in range has its card.
+    cards::CardRows rows(const cards::Serial& serial) const;
 
 private:
-    explicit HallCards(std::unique_ptr<cards::CardLookup> lookup) : lookup_(std::move(lookup)) {}
+    HallCards(std::unique_ptr<cards::CardLookup> lookup, std::unique_ptr<cards::StripGenerator> generator)
+        : lookup_(std::move(lookup)), generator_(std::move(generator)) {}
 
-    // The lookup keeps HMAC state between calls, so one call at a time; a call takes microseconds.
+    // Both keep HMAC state between calls, so one call at a time; a call takes microseconds.
     mutable std::mutex mutex_;
     std::unique_ptr<cards::CardLookup> lookup_;
+    std::unique_ptr<cards::StripGenerator> generator_;
 };
 
 }  // namespace banko::server

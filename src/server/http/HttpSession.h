@@ -2,6 +2,7 @@
 // turns the connection into an event stream.
 #pragma once
 
+#include "protocol/Endpoints.h"
 #include "server/guard/ClientAddress.h"
 #include "server/guard/ConnectionLimits.h"
 #include "server/http/AccessLog.h"
@@ -150,6 +151,9 @@ private:
         request.host = headerValue(message, boost::beast::http::field::host).value_or("");
         request.tls = Traits::secure;
         request.contentType = headerValue(message, boost::beast::http::field::content_type).value_or("");
+        if (auto it = message.find(boost::beast::string_view(protocol::kSecretHeader.data(), protocol::kSecretHeader.size()));
+            it != message.end())
+            request.callerSecret.emplace(it->value().data(), it->value().size());
         request.body = std::move(message.body());
         std::optional<std::string_view> realIp;
         if (auto it = message.find("X-Real-IP"); it != message.end()) realIp.emplace(it->value().data(), it->value().size());

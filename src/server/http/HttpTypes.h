@@ -21,6 +21,7 @@ struct Request {
     std::string host{};   // the Host header as the client sent it: unchecked
     bool tls = false;     // came over HTTPS
     std::string contentType{};  // the Content-Type header as the client sent it: unchecked
+    std::optional<std::string> callerSecret{};  // the X-Banko-Secret header, when sent: unchecked
 };
 
 struct Reply {

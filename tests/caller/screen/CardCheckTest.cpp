@@ -212,8 +212,9 @@ TEST_F(CardCheckTest, DeleteTakesAWholeCharacterAndAnEmptyFieldStaysEmpty) {
 }
 
 TEST_F(CardCheckTest, WithoutACardKeyThePanelSaysSoAtOnceAndAtEveryLookUp) {
-    p.device.language = "en";
-    c = std::make_unique<LaunchedCaller>(p);  // no card source at all
+    cards.setUp = false;  // a source with nothing to find cards with
+    cards.failure = CardLookupFailure::NoCardKey;
+    caller("en");
     c->press(tag::cardCheck);
     EXPECT_EQ(line(), "No card key is set up");
     EXPECT_EQ(check("0012-3"), "No card key is set up");

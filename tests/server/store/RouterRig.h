@@ -26,14 +26,15 @@ class RouterRig {
     std::unique_ptr<KeyedLimit> generous() { return std::make_unique<RateLimiter>(1000, std::chrono::minutes(1), env.clock); }
 
 public:
-    // store must outlive the rig; secret is the callers' secret the router checks.
-    explicit RouterRig(GameStore& store, std::string_view secret = kCallersBuiltInSecret)
+    // store must outlive the rig, and so must cards, the default hall's cards when it has a card key;
+    // secret is the default hall's callers' secret the router checks.
+    explicit RouterRig(GameStore& store, std::string_view secret = kCallersBuiltInSecret, const HallCards* cards = nullptr)
         : secret_(secret),
           writer_(
               store, env.env(),
               [this](Revision, const std::vector<GameKey>& games) { changed.insert(changed.end(), games.begin(), games.end()); },
               GroupCommitWriter::Drive::byCaller),
-          players_({reads_, writer_, limits_, nullptr, HallLanguage::danish, "", env.env()}),
+          players_({reads_, writer_, limits_, cards, HallLanguage::danish, "", env.env()}),
           router_(secret_, halls, penalty_, store, reads_, writer_, players_, site_, env.env()) {}
 
     // Hands every request to the router, runs the reads they queued, then lets the writer commit
