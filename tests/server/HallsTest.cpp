@@ -157,6 +157,31 @@ TEST_P(Halls, TheHallCommandsRefuseWhatTheyMust) {
     EXPECT_EQ(post("BankoWrite.php", writeBody("Spil", "2", "222222", "20:00:02", "", b)).status, 403);
 }
 
+// A hall's caller hears its own players' shouts: its poll names the hall by the secret in its
+// header, and the form is the one every caller sends.
+TEST_P(Halls, AHallsPollReadsItsOwnHallByTheSecretInItsHeader) {
+    const std::string a = addHall("kuglesalen", "Kuglesalen");
+    const std::string b = addHall("hal-b", "Hal B");
+    ASSERT_EQ(writeUntilTaken(a, "17", "123456").body, "1");
+    ASSERT_EQ(writeUntilTaken(b, "42", "123456").body, "1");
+    auto shout = client->request("POST", "/h/hal-b/api/games/123456/claims", R"({"name":"Bente"})",
+                                 {{"Content-Type", "application/json"}});
+    ASSERT_EQ(shout.status, 201) << shout.body;
+    auto pollWith = [&](const std::string& secret) {
+        return client->request("POST", kSpille + "BankoGet.php", "item1=123456",
+                               {{"Content-Type", "application/x-www-form-urlencoded"}, {"X-Banko-Secret", secret}});
+    };
+    const HttpResult ofB = pollWith(b);
+    ASSERT_EQ(ofB.status, 200) << ofB.body;
+    const json records = json::parse(ofB.body);
+    ASSERT_EQ(records.size(), 1u) << ofB.body;
+    EXPECT_EQ(records[0]["Info1"], "!!BANKO!!");
+    EXPECT_NE(records[0]["Info2"].get<std::string>().find("Bente"), std::string::npos) << records[0];
+    EXPECT_EQ(pollWith(a).body, "[]") << "hall A's caller does not stop for B's player";
+    EXPECT_EQ(players("123456"), "[]") << "the poll without the header reads the default hall";
+    EXPECT_EQ(pollWith("no-hall-has-this-secret").status, 403);
+}
+
 // The players' limits count per hall: a name that used up its claims in one hall still has all of
 // them in another, from the same address.
 TEST_P(Halls, TheLimitsCountPerHall) {

@@ -155,10 +155,15 @@ void Router::playersRequest(const std::shared_ptr<const HallEntry>& hall, const 
 void Router::callerPost(protocol::Endpoint endpoint, const Request& request, Respond& respond) {
     auto form = decodeForm(request.body);
     if (!form) return respond(textReply(400, "malformed form: a field is given twice\n"));
-    // The poll carries no secret and reads the default hall's records; given one, it reads that hall's.
+    // A poll without a secret reads the default hall's records; given one in its header (or, as
+    // before the header, in its form), it reads that hall's.
     auto place = protocol::specOf(endpoint).secret;
-    if (place == protocol::SecretPlace::none && form->contains(protocol::kSecretField))
-        place = protocol::SecretPlace::firstField;
+    if (place == protocol::SecretPlace::headerIfSent) {
+        if (request.callerSecret)
+            place = protocol::SecretPlace::header;
+        else
+            place = form->contains(protocol::kSecretField) ? protocol::SecretPlace::firstField : protocol::SecretPlace::none;
+    }
     std::shared_ptr<const HallEntry> chosenHall(std::shared_ptr<void>(), &players_.defaultHall());
     if (place != protocol::SecretPlace::none) {
         auto chosen = hallOfSecret(place, *form, request);
