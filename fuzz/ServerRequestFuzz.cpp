@@ -100,7 +100,7 @@ void exchange(Server& server, const Target& target, const std::string& body) {
     // From this machine: the callers' built-in secret is taken from no other client.
     Request request{target.method, target.path ? *target.path : body, target.path ? body : "", "127.0.0.1"};
     request.contentType = "application/json";
-    // Only the card request reads the secret's header; the record posts must not take it there.
+    // Only the card request and the poll read the secret's header; the record posts must not take it there.
     request.callerSecret = "83kwzt5hn6";
     int answers = 0;
     Reply reply;
