@@ -19,12 +19,12 @@
 #include "protocol/PostCodec.h"
 #include "server/game/FormBody.h"
 #include "server/game/GameStateJson.h"
+#include "server/guard/HallRegistry.h"
 #include "server/guard/PlayerLimits.h"
 #include "server/guard/RateLimiter.h"
 #include "server/guard/SecretCheck.h"
 #include "server/guard/WrongSecretPenalty.h"
 #include "server/game/HallCards.h"
-#include "server/api/CallerCards.h"
 #include "server/api/PlayersApi.h"
 #include "server/api/Router.h"
 #include "server/api/SiteFiles.h"
@@ -76,6 +76,7 @@ struct Server {
     MemoryGameStore memory;
     FaultInjectingStore store{memory};
     SecretCheck secret{"83kwzt5hn6"};
+    HallRegistry halls;
     // Wrong secrets are never slowed down (an input holds fewer requests), and a claim is refused
     // only past 64 in the same run, so the time of day decides no answer. Small tables, since
     // every input builds them afresh.
@@ -90,8 +91,7 @@ struct Server {
     GroupCommitWriter writer{store, env, {}, GroupCommitWriter::Drive::byCaller};
     ReadPool reads{0, ReadPool::Drive::byCaller};
     PlayersApi players{{reads, writer, limits, cards.get(), HallLanguage::danish, "", env}};
-    CallerCards callerCards{cards.get()};
-    Router router{secret, penalty, store, reads, writer, players, callerCards, site, env};
+    Router router{secret, halls, penalty, store, reads, writer, players, site, env};
     bool failing = false;
 };
 
@@ -100,7 +100,7 @@ void exchange(Server& server, const Target& target, const std::string& body) {
     // From this machine: the callers' built-in secret is taken from no other client.
     Request request{target.method, target.path ? *target.path : body, target.path ? body : "", "127.0.0.1"};
     request.contentType = "application/json";
-    // Only the card request reads the secret's header; the record posts must not take it there.
+    // Only the card request and the poll read the secret's header; the record posts must not take it there.
     request.callerSecret = "83kwzt5hn6";
     int answers = 0;
     Reply reply;
@@ -130,7 +130,7 @@ void exchange(Server& server, const Target& target, const std::string& body) {
         require(std::holds_alternative<banko::protocol::Command>(decoded));
         const auto& command = std::get<banko::protocol::Command>(decoded);
         auto stored = [&](const std::string& gameNo) {
-            auto snapshot = server.memory.game(gameNo);
+            auto snapshot = server.memory.game(GameKey{kDefaultHall, gameNo});
             require(snapshot.ok());
             return snapshot->game;
         };
@@ -147,14 +147,14 @@ void exchange(Server& server, const Target& target, const std::string& body) {
             require(!stored(deletion->gameNo).has_value());
     }
     if (reply.status == 201) {
-        require(server.memory.game("123456")->game.has_value());
+        require(server.memory.game(GameKey{kDefaultHall, "123456"})->game.has_value());
         // A claim's verdict is the one its record carries.
-        auto players = server.memory.players("123456");
+        auto players = server.memory.players(GameKey{kDefaultHall, "123456"});
         auto verdict = nlohmann::json::parse(reply.body)["verdict"];
         require(players.ok() && !players->empty());
         if (verdict.is_object()) require(players->back().info2.ends_with(" \u00b7 " + verdict["text"].get<std::string>()));
     }
-    if (path == "/api/games/123456" && reply.status == 200) require(reply.body == gameStateJson(*server.memory.game("123456")->game));
+    if (path == "/api/games/123456" && reply.status == 200) require(reply.body == gameStateJson(*server.memory.game(GameKey{kDefaultHall, "123456"})->game));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 # Prints requests/s and p99 latency for update posts, polls and nginx's static file, and the
 # ratio of update posts to the static rate. Bounded: each run lasts DURATION seconds.
 # With FOLLOWERS=N the update posts run once more while N followers hold event streams of a
-# game of their own that gets a draw every second (build/bin/followers_bench --hold).
+# game of their own that gets a draw every second (build/bin/followers_bench --hold). With
+# HALLS=N they run once more from N halls, each caller with its own hall's secret, in the same
+# run as the posts of the one (default) hall, so that the two ratios to nginx compare.
 #
 #   bench/server/bench.sh            (uses build/bin/banko-server)
 #   BANKO_BUILD_DIR=build-x DURATION=10 CONNECTIONS=64 SYNC=full FOLLOWERS=1000 bench/server/bench.sh
@@ -19,6 +21,7 @@ connections=${CONNECTIONS:-64}
 threads=${WRK_THREADS:-2}
 sync=${SYNC:-normal}  # full: also fsync every group commit
 followers=${FOLLOWERS:-0}
+halls=${HALLS:-0}
 followers_bin=$build/bin/followers_bench
 cores=$(nproc)
 
@@ -95,6 +98,15 @@ echo "banko-server benchmark: $connections connections, $threads wrk threads, ${
 run nginx-static "http://127.0.0.1:$nginx_port/static.html"
 run update-posts "$server/Kuglesalen/Spille/BankoUpdate.php" "$here/update.lua"
 run polls "$server/Kuglesalen/Spille/BankoGet.php" "$here/poll.lua"
+if [ "$halls" -gt 0 ]; then
+  # Added with the server running, as an operator would; each secret is printed once.
+  for i in $(seq "$halls"); do
+    "$server_bin" hall add "hall-$i" --name "Hall $i" --db "$work/bench.sqlite" >>"$work/hall-secrets"
+  done
+  sleep 1  # the server reads the halls again within a quarter second
+  export BANKO_HALL_SECRETS="$work/hall-secrets"
+  run "update-posts-$halls-halls" "$server/Kuglesalen/Spille/BankoUpdate.php" "$here/update-halls.lua"
+fi
 if [ "$followers" -gt 0 ]; then
   # The followers come from 127.0.1.x, at most 1,000 from one address (the server's default cap).
   "$followers_bin" --port "$server_port" --game 999999 --followers "$followers" --processes 2 \
@@ -113,5 +125,6 @@ ratio() { # NAME -> one line with the ratio of NAME's rate to nginx's
   }'
 }
 ratio update-posts
+[ "$halls" -gt 0 ] && ratio "update-posts-$halls-halls"
 [ "$followers" -gt 0 ] && ratio update-posts+followers
 true

@@ -27,7 +27,9 @@ constexpr std::array kEndpoints{
                  ReplyMeaning::storedIsOne},
     EndpointSpec{Endpoint::deletePlayers, "BankoDeleteInfo.php", "POST", kDeletionItems, SecretPlace::firstField,
                  ReplyMeaning::storedIsOne},
-    EndpointSpec{Endpoint::poll, "BankoGet.php", "POST", kPollItems, SecretPlace::none, ReplyMeaning::playerRecords},
+    // The form stays as older servers read it; the header tells a hall's poll from the default hall's.
+    EndpointSpec{Endpoint::poll, "BankoGet.php", "POST", kPollItems, SecretPlace::headerIfSent,
+                 ReplyMeaning::playerRecords},
     // Newer than the rest, so the secret goes where no form log or cache keeps it.
     EndpointSpec{Endpoint::card, "BankoCard.php", "POST", kCardItems, SecretPlace::header, ReplyMeaning::cardRows},
 };

@@ -32,6 +32,9 @@ enum class SecretPlace {
     none,        // it needs none
     firstField,  // first in the form, as kSecretField (the posts older callers send)
     header,      // in the kSecretHeader header, never in the form, the URL or the query
+    // In the kSecretHeader header, which names the caller's hall; a post without it is the default
+    // hall's, as older callers send it with no secret at all.
+    headerIfSent,
 };
 
 enum class ReplyMeaning {

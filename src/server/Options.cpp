@@ -21,7 +21,7 @@ std::string envOr(const char* name, const std::string& fallback) {
     return value && *value ? std::string(value) : fallback;
 }
 
-std::string defaultDbPath() {
+std::string defaultDbPathIn() {
     std::string data = envOr("XDG_DATA_HOME", "");
     if (data.empty()) data = envOr("HOME", ".") + "/.local/share";
     return data + "/banko/banko.sqlite";
@@ -77,8 +77,11 @@ std::string publicSecretRefusal(const Options& o) {
 
 }  // namespace
 
+std::string defaultDbPath() { return defaultDbPathIn(); }
+
 std::string usage() {
     return "Usage: banko-server [options]\n"
+           "       banko-server hall add|list|rotate-secret|set-card-key|remove ...  (the halls; hall --help)\n"
            "  --listen HOST:PORT     address to serve on (default 127.0.0.1:8080; port 0 picks one)\n"
            "  --db FILE|URL          SQLite database (default $XDG_DATA_HOME/banko/banko.sqlite,\n"
            "                         or ~/.local/share/banko/banko.sqlite), or PostgreSQL shared by\n"
@@ -186,7 +189,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     }
     if (auto refusal = publicSecretRefusal(o); !refusal.empty()) return {std::nullopt, 2, refusal};
     if (auto refusal = loadCardKey(o.players); !refusal.empty()) return failure(refusal);
-    if (o.dbPath.empty()) o.dbPath = defaultDbPath();
+    if (o.dbPath.empty()) o.dbPath = defaultDbPathIn();
     if (o.siteDir.empty()) o.siteDir = programData(programDir(), "site").string();
     if (o.cardDocument.empty()) o.cardDocument = programData(programDir(), "Bankoplader.pdf").string();
     return {o, 0, {}};

@@ -51,4 +51,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args);
 
 std::string usage();
 
+// Where the games are kept when --db is not given: $XDG_DATA_HOME/banko/banko.sqlite.
+std::string defaultDbPath();
+
 }  // namespace banko::server

@@ -1,11 +1,11 @@
 // What the server's parts share, and what the sessions are handed of them.
 #include "server/SharedState.h"
 
-#include "server/api/CallerCards.h"
 #include "server/api/PlayersApi.h"
 #include "server/api/Router.h"
 #include "server/api/SiteFiles.h"
 #include "server/game/HallCards.h"
+#include "server/guard/HallRegistry.h"
 #include "server/guard/SecretCheck.h"
 #include "server/guard/WrongSecretPenalty.h"
 #include "server/http/AccessLog.h"
@@ -41,22 +41,21 @@ SharedState::SharedState(const Options& options, const ConnectionLimits::Caps& c
       // After each commit the hub hears which games changed, and publishes them.
       writer_(std::make_unique<GroupCommitWriter>(
           *store_, env,
-          [hub = hub_.get()](Revision revision, const std::vector<std::string>& games) { hub->changed(revision, games); })),
+          [hub = hub_.get()](Revision revision, const std::vector<GameKey>& games) { hub->changed(revision, games); })),
       reads_(std::make_unique<ReadPool>(readerThreads(options))),
       limits_(std::move(limits)),
       cards_(hallCards(options.players)),
       players_(std::make_unique<PlayersApi>(
           PlayersApi::Setup{*reads_, *writer_, limits_, cards_.get(), options.players.language,
                             options.players.publicUrl, env})),
-      callerCards_(std::make_unique<CallerCards>(cards_.get())),
       site_(std::make_unique<SiteFiles>(options.siteDir, options.players.language, options.cardDocument)),
       secret_(std::make_unique<SecretCheck>(options.secret)),
+      halls_(std::make_unique<HallRegistry>()),
       // Five wrong secrets come free (a caller being set up); after that one try a second.
       penalty_(std::make_unique<WrongSecretPenalty>(5, std::chrono::seconds(1))),
       accessLog_(options.accessLog.empty() ? nullptr : std::make_unique<AccessLog>(options.accessLog)),
       connections_(std::make_unique<ConnectionLimits>(caps)),
-      router_(std::make_unique<Router>(*secret_, *penalty_, *store_, *reads_, *writer_, *players_, *callerCards_,
-                                         *site_, env)),
+      router_(std::make_unique<Router>(*secret_, *halls_, *penalty_, *store_, *reads_, *writer_, *players_, *site_, env)),
       net_(std::make_unique<NetState>(NetState::Setup{*router_, *hub_, *reads_, *connections_, accessLog_.get(),
                                                       options.trustProxy, options.trustedProxy, env})) {}
 

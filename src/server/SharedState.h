@@ -15,10 +15,10 @@
 namespace banko::server {
 
 class AccessLog;
-class CallerCards;
 class GameStore;
 class GroupCommitWriter;
 class HallCards;
+class HallRegistry;
 class NetState;
 class PlayersApi;
 class PushHub;
@@ -39,6 +39,8 @@ public:
     ~SharedState();
 
     PushHub& hub() { return *hub_; }
+    // The halls besides the default one; empty until they are read into it.
+    HallRegistry& halls() { return *halls_; }
     AccessLog* accessLog() { return accessLog_.get(); }
 
     // What the listener and its sessions are handed; it keeps state, and so everything here,
@@ -59,9 +61,9 @@ private:
     PlayerLimits limits_;
     std::unique_ptr<HallCards> cards_;  // null: the hall has no card key
     std::unique_ptr<PlayersApi> players_;
-    std::unique_ptr<CallerCards> callerCards_;
     std::unique_ptr<SiteFiles> site_;
     std::unique_ptr<SecretCheck> secret_;
+    std::unique_ptr<HallRegistry> halls_;
     std::unique_ptr<WrongSecretPenalty> penalty_;
     std::unique_ptr<AccessLog> accessLog_;
     std::unique_ptr<ConnectionLimits> connections_;

@@ -6,7 +6,9 @@
 #include "server/store/postgres/PostgresChangeFeed.h"
 #include "server/store/postgres/PostgresRateLimit.h"
 #include "server/store/postgres/PostgresGameStore.h"
+#include "server/store/postgres/PostgresHallStore.h"
 #include "server/store/sqlite/SqliteGameStore.h"
+#include "server/store/sqlite/SqliteHallStore.h"
 
 #include <filesystem>
 
@@ -57,6 +59,17 @@ Result<Storage> openPostgres(const Options& options, boost::asio::any_io_executo
 Result<Storage> openStorage(const Options& options, boost::asio::any_io_executor feedExecutor, ServerEnv env) {
     if (postgres::isPostgresUrl(options.dbPath)) return openPostgres(options, std::move(feedExecutor), env);
     return openSqlite(options, env);
+}
+
+Result<std::unique_ptr<HallStore>> openHallStore(const std::string& dbPath) {
+    if (postgres::isPostgresUrl(dbPath)) {
+        auto store = postgres::PostgresHallStore::open(dbPath);
+        if (!store.ok()) return Status::failure(postgres::redactedUrl(dbPath) + ": " + store.status().message());
+        return std::unique_ptr<HallStore>(std::move(*store));
+    }
+    auto store = SqliteHallStore::open(dbPath);
+    if (!store.ok()) return store.status();
+    return std::unique_ptr<HallStore>(std::move(*store));
 }
 
 }  // namespace banko::server

@@ -6,6 +6,7 @@
 #include "server/guard/PlayerLimits.h"
 #include "server/store/ChangeFeed.h"
 #include "server/store/GameStore.h"
+#include "server/store/HallStore.h"
 #include "server/store/StoreResult.h"
 
 #include <boost/asio/any_io_executor.hpp>
@@ -29,5 +30,8 @@ struct Storage {
 // runs on feedExecutor. The stores and limits tell time and log through env. A failure says why,
 // with no password in it.
 Result<Storage> openStorage(const Options& options, boost::asio::any_io_executor feedExecutor, ServerEnv env);
+
+// The halls in the store at dbPath (a URL or a file, as above), on a connection of their own.
+Result<std::unique_ptr<HallStore>> openHallStore(const std::string& dbPath);
 
 }  // namespace banko::server

@@ -1,5 +1,7 @@
 // banko-server: wires the options, the store, the shared state, the listener, the signals and the threads.
 #include "cards/CardKey.h"
+#include "server/HallCommand.h"
+#include "server/HallRefresh.h"
 #include "server/Options.h"
 #include "server/SharedState.h"
 #include "server/Storage.h"
@@ -92,17 +94,29 @@ int serve(const Options& options, ServerEnv env) {
         env.log.error("banko-server: " + storage.status().message());
         return 1;
     }
+    auto hallStore = openHallStore(options.dbPath);
+    if (!hallStore.ok()) {
+        env.log.error("banko-server: " + hallStore.status().message());
+        return 1;
+    }
     auto tls = makeTlsContext(options);
     auto state = std::make_shared<SharedState>(options, caps, std::move(storage->store), std::move(storage->limits),
                                                threads.contexts(), env);
+    // The halls are read before the server listens, and again whenever a hall command changes them.
+    auto halls = HallRefresh::start(std::move(*hallStore), state->halls(), env);
+    if (!halls.ok()) {
+        env.log.error("banko-server: cannot read the halls: " + halls.status().message());
+        return 1;
+    }
     // Other nodes' commits (PostgreSQL) reach this node's followers as its own do. The feed
     // lives on the first loop, which this thread runs.
     std::unique_ptr<ChangeFeed> changes = std::move(storage->changes);
     if (changes)
-        changes->start({[&hub = state->hub()](Revision revision, const std::vector<std::string>& games) {
+        changes->start({[&hub = state->hub()](Revision revision, const std::vector<GameKey>& games) {
                             hub.changed(revision, games);
                         },
-                        [&hub = state->hub()] { hub.recheckAll(); }});
+                        [&hub = state->hub()] { hub.recheckAll(); },
+                        [&refresh = **halls] { refresh.poke(); }});
     auto sessions = SharedState::net(state);
     auto listener = std::make_shared<Listener>(
         threads.contexts(), net::ip::tcp::endpoint(net::ip::make_address(options.host), options.port), tls.get(),
@@ -124,6 +138,7 @@ int serve(const Options& options, ServerEnv env) {
 
     threads.run();
     shutdown.loopsEnded();
+    halls->reset();
     state->finishWrites();
     listener.reset();
     sessions.reset();
@@ -135,7 +150,9 @@ int serve(const Options& options, ServerEnv env) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    ParsedOptions parsed = parseOptions(std::vector<std::string>(argv, argv + argc));
+    const std::vector<std::string> args(argv, argv + argc);
+    if (auto done = runHallCommand(args, std::cout, std::cerr)) return *done;
+    ParsedOptions parsed = parseOptions(args);
     forgetEnvironmentSecrets();
     if (!parsed.options) {
         (parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.message;

@@ -1,6 +1,6 @@
 // The real banko-server on 127.0.0.1, started for the browser tests on a temporary database, and
 // the caller's protocol posts that feed it, as banko-caller sends them.
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -52,6 +52,11 @@ export async function startGameServer({ args = [], extraEnv = {} } = {}) {
     fs.rmSync(folder, { recursive: true, force: true });
   };
 
+  // `banko-server hall ...` on the server's database while it runs, as an operator types it; what
+  // it printed (a new secret, or the list).
+  server.hall = (...args) => execFileSync(env.serverCommand, ['hall', ...args, '--db', path.join(folder, 'banko.sqlite')],
+                                          { encoding: 'utf8' }).trim();
+
   await start('127.0.0.1:0');
   return server;
 }
@@ -67,9 +72,10 @@ async function post(server, endpoint, fields) {
 
 // The caller's side of a game, post by post: what banko-caller sends for a new game, a draw, an
 // update and the deletions. Each resolves once the server answered "1".
-export function callerFor(server, gameNo) {
+// A hall's caller gives its hall's secret.
+export function callerFor(server, gameNo, secret = callerSecret) {
   const stored = async (endpoint, fields) => {
-    const reply = await post(server, endpoint, { secretWord: callerSecret, ...fields });
+    const reply = await post(server, endpoint, { secretWord: secret, ...fields });
     if (reply.body !== '1') throw new Error(`${endpoint} was answered ${reply.status} ${reply.body}`);
   };
   return {
@@ -84,5 +90,8 @@ export function callerFor(server, gameNo) {
     deletePlayers: () => stored('BankoDeleteInfo.php', { item3: gameNo }),
     // The players' records, as the caller's poll reads them every second.
     playerRecords: async () => JSON.parse((await post(server, 'BankoGet.php', { item1: gameNo })).body),
+    // A write with the secret as it stands, whatever the answer.
+    tryDraw: async (number, status) => post(server, 'BankoWrite.php', {
+      secretWord: secret, item1: status, item2: String(number), item3: gameNo, item4: '20:00:00', item5: '' }),
   };
 }

@@ -435,3 +435,31 @@ test('fits a big screen too', async (t) => {
   assert.equal(overflow, 0, 'no sideways scrolling');
   await screenshot(page, 'players-1920x1080');
 });
+
+test("two halls on one server: each caller writes game 123456, each hall's page shows only its own", async (t) => {
+  const secretA = server.hall('add', 'kuglesalen', '--name', 'Kuglesalen');
+  const secretB = server.hall('add', 'hal-b', '--name', 'Hal B');
+  const callerA = callerFor(server, '123456', secretA);
+  const callerB = callerFor(server, '123456', secretB);
+  // The server reads the halls again within a quarter second.
+  await eventually(async () => assert.equal((await callerA.tryDraw(17, playing)).body, '1'));
+  await eventually(async () => assert.equal((await callerB.tryDraw(42, playing)).body, '1'));
+
+  const pageA = await openPage(t, '/h/kuglesalen/?game=123456');
+  const pageB = await openPage(t, '/h/hal-b/?game=123456');
+  await eventually(async () => assert.deepEqual((await shownGame(pageA)).board, [17]));
+  await eventually(async () => assert.deepEqual((await shownGame(pageB)).board, [42]));
+  await callerB.draw(5, playing);
+  await callerA.draw(8, playing);
+  await eventually(async () => assert.deepEqual((await shownGame(pageA)).board, [8, 17]));
+  await eventually(async () => assert.deepEqual((await shownGame(pageB)).board, [5, 42]));
+
+  // After a rotation the new secret writes once the server has read the halls again, and from
+  // then on the old one is refused.
+  const fresh = server.hall('rotate-secret', 'kuglesalen');
+  await eventually(async () => assert.equal((await callerFor(server, '123456', fresh).tryDraw(9, playing)).body, '1'));
+  assert.equal((await callerA.tryDraw(3, playing)).status, 403);
+  await eventually(async () => assert.deepEqual((await shownGame(pageA)).board, [8, 9, 17]));
+  assert.deepEqual((await shownGame(pageB)).board, [5, 42]);
+});
+

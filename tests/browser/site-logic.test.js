@@ -8,7 +8,7 @@ import { pathToFileURL } from 'node:url';
 const site = (file) => pathToFileURL(path.join(process.env.BANKO_SITE_DIR, 'assets', file)).href;
 const { normalizeSerial, normalizeCode, completeRows, CardStore } = await import(site('cards.js'));
 const { claimName } = await import(site('claim.js'));
-const { isGameNumber, gameNumberFromAddress } = await import(site('game-number.js'));
+const { isGameNumber, gameNumberFromAddress, hallPrefix } = await import(site('game-number.js'));
 const { cardInAddress, addressWithoutCard } = await import(site('card-from-address.js'));
 
 test('serials are read as players type them', () => {
@@ -49,6 +49,14 @@ test('the game number is six digits in the address', () => {
   }
   assert.equal(isGameNumber('123456'), true);
   assert.equal(isGameNumber(' 123456'), false);
+});
+
+test("a hall's page sends its requests below its own address", () => {
+  const cases = [
+    ['/', ''], ['/tv.html', ''], ['/h/kuglesalen/', '/h/kuglesalen'], ['/h/hal-b/tv.html', '/h/hal-b'],
+    ['/h/kuglesalen', ''], ['/h/K/', ''], ['/h/a/', ''], ['/x/h/kuglesalen/', ''],
+  ];
+  for (const [pathname, prefix] of cases) assert.equal(hallPrefix(pathname), prefix, pathname);
 });
 
 test('a card in the address is read as typed, and taken out leaving the rest', () => {

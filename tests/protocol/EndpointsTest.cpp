@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         Wire{Endpoint::deletePlayers, "/Kuglesalen/Spille/BankoDeleteInfo.php", "secretWord=83kwzt5hn6&item3=123456",
              ReplyMeaning::storedIsOne},
         Wire{Endpoint::poll, "/Kuglesalen/Spille/BankoGet.php", "item1=123456", ReplyMeaning::playerRecords,
-             SecretPlace::none},
+             SecretPlace::headerIfSent},
         Wire{Endpoint::card, "/Kuglesalen/Spille/BankoCard.php", "card=0012-3", ReplyMeaning::cardRows,
              SecretPlace::header}));
 

@@ -45,7 +45,7 @@ EventStreamClient::EventStreamClient(unsigned short port, const std::string& gam
         ended_ = true;
         return;
     }
-    std::string request = "GET /api/games/" + gameNo + "/events HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/event-stream\r\n";
+    std::string request = "GET " + options.addressPrefix + "/api/games/" + gameNo + "/events HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/event-stream\r\n";
     for (const auto& [name, value] : options.headers) request += name + ": " + value + "\r\n";
     request += "\r\n";
     if (::send(fd_, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {

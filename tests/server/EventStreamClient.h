@@ -19,6 +19,7 @@ struct StreamOptions {
     std::map<std::string, std::string> headers;  // extra request headers (Last-Event-ID, X-Real-IP)
     std::string from;                            // local address to connect from; empty: any
     int receiveBuffer = 0;                       // SO_RCVBUF set before connecting; 0: the default
+    std::string addressPrefix;                   // a hall's "/h/{short}"; empty: the default hall
 };
 
 class EventStreamClient {

@@ -22,6 +22,8 @@ HttpRequest gameServerPost(const ServerConfig& config, protocol::Endpoint endpoi
     request.url = gameServerUrl(config, endpoint);
     request.method = "POST";
     request.headers.emplace_back("Content-Type", kFormContentType);
+    if (protocol::specOf(endpoint).secret == protocol::SecretPlace::headerIfSent)
+        request.headers.emplace_back(protocol::kSecretHeader, config.secretWord);
     request.body = formBody(protocol::encode(endpoint, record, config.secretWord));
     request.timeoutSeconds = 60.0;
     request.cachePolicy = CachePolicy::UseProtocolCachePolicy;

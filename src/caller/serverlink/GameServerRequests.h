@@ -17,9 +17,9 @@ protocol::Endpoint deletionEndpoint(RecordTable table);
 // The endpoint's address on the configured server.
 std::string gameServerUrl(const ServerConfig& config, protocol::Endpoint endpoint);
 
-// A post to the endpoint: the secret when the endpoint needs it, then the record's fields that
-// the endpoint carries, in the protocol's order (an update leaves out the time, a deletion and the
-// poll carry only the game number).
+// A post to the endpoint: the secret when the endpoint needs it (in the form, or for the poll in
+// its header), then the record's fields that the endpoint carries, in the protocol's order (an
+// update leaves out the time, a deletion and the poll carry only the game number).
 HttpRequest gameServerPost(const ServerConfig& config, protocol::Endpoint endpoint, const GameRecord& record);
 
 enum class PostOutcome {

@@ -1,5 +1,5 @@
-// A caller's request for a card by its serial: the card's rows from the hall's card key, with no
-// check code, for a client that has proved the callers' secret.
+// A caller's request for a card by its serial: the card's rows from its hall's card key, with no
+// check code, for a client that has proved that hall's callers' secret.
 #pragma once
 
 #include "server/http/HttpTypes.h"
@@ -10,18 +10,9 @@ namespace banko::server {
 
 class HallCards;
 
-class CallerCards {
-public:
-    // cards is null when the hall has no card key; otherwise it must outlive the object.
-    explicit CallerCards(const HallCards* cards) : cards_(cards) {}
-
-    // Thread-safe; answers at once, as working a card out takes microseconds. REQUIRES: the
-    // caller's secret was checked. 200 with {"serial","rows"}; 404 for a serial that is no card's
-    // or is malformed; 501 without a card key.
-    Reply lookUp(std::string_view serial) const;
-
-private:
-    const HallCards* cards_;
-};
+// Thread-safe; answers at once, as working a card out takes microseconds. REQUIRES: the caller's
+// secret was checked and cards are its hall's (null when the hall has no card key). 200 with
+// {"serial","rows"}; 404 for a serial that is no card's or is malformed; 501 without a card key.
+Reply callerCardReply(const HallCards* cards, std::string_view serial);
 
 }  // namespace banko::server

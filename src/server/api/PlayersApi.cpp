@@ -6,6 +6,7 @@
 #include "server/game/HallCards.h"
 #include "server/game/Validation.h"
 #include "server/guard/ClientAddress.h"
+#include "server/guard/HallRegistry.h"
 #include "server/guard/PlayerLimits.h"
 #include "server/qr/QrCodeSvg.h"
 #include "server/store/GroupCommitWriter.h"
@@ -59,11 +60,26 @@ NamedCard namedCard(const json& body) {
     return {serial, code->get<std::string>(), std::nullopt};
 }
 
+// The key the limits count a client under: the default hall's as ever, another hall's apart from
+// it, so that one hall's players never use up another's allowance.
+std::string limitKeyIn(const HallEntry& hall, const std::string& client) {
+    const std::string key = limitKey(client);
+    return hall.id == kDefaultHall ? key : std::to_string(hall.id) + "/" + key;
+}
+
+std::shared_ptr<const HallEntry> defaultHallOf(const PlayersApi::Setup& setup) {
+    auto hall = std::make_shared<HallEntry>();
+    // Not owned: the setup's cards outlive the object.
+    hall->cards = std::shared_ptr<const HallCards>(std::shared_ptr<void>(), setup.cards);
+    hall->language = setup.language;
+    return hall;
+}
+
 }  // namespace
 
-PlayersApi::PlayersApi(Setup setup) : setup_(std::move(setup)) {}
+PlayersApi::PlayersApi(Setup setup) : setup_(std::move(setup)), defaultHall_(defaultHallOf(setup_)) {}
 
-void PlayersApi::claim(const std::string& gameNo, const Request& request, Respond& respond) {
+void PlayersApi::claim(const HallEntry& hall, const std::string& gameNo, const Request& request, Respond& respond) {
     if (!isGameNumber(gameNo)) return respond(jsonReply(400, R"({"error":"the game number must be six digits"})"));
     if (!isJson(request.contentType))
         return respond(jsonReply(415, R"({"error":"send the claim as application/json"})"));
@@ -77,15 +93,15 @@ void PlayersApi::claim(const std::string& gameNo, const Request& request, Respon
             400, R"({"error":"name must be 1 to 40 printable characters, one of them visible, without & = % +, middle dots or format characters"})"));
     NamedCard named = namedCard(body);
     if (named.refusal) return respond(std::move(*named.refusal));
-    setup_.reads.submit([this, claim = AddClaim{gameNo, *name, std::nullopt, setup_.language},
-                         client = limitKey(request.client), serial = named.serial, code = named.code,
+    setup_.reads.submit([this, cards = hall.cards, claim = AddClaim{GameKey{hall.id, gameNo}, *name, std::nullopt, hall.language},
+                         client = limitKeyIn(hall, request.client), serial = named.serial, code = named.code,
                          respond = std::move(respond)]() mutable {
-        countAndStore(std::move(claim), client, serial, code, respond);
+        countAndStore(cards.get(), std::move(claim), client, serial, code, respond);
     });
 }
 
-void PlayersApi::countAndStore(AddClaim claim, const std::string& client, const std::optional<cards::Serial>& serial,
-                               const std::string& code, Respond& respond) {
+void PlayersApi::countAndStore(const HallCards* cards, AddClaim claim, const std::string& client,
+                               const std::optional<cards::Serial>& serial, const std::string& code, Respond& respond) {
     // Only well-formed claims count against the limits; a typo costs a player nothing. Per name,
     // so that players behind one address never take each other's turn; and per address, so that
     // no one floods the caller with shouts under ever new names.
@@ -96,7 +112,7 @@ void PlayersApi::countAndStore(AddClaim claim, const std::string& client, const 
         return respond(tooMany(R"({"error":"too many claims under this name, wait a minute"})"));
     }
     // Without the hall's key no card can be checked: the shout still goes in, without its card.
-    if (serial && setup_.cards) claim.card = checkedCard(client, *serial, code);
+    if (serial && cards) claim.card = checkedCard(*cards, client, *serial, code);
     setup_.writer.submit(std::move(claim), [respond = std::move(respond)](const CommandOutcome& outcome) {
         if (outcome.result == CommandResult::done) return respond(jsonReply(201, claimAnswerJson(outcome.verdict)));
         if (outcome.result == CommandResult::noSuchGame) return respond(jsonReply(404, R"({"error":"no such game"})"));
@@ -104,8 +120,8 @@ void PlayersApi::countAndStore(AddClaim claim, const std::string& client, const 
     });
 }
 
-void PlayersApi::card(const std::string& serialText, const Request& request, Respond& respond) {
-    if (!setup_.cards)
+void PlayersApi::card(const HallEntry& hall, const std::string& serialText, const Request& request, Respond& respond) {
+    if (!hall.cards)
         return respond(
             jsonReply(501, R"({"error":"this hall checks no cards on the phone: the game server has no card key"})"));
     auto query = decodeForm(request.query);
@@ -115,18 +131,19 @@ void PlayersApi::card(const std::string& serialText, const Request& request, Res
     if (!code) return respond(jsonReply(400, R"({"error":"give the card's code as ?code=XXXX"})"));
     auto serial = cards::parseSerial(serialText);
     if (!serial) return respond(noSuchCard());
-    setup_.reads.submit([this, serial = *serial, code = *code, client = limitKey(request.client),
-                         respond = std::move(respond)] { respond(lookUp(serial, code, client)); });
+    setup_.reads.submit([this, cards = hall.cards, serial = *serial, code = *code, client = limitKeyIn(hall, request.client),
+                         respond = std::move(respond)] { respond(lookUp(*cards, serial, code, client)); });
 }
 
-Reply PlayersApi::lookUp(const cards::Serial& serial, const std::string& code, const std::string& client) {
+Reply PlayersApi::lookUp(const HallCards& cards, const cards::Serial& serial, const std::string& code,
+                         const std::string& client) {
     // Counted before the code is checked: guessing codes is what the limits are for. A wrong code
     // is taken from the address's budget, which a right one gives back.
     if (!setup_.limits.lookups->allow(client, cards::formatSerial(serial)))
         return tooMany(R"({"error":"too many tries for this card, wait a minute"})");
     if (!setup_.limits.codeFailures->allow(client, {}))
         return tooMany(R"({"error":"too many wrong codes from your address, wait a while"})");
-    auto rows = setup_.cards->rows(serial, code);
+    auto rows = cards.rows(serial, code);
     if (!rows) return noSuchCard();
     setup_.limits.codeFailures->giveBack(client, {});
     Reply reply = jsonReply(200, nlohmann::ordered_json{{"serial", cards::formatSerial(serial)}, {"rows", *rows}}.dump());
@@ -134,15 +151,15 @@ Reply PlayersApi::lookUp(const cards::Serial& serial, const std::string& code, c
     return reply;
 }
 
-std::optional<ClaimedCard> PlayersApi::checkedCard(const std::string& client, const cards::Serial& serial,
-                                                   std::string_view code) {
+std::optional<ClaimedCard> PlayersApi::checkedCard(const HallCards& cards, const std::string& client,
+                                                   const cards::Serial& serial, std::string_view code) {
     if (!setup_.limits.codeFailures->allow(client, {})) return std::nullopt;
-    auto rows = setup_.cards->rows(serial, code);
+    auto rows = cards.rows(serial, code);
     if (rows) setup_.limits.codeFailures->giveBack(client, {});
     return ClaimedCard{serial, std::move(rows)};
 }
 
-Reply PlayersApi::qrCode(const std::string& gameNo, const Request& request) {
+Reply PlayersApi::qrCode(const HallEntry& hall, const std::string& gameNo, const Request& request) {
     if (!isGameNumber(gameNo)) return textReply(400, "the game number must be six digits\n");
     std::string base = setup_.publicUrl;
     if (base.empty()) {
@@ -151,7 +168,7 @@ Reply PlayersApi::qrCode(const std::string& gameNo, const Request& request) {
             return textReply(400, "the Host header must be a host name or address with an optional port\n");
         base = (request.tls ? "https://" : "http://") + request.host;
     }
-    QrSvgResult qr = qrCodeSvg(base + "/?game=" + gameNo);
+    QrSvgResult qr = qrCodeSvg(base + hall.addressPrefix() + "/?game=" + gameNo);
     if (!qr.error.empty()) {
         setup_.env.log.error("banko-server: no QR code: " + qr.error);
         return textReply(500, "the QR code could not be made\n");

@@ -7,6 +7,7 @@
 #include "server/game/Overloaded.h"
 #include "server/game/Validation.h"
 #include "server/guard/ClientAddress.h"
+#include "server/guard/HallRegistry.h"
 #include "server/guard/SecretCheck.h"
 #include "server/guard/WrongSecretPenalty.h"
 #include "server/api/CallerCards.h"
@@ -28,7 +29,8 @@ using json = nlohmann::ordered_json;
 
 constexpr std::string_view apiPrefix = "/api/games/";
 constexpr std::string_view cardsPrefix = "/api/cards/";
-// The card document for the browser caller's print: a form post with the callers' secret.
+constexpr std::string_view hallPrefix = "/h/";
+// The card document for the browser caller's print: a form post with a hall's callers' secret.
 constexpr std::string_view cardDocumentPath = "/caller/Bankoplader.pdf";
 
 std::string dumpJson(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
@@ -62,16 +64,15 @@ GroupCommitWriter::Completion afterCommit(Router::Respond respond) {
 
 }  // namespace
 
-Router::Router(const SecretCheck& secret, WrongSecretPenalty& penalty, GameStore& store, ReadPool& reads,
-               GroupCommitWriter& writer, PlayersApi& players, const CallerCards& callerCards, const SiteFiles& site,
-               ServerEnv env)
+Router::Router(const SecretCheck& secret, const HallRegistry& halls, WrongSecretPenalty& penalty, GameStore& store,
+               ReadPool& reads, GroupCommitWriter& writer, PlayersApi& players, const SiteFiles& site, ServerEnv env)
     : secret_(secret),
+      halls_(halls),
       penalty_(penalty),
       store_(store),
       reads_(reads),
       writer_(writer),
       players_(players),
-      callerCards_(callerCards),
       site_(site),
       env_(env) {}
 
@@ -82,45 +83,67 @@ void Router::handle(const Request& request, Respond respond) {
         if (request.method != method) return respond(methodNotAllowed(method));
         return callerPost(*endpoint, request, respond);
     }
+    if (path.starts_with(hallPrefix)) {
+        const std::string rest = path.substr(hallPrefix.size());
+        const auto slash = rest.find('/');
+        auto hall = halls_.byShortName(rest.substr(0, slash));
+        if (!hall) return respond(textReply(404, "no such hall\n"));
+        if (slash == std::string::npos) {
+            Reply moved = textReply(308, "the hall's page is at its address with a slash\n");
+            moved.headers.emplace_back("Location", path + "/");
+            return respond(std::move(moved));
+        }
+        return playersRequest(hall, rest.substr(slash), request, respond);
+    }
+    if (path == "/healthz") {
+        if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
+        return health(respond);
+    }
+    if (path == cardDocumentPath) {
+        if (request.method != "POST") return respond(methodNotAllowed("POST"));
+        auto form = decodeForm(request.body);
+        if (!form) return respond(textReply(400, "malformed form: a field is given twice\n"));
+        // Any hall's callers print from the same document.
+        auto chosen = hallOfSecret(protocol::SecretPlace::firstField, *form, request);
+        if (auto* refusal = std::get_if<Reply>(&chosen)) return respond(std::move(*refusal));
+        return respond(site_.cardDocument());
+    }
+    // The default hall's players: the addresses without /h/{short}. The entry lives as long as players_.
+    playersRequest(std::shared_ptr<const HallEntry>(std::shared_ptr<void>(), &players_.defaultHall()), path, request,
+                   respond);
+}
+
+void Router::playersRequest(const std::shared_ptr<const HallEntry>& hall, const std::string& path,
+                            const Request& request, Respond& respond) {
     if (path.starts_with(apiPrefix)) {
         std::string rest = path.substr(apiPrefix.size());
         auto slash = rest.find('/');
         std::string gameNo = rest.substr(0, slash);
+        const GameKey game{hall->id, gameNo};
         if (slash == std::string::npos) {
             if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
-            return gameState(gameNo, respond);
+            return gameState(game, respond);
         }
         if (rest.substr(slash) == "/claims") {
             if (request.method != "POST") return respond(methodNotAllowed("POST"));
-            return players_.claim(gameNo, request, respond);
+            return players_.claim(*hall, gameNo, request, respond);
         }
         if (rest.substr(slash) == "/qr.svg") {
             if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
-            return respond(players_.qrCode(gameNo, request));
+            return respond(players_.qrCode(*hall, gameNo, request));
         }
         if (rest.substr(slash) == "/events") {
             if (request.method != "GET") return respond(methodNotAllowed("GET"));
             if (!isGameNumber(gameNo)) return respond(textReply(400, "the game number must be six digits\n"));
             Reply stream;
-            stream.followGame = gameNo;
+            stream.followGame = game;
             return respond(std::move(stream));
         }
         return respond(textReply(404, "not found\n"));
     }
     if (path.starts_with(cardsPrefix)) {
         if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
-        return players_.card(path.substr(cardsPrefix.size()), request, respond);
-    }
-    if (path == cardDocumentPath) {
-        if (request.method != "POST") return respond(methodNotAllowed("POST"));
-        auto form = decodeForm(request.body);
-        if (!form) return respond(textReply(400, "malformed form: a field is given twice\n"));
-        if (auto refusal = refuseSecret(protocol::SecretPlace::firstField, *form, request)) return respond(std::move(*refusal));
-        return respond(site_.cardDocument());
-    }
-    if (path == "/healthz") {
-        if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
-        return health(respond);
+        return players_.card(*hall, path.substr(cardsPrefix.size()), request, respond);
     }
     if (auto page = site_.page(path)) {
         if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
@@ -132,32 +155,48 @@ void Router::handle(const Request& request, Respond respond) {
 void Router::callerPost(protocol::Endpoint endpoint, const Request& request, Respond& respond) {
     auto form = decodeForm(request.body);
     if (!form) return respond(textReply(400, "malformed form: a field is given twice\n"));
-    if (const auto place = protocol::specOf(endpoint).secret; place != protocol::SecretPlace::none)
-        if (auto refusal = refuseSecret(place, *form, request)) return respond(std::move(*refusal));
+    // A poll without a secret reads the default hall's records; given one in its header (or, as
+    // before the header, in its form), it reads that hall's.
+    auto place = protocol::specOf(endpoint).secret;
+    if (place == protocol::SecretPlace::headerIfSent) {
+        if (request.callerSecret)
+            place = protocol::SecretPlace::header;
+        else
+            place = form->contains(protocol::kSecretField) ? protocol::SecretPlace::firstField : protocol::SecretPlace::none;
+    }
+    std::shared_ptr<const HallEntry> chosenHall(std::shared_ptr<void>(), &players_.defaultHall());
+    if (place != protocol::SecretPlace::none) {
+        auto chosen = hallOfSecret(place, *form, request);
+        if (auto* refusal = std::get_if<Reply>(&chosen)) return respond(std::move(*refusal));
+        chosenHall = std::get<std::shared_ptr<const HallEntry>>(std::move(chosen));
+    }
+    const HallId hall = chosenHall->id;
     auto decoded = protocol::decode(endpoint, *form);
     if (const auto* refused = std::get_if<protocol::FieldError>(&decoded))
         return respond(textReply(400, refused->message + "\n"));
+    // The game number lives inside the hall the secret chose.
+    auto inHall = [hall](const std::string& gameNo) { return GameKey{hall, gameNo}; };
     auto stored = [&](Command command) { writer_.submit(std::move(command), afterCommit(std::move(respond))); };
     std::visit(Overloaded{
                    [&](const protocol::WriteRecord& w) {
                        const protocol::GameRecord& r = w.record;
-                       stored(WriteGame{r.gameNo, r.status, r.lastNumber, r.timeText, r.playerMessage});
+                       stored(WriteGame{inHall(r.gameNo), r.status, r.lastNumber, r.timeText, r.playerMessage});
                    },
                    [&](const protocol::UpdateRecord& u) {
                        const protocol::GameRecord& r = u.record;
-                       stored(UpdateGame{r.gameNo, r.status, r.lastNumber, r.playerMessage});
+                       stored(UpdateGame{inHall(r.gameNo), r.status, r.lastNumber, r.playerMessage});
                    },
-                   [&](const protocol::DeleteRecord& d) { stored(DeleteGame{d.gameNo}); },
-                   [&](const protocol::DeletePlayerRecords& d) { stored(DeletePlayers{d.gameNo}); },
-                   [&](const protocol::ReadPlayerRecords& read) { playerRecords(read.gameNo, respond); },
-                   [&](const protocol::LookUpCard& card) { respond(callerCards_.lookUp(card.serial)); },
+                   [&](const protocol::DeleteRecord& d) { stored(DeleteGame{inHall(d.gameNo)}); },
+                   [&](const protocol::DeletePlayerRecords& d) { stored(DeletePlayers{inHall(d.gameNo)}); },
+                   [&](const protocol::ReadPlayerRecords& read) { playerRecords(inHall(read.gameNo), respond); },
+                   [&](const protocol::LookUpCard& card) { respond(callerCardReply(chosenHall->cards.get(), card.serial)); },
                },
                std::get<protocol::Command>(decoded));
 }
 
-void Router::playerRecords(const std::string& gameNo, Respond& respond) {
-    reads_.submit([this, gameNo, respond = std::move(respond)] {
-        auto players = store_.players(gameNo);
+void Router::playerRecords(const GameKey& game, Respond& respond) {
+    reads_.submit([this, game, respond = std::move(respond)] {
+        auto players = store_.players(game);
         if (!players.ok()) return respond(readFailed(players.status(), env_.log));
         json records = json::array();
         for (const auto& p : *players)
@@ -166,7 +205,9 @@ void Router::playerRecords(const std::string& gameNo, Respond& respond) {
     });
 }
 
-std::optional<Reply> Router::refuseSecret(protocol::SecretPlace place, const FormFields& form, const Request& request) {
+std::variant<std::shared_ptr<const HallEntry>, Reply> Router::hallOfSecret(protocol::SecretPlace place,
+                                                                          const FormFields& form,
+                                                                          const Request& request) {
     const std::string key = limitKey(request.client);
     // A client past its allowance of wrong secrets gets no answer about the secret at all,
     // so that parallel connections do not buy it more guesses.
@@ -186,7 +227,10 @@ std::optional<Reply> Router::refuseSecret(protocol::SecretPlace place, const For
     // The built-in secret is public: it proves nothing unless the client is on this machine.
     // Behind a proxy the client is the one X-Real-IP names, so no one outside gets through.
     const bool mayUse = !secret_.isPublic() || isLoopbackAddress(request.client);
-    if (secret && secret_.matches(*secret) && mayUse) return std::nullopt;
+    if (secret && secret_.matches(*secret) && mayUse)
+        return std::shared_ptr<const HallEntry>(std::shared_ptr<void>(), &players_.defaultHall());
+    if (secret)
+        if (auto hall = halls_.bySecret(*secret)) return hall;
     Reply reply = textReply(403, "forbidden\n");
     if (penalty_.failed(key, now)) reply.holdFor = refusalHold;
     return reply;
@@ -203,10 +247,10 @@ void Router::health(Respond& respond) {
     });
 }
 
-void Router::gameState(const std::string& gameNo, Respond& respond) {
-    if (!isGameNumber(gameNo)) return respond(textReply(400, "the game number must be six digits\n"));
-    reads_.submit([this, gameNo, respond = std::move(respond)] {
-        auto snapshot = store_.game(gameNo);
+void Router::gameState(const GameKey& game, Respond& respond) {
+    if (!isGameNumber(game.gameNo)) return respond(textReply(400, "the game number must be six digits\n"));
+    reads_.submit([this, game, respond = std::move(respond)] {
+        auto snapshot = store_.game(game);
         if (!snapshot.ok()) return respond(readFailed(snapshot.status(), env_.log));
         if (!snapshot->game) return respond(jsonReply(404, R"({"error":"no such game"})"));
         respond(jsonReply(200, gameStateJson(*snapshot->game)));

@@ -7,14 +7,17 @@
 #include "server/http/HttpTypes.h"
 #include "server/http/RequestHandler.h"
 
+#include <memory>
 #include <optional>
+#include <variant>
 
 namespace banko::server {
 
-class CallerCards;
 class GameStore;
 class GroupCommitWriter;
+class HallRegistry;
 class PlayersApi;
+struct HallEntry;
 class ReadPool;
 class SecretCheck;
 class SiteFiles;
@@ -25,12 +28,13 @@ public:
     // Called exactly once per request, on any thread (the writer's for stored commands).
     using Respond = server::Respond;
 
-    // Reads of store run on reads, so that a slow one holds up no I/O thread; writes go to writer
-    // (which writes to the same store); claims, card lookups and QR codes to players, a caller's
-    // card request to callerCards. The penalty runs on env's clock; failed reads go to its log.
-    Router(const SecretCheck& secret, WrongSecretPenalty& penalty, GameStore& store, ReadPool& reads,
-           GroupCommitWriter& writer, PlayersApi& players, const CallerCards& callerCards, const SiteFiles& site,
-           ServerEnv env);
+    // A caller's secret chooses its hall: secret is the default hall's, halls hold the others, whose
+    // players' addresses begin with /h/{short}. Reads of store run on reads, so that a slow one
+    // holds up no I/O thread; writes go to writer (which writes to the same store); claims, card
+    // lookups and QR codes to players; a caller's card request is answered from its hall's card key.
+    // The penalty runs on env's clock; failed reads go to its log.
+    Router(const SecretCheck& secret, const HallRegistry& halls, WrongSecretPenalty& penalty, GameStore& store,
+           ReadPool& reads, GroupCommitWriter& writer, PlayersApi& players, const SiteFiles& site, ServerEnv env);
 
     // Thread-safe; reads answer from the read pool, writes after their commit, the rest before
     // returning. An event stream is answered with a reply whose followGame is set, once the
@@ -40,20 +44,24 @@ public:
 private:
     // A post of the callers' protocol: checked, then stored through the writer or read.
     void callerPost(protocol::Endpoint endpoint, const Request& request, Respond& respond);
-    void playerRecords(const std::string& gameNo, Respond& respond);
-    void gameState(const std::string& gameNo, Respond& respond);
+    // A request of a hall's players, path without the hall's /h/{short}.
+    void playersRequest(const std::shared_ptr<const HallEntry>& hall, const std::string& path, const Request& request,
+                        Respond& respond);
+    void playerRecords(const GameKey& game, Respond& respond);
+    void gameState(const GameKey& game, Respond& respond);
     void health(Respond& respond);
-    // Nothing when the secret the post carries where its endpoint takes it is right; otherwise the
-    // refusal to send.
-    std::optional<Reply> refuseSecret(protocol::SecretPlace place, const FormFields& form, const Request& request);
+    // The hall whose secret the post carries where place says (a secret anywhere else counts for
+    // nothing), or the refusal to send.
+    std::variant<std::shared_ptr<const HallEntry>, Reply> hallOfSecret(protocol::SecretPlace place,
+                                                                       const FormFields& form, const Request& request);
 
     const SecretCheck& secret_;
+    const HallRegistry& halls_;
     WrongSecretPenalty& penalty_;
     GameStore& store_;
     ReadPool& reads_;
     GroupCommitWriter& writer_;
     PlayersApi& players_;
-    const CallerCards& callerCards_;
     const SiteFiles& site_;
     ServerEnv env_;
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "server/game/ClaimVerdict.h"
+#include "server/game/GameKey.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,21 +36,23 @@ struct PlayerRecord {
 // BankoWrite: the record with the time of the draw; a number 1-90 is appended to the
 // called list, "00" starts the list afresh.
 struct WriteGame {
-    std::string gameNo, status, lastNumber, timeText, message;
+    GameKey game;
+    std::string status, lastNumber, timeText, message;
 };
 
 // BankoUpdate: the record without touching the time text or the called list. It counts as a
 // change only when it changes something: the caller repeats it every second.
 struct UpdateGame {
-    std::string gameNo, status, lastNumber, message;
+    GameKey game;
+    std::string status, lastNumber, message;
 };
 
 struct DeleteGame {
-    std::string gameNo;
+    GameKey game;
 };
 
 struct DeletePlayers {
-    std::string gameNo;
+    GameKey game;
 };
 
 // A player's shout; stored only when the game has a record. When it names a card, the store
@@ -58,7 +61,8 @@ struct DeletePlayers {
 // kPlayerRecordsKept records, the older ones go: every poll of the caller carries them all.
 inline constexpr std::size_t kPlayerRecordsKept = 500;
 struct AddClaim {
-    std::string gameNo, name;
+    GameKey game;
+    std::string name;
     std::optional<ClaimedCard> card{};
     HallLanguage language = HallLanguage::danish;  // of the verdict's words
 };

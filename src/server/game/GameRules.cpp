@@ -22,14 +22,14 @@ CalledChange calledChangeOf(const std::string& lastNumber) {
 Effect effectOf(const Command& command) {
     return std::visit(Overloaded{
                           [](const WriteGame& w) -> Effect {
-                              return SetRecord{w.gameNo, w.status, w.lastNumber, w.timeText, w.message,
+                              return SetRecord{w.game, w.status, w.lastNumber, w.timeText, w.message,
                                                calledChangeOf(w.lastNumber)};
                           },
                           [](const UpdateGame& u) -> Effect {
-                              return AmendRecord{u.gameNo, u.status, u.lastNumber, u.message};
+                              return AmendRecord{u.game, u.status, u.lastNumber, u.message};
                           },
-                          [](const DeleteGame& d) -> Effect { return RemoveGame{d.gameNo}; },
-                          [](const DeletePlayers& d) -> Effect { return RemovePlayers{d.gameNo}; },
+                          [](const DeleteGame& d) -> Effect { return RemoveGame{d.game}; },
+                          [](const DeletePlayers& d) -> Effect { return RemovePlayers{d.game}; },
                           [](const AddClaim& a) -> Effect {
                               return RecordClaim{a, a.card.has_value() && a.card->rows.has_value()};
                           },
@@ -38,14 +38,14 @@ Effect effectOf(const Command& command) {
                       command);
 }
 
-const std::string* gameChangedBy(const Effect& effect) {
+const GameKey* gameChangedBy(const Effect& effect) {
     return std::visit(Overloaded{
-                          [](const SetRecord& s) -> const std::string* { return &s.gameNo; },
-                          [](const AmendRecord& a) -> const std::string* { return &a.gameNo; },
-                          [](const RemoveGame& r) -> const std::string* { return &r.gameNo; },
-                          [](const RemovePlayers&) -> const std::string* { return nullptr; },
-                          [](const RecordClaim&) -> const std::string* { return nullptr; },
-                          [](const TouchProbe&) -> const std::string* { return nullptr; },
+                          [](const SetRecord& s) -> const GameKey* { return &s.game; },
+                          [](const AmendRecord& a) -> const GameKey* { return &a.game; },
+                          [](const RemoveGame& r) -> const GameKey* { return &r.game; },
+                          [](const RemovePlayers&) -> const GameKey* { return nullptr; },
+                          [](const RecordClaim&) -> const GameKey* { return nullptr; },
+                          [](const TouchProbe&) -> const GameKey* { return nullptr; },
                       },
                       effect);
 }

@@ -22,22 +22,24 @@ using CalledChange = std::variant<KeepCalled, ClearCalled, AppendCalled>;
 // A write: the whole record, time of the draw included, made when the game has none. It always
 // counts as a change of the game: it is a draw, a new game or a button's record.
 struct SetRecord {
-    std::string gameNo, status, lastNumber, timeText, message;
+    GameKey game;
+    std::string status, lastNumber, timeText, message;
     CalledChange called;
 };
 // An update: status, last number and message, made when the game has no record (with an empty
 // time); the time and the called list stay. It changes the game only when one of the three
 // differs, since the caller repeats it every second.
 struct AmendRecord {
-    std::string gameNo, status, lastNumber, message;
+    GameKey game;
+    std::string status, lastNumber, message;
 };
 // The game's record and its called list go; a change of the game when there was a record.
 struct RemoveGame {
-    std::string gameNo;
+    GameKey game;
 };
 // The players' records of the game go; the game itself does not change.
 struct RemovePlayers {
-    std::string gameNo;
+    GameKey game;
 };
 // A player's shout, stored only when its game has a record; the game keeps its newest
 // kPlayerRecordsKept shouts. When needsCalled, its verdict counts the claimed card's rows against
@@ -56,7 +58,7 @@ using Effect = std::variant<SetRecord, AmendRecord, RemoveGame, RemovePlayers, R
 Effect effectOf(const Command& command);
 
 // The game whose snapshot the effect may change, if any.
-const std::string* gameChangedBy(const Effect& effect);
+const GameKey* gameChangedBy(const Effect& effect);
 
 // What became of an effect a store carried out, given whether its main step touched a row: the
 // record set or amended, the game removed, the shout inserted.

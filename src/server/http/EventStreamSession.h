@@ -28,7 +28,7 @@ namespace banko::server {
 
 // What a stream keeps of the request that opened it.
 struct StreamRequest {
-    std::string gameNo;  // six digits
+    GameKey game;
     std::string client;  // as the limits and the log see it
     std::string target;  // for the log
     Clock::TimePoint started;
@@ -80,10 +80,10 @@ public:
         // Whatever timeouts the requests had, a stream has none: the ticks watch it instead.
         Traits::expiresNever(stream_);
         Traits::prepareForEvents(stream_);
-        net_->hub().follow(request_.gameNo, context(), this, this->weak_from_this());
+        net_->hub().follow(request_.game, context(), this, this->weak_from_this());
         following_ = true;
         net_->reads().submit([self = this->shared_from_this()] {
-            auto opening = self->net_->hub().opening(self->request_.gameNo);
+            auto opening = self->net_->hub().opening(self->request_.game);
             boost::asio::dispatch(self->executor_,
                                   [self, opening = std::move(opening)]() mutable { self->opened(std::move(opening)); });
         });
@@ -197,7 +197,7 @@ private:
     void close() {
         if (closed_) return;
         closed_ = true;
-        if (following_) net_->hub().unfollow(request_.gameNo, context(), this);
+        if (following_) net_->hub().unfollow(request_.game, context(), this);
         following_ = false;
         next_.reset();
         early_.reset();

@@ -179,7 +179,7 @@ private:
 
     // Hands the connection over to an event stream session, which takes its place under the
     // stream caps; the request limits and the idle timeout of this session no longer apply.
-    void openEventStream(std::string gameNo) {
+    void openEventStream(GameKey game) {
         pending_.reset();
         if (net_->stopping()) return send(textReply(503, "server stopping\n"));
         auto admission = net_->connections().admitStream(slot_, limitKey(client_));
@@ -191,7 +191,7 @@ private:
         }
         phase_ = Phase::closed;
         startEventStream(std::move(stream_), std::move(slot_),
-                         StreamRequest{std::move(gameNo), client_, target_, started_}, net_);
+                         StreamRequest{std::move(game), client_, target_, started_}, net_);
     }
 
     void send(Reply reply) {

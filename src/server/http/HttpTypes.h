@@ -1,6 +1,8 @@
 // Plain request and reply values that the routing code works on, free of any HTTP library.
 #pragma once
 
+#include "server/game/GameKey.h"
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -32,7 +34,7 @@ struct Reply {
     std::chrono::milliseconds holdFor{0};
     // Set when the request opens the event stream of this game: the session turns into a
     // follower of it instead of writing this reply.
-    std::optional<std::string> followGame;
+    std::optional<GameKey> followGame;
 };
 
 // Takes a request's reply; called exactly once per request, on any thread.

@@ -20,15 +20,15 @@ constexpr auto readRetry = std::chrono::seconds(1);
 
 }  // namespace
 
-void PushHub::Shard::deliver(const std::string& gameNo, const GameEvent& event) {
-    auto it = games.find(gameNo);
+void PushHub::Shard::deliver(const GameKey& game, const GameEvent& event) {
+    auto it = games.find(game);
     if (it == games.end()) return;
     for (auto& [key, weak] : it->second.list)
         if (auto follower = weak.lock()) follower->offer(event);
 }
 
 void PushHub::Shard::tick(Clock::TimePoint now) {
-    for (auto& [gameNo, followers] : games)
+    for (auto& [game, followers] : games)
         for (auto& [key, weak] : followers.list)
             if (auto follower = weak.lock()) follower->tick(now);
 }
@@ -68,13 +68,13 @@ void PushHub::stop() {
     if (thread_.joinable()) thread_.join();
 }
 
-void PushHub::changed(Revision revision, const std::vector<std::string>& gameNos) {
+void PushHub::changed(Revision revision, const std::vector<GameKey>& games) {
     std::lock_guard lock(mutex_);
     if (stopping_) return;
     bool any = false;
-    for (const auto& gameNo : gameNos) {
-        if (!followed_.contains(gameNo)) continue;
-        Revision& newest = pending_[gameNo];
+    for (const auto& game : games) {
+        if (!followed_.contains(game)) continue;
+        Revision& newest = pending_[game];
         newest = std::max(newest, revision);
         any = true;
     }
@@ -85,7 +85,7 @@ void PushHub::recheckAll() {
     std::lock_guard lock(mutex_);
     if (stopping_ || followed_.empty()) return;
     // No revision is newer: each game is read, and its event goes out only if it is new.
-    for (const auto& [gameNo, game] : followed_) pending_[gameNo] = std::numeric_limits<Revision>::max();
+    for (const auto& [game, followed] : followed_) pending_[game] = std::numeric_limits<Revision>::max();
     wake_.notify_one();
 }
 
@@ -96,33 +96,33 @@ std::size_t PushHub::shardOf(const net::io_context& context) const {
     std::abort();
 }
 
-void PushHub::follow(const std::string& gameNo, net::io_context& context, Follower* key, std::weak_ptr<Follower> follower) {
+void PushHub::follow(const GameKey& game, net::io_context& context, Follower* key, std::weak_ptr<Follower> follower) {
     std::size_t shard = shardOf(context);
-    shards_[shard]->games[gameNo].add(key, std::move(follower));
+    shards_[shard]->games[game].add(key, std::move(follower));
     std::lock_guard lock(mutex_);
-    Followed& game = followed_[gameNo];
-    game.perShard.resize(shards_.size());
-    ++game.perShard[shard];
+    Followed& followed = followed_[game];
+    followed.perShard.resize(shards_.size());
+    ++followed.perShard[shard];
     ++followers_;
 }
 
-void PushHub::unfollow(const std::string& gameNo, net::io_context& context, Follower* key) {
+void PushHub::unfollow(const GameKey& game, net::io_context& context, Follower* key) {
     std::size_t shard = shardOf(context);
     auto& games = shards_[shard]->games;
-    if (auto it = games.find(gameNo); it != games.end() && it->second.remove(key)) {
+    if (auto it = games.find(game); it != games.end() && it->second.remove(key)) {
         if (it->second.list.empty()) games.erase(it);
     } else {
         return;
     }
     std::lock_guard lock(mutex_);
-    auto it = followed_.find(gameNo);
+    auto it = followed_.find(game);
     if (it == followed_.end()) return;
     --it->second.perShard[shard];
     --followers_;
     auto& counts = it->second.perShard;
     if (std::all_of(counts.begin(), counts.end(), [](std::size_t n) { return n == 0; })) {
         followed_.erase(it);
-        pending_.erase(gameNo);
+        pending_.erase(game);
     }
 }
 
@@ -131,10 +131,10 @@ std::size_t PushHub::followers() {
     return followers_;
 }
 
-Result<GameEvent> PushHub::opening(const std::string& gameNo) {
-    auto snapshot = store_.game(gameNo);
+Result<GameEvent> PushHub::opening(const GameKey& game) {
+    auto snapshot = store_.game(game);
     if (!snapshot.ok()) return snapshot.status();
-    return openingEvent(gameNo, *snapshot);
+    return openingEvent(game.gameNo, *snapshot);
 }
 
 void PushHub::run() {
@@ -156,7 +156,7 @@ void PushHub::run() {
 
 void PushHub::runDue() {
     const auto now = env_.clock.now();
-    std::map<std::string, Revision> changes;
+    std::map<GameKey, Revision> changes;
     bool tickDue = false;
     {
         std::lock_guard lock(mutex_);
@@ -171,36 +171,36 @@ void PushHub::runDue() {
         for (auto& shard : shards_) net::post(*shard->context, [shard, now] { shard->tick(now); });
 }
 
-void PushHub::publish(std::map<std::string, Revision> changes, Clock::TimePoint now) {
-    for (auto& [gameNo, revision] : changes) {
+void PushHub::publish(std::map<GameKey, Revision> changes, Clock::TimePoint now) {
+    for (auto& [game, revision] : changes) {
         {
             std::lock_guard lock(mutex_);
-            auto it = followed_.find(gameNo);
+            auto it = followed_.find(game);
             if (it == followed_.end() || it->second.published >= revision) continue;
         }
-        auto snapshot = store_.game(gameNo);
+        auto snapshot = store_.game(game);
         if (!snapshot.ok()) {
             if (auto held = readFailures_.pass(now))
-                env_.log.error("banko-server: cannot read game " + gameNo + " to publish it: " +
+                env_.log.error("banko-server: cannot read game " + describe(game) + " to publish it: " +
                                snapshot.status().message() + " (" + std::to_string(*held) + " more not shown)");
             std::lock_guard lock(mutex_);
-            Revision& newest = pending_[gameNo];
+            Revision& newest = pending_[game];
             newest = std::max(newest, revision);
             retryAfter_ = now + readRetry;
             continue;
         }
-        GameEvent event = changeEvent(gameNo, *snapshot);
+        GameEvent event = changeEvent(game.gameNo, *snapshot);
         std::vector<std::size_t> counts;
         {
             std::lock_guard lock(mutex_);
-            auto it = followed_.find(gameNo);
+            auto it = followed_.find(game);
             if (it == followed_.end() || it->second.published >= event.revision) continue;
             it->second.published = event.revision;
             counts = it->second.perShard;
         }
         for (std::size_t i = 0; i < shards_.size(); ++i) {
             if (counts[i] == 0) continue;
-            net::post(*shards_[i]->context, [shard = shards_[i], gameNo, event] { shard->deliver(gameNo, event); });
+            net::post(*shards_[i]->context, [shard = shards_[i], game, event] { shard->deliver(game, event); });
         }
     }
 }

@@ -45,7 +45,7 @@ public:
     PushHub& operator=(const PushHub&) = delete;
 
     // Thread-safe and quick: these games changed in the commit that made revision.
-    void changed(Revision revision, const std::vector<std::string>& gameNos);
+    void changed(Revision revision, const std::vector<GameKey>& games);
     // Thread-safe and quick: news of some commits may have been lost (a listener on another
     // node's commits was away). Every followed game is read again, and what is newer than its
     // followers have is published.
@@ -54,12 +54,12 @@ public:
     // On the follower's own I/O thread, which runs context. The hub keeps follower weakly
     // under key until unfollow; a follower also sees every change published after follow
     // returns, so reading the opening state after following misses nothing.
-    void follow(const std::string& gameNo, boost::asio::io_context& context, Follower* key,
+    void follow(const GameKey& game, boost::asio::io_context& context, Follower* key,
                 std::weak_ptr<Follower> follower);
-    void unfollow(const std::string& gameNo, boost::asio::io_context& context, Follower* key);
+    void unfollow(const GameKey& game, boost::asio::io_context& context, Follower* key);
 
-    // Thread-safe: the event a stream of gameNo opens with, read from the store.
-    Result<GameEvent> opening(const std::string& gameNo);
+    // Thread-safe: the event a stream of game opens with, read from the store.
+    Result<GameEvent> opening(const GameKey& game);
 
     // Ends the hub's thread; later news is dropped. Call while the contexts still exist.
     void stop();
@@ -84,9 +84,9 @@ private:
     // The followers on one I/O thread; touched only on that thread.
     struct Shard {
         boost::asio::io_context* context;
-        std::unordered_map<std::string, Followers> games;
+        std::unordered_map<GameKey, Followers, GameKeyHash> games;
 
-        void deliver(const std::string& gameNo, const GameEvent& event);
+        void deliver(const GameKey& game, const GameEvent& event);
         void tick(Clock::TimePoint now);
     };
     // A followed game, as the hub's thread sees it.
@@ -97,7 +97,7 @@ private:
 
     void run();
     // Reads and sends what changed; puts back what could not be read.
-    void publish(std::map<std::string, Revision> changes, Clock::TimePoint now);
+    void publish(std::map<GameKey, Revision> changes, Clock::TimePoint now);
     std::size_t shardOf(const boost::asio::io_context& context) const;
 
     GameStore& store_;
@@ -107,10 +107,10 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;
-    std::map<std::string, Revision> pending_;
+    std::map<GameKey, Revision> pending_;
     Clock::TimePoint retryAfter_{};
     Clock::TimePoint nextTick_;
-    std::unordered_map<std::string, Followed> followed_;
+    std::unordered_map<GameKey, Followed, GameKeyHash> followed_;
     std::size_t followers_ = 0;
     LogThrottle readFailures_{std::chrono::seconds(10)};  // used by whoever runs what is due
     std::thread thread_;

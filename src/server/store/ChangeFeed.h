@@ -15,9 +15,12 @@ class ChangeFeed {
 public:
     struct Handlers {
         // These games changed in the commit that made revision.
-        std::function<void(Revision revision, const std::vector<std::string>& gameNos)> changed;
+        std::function<void(Revision revision, const std::vector<GameKey>& games)> changed;
         // News may have been lost (the feed was away): whatever anyone follows must be read again.
         std::function<void()> missedSome;
+        // The halls changed (a hall command committed), or news of that may have been lost: they
+        // must be read again. May be empty.
+        std::function<void()> hallsChanged{};
     };
 
     virtual ~ChangeFeed() = default;

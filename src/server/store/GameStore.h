@@ -33,7 +33,7 @@ struct GameSnapshot {
 // What one committed transaction did.
 struct CommittedBatch {
     std::vector<CommandOutcome> outcomes;   // one per command applied, in order: done or noSuchGame
-    std::vector<std::string> changedGames;  // each game whose snapshot changed, once
+    std::vector<GameKey> changedGames;      // each game whose snapshot changed, once
     Revision revision = 0;                  // what the changed games now carry; with none, the revision as it stays
 };
 
@@ -58,9 +58,9 @@ public:
     // Discards the open transaction, if any. Never fails in a way the caller could act on.
     virtual void rollback() = 0;
 
-    virtual Result<GameSnapshot> game(const std::string& gameNo) = 0;
+    virtual Result<GameSnapshot> game(const GameKey& key) = 0;
     // The game's player records, oldest first.
-    virtual Result<std::vector<PlayerRecord>> players(const std::string& gameNo) = 0;
+    virtual Result<std::vector<PlayerRecord>> players(const GameKey& key) = 0;
 
     // Thread-safe: false from when the store has seen that its data cannot be reached (a database
     // server gone away) until it reaches it again. A store in this process's own files is always

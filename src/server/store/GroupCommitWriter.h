@@ -26,7 +26,7 @@ public:
     using Completion = std::function<void(const CommandOutcome&)>;
     // Told after each commit that changed games, on the writer's thread and after the
     // completions; must be quick (hand the news on).
-    using ChangeListener = std::function<void(Revision revision, const std::vector<std::string>& changedGames)>;
+    using ChangeListener = std::function<void(Revision revision, const std::vector<GameKey>& changedGames)>;
 
     enum class Drive {
         ownThread,  // a thread of the writer's own commits as soon as commands come

@@ -25,11 +25,17 @@ protected:
     }
 };
 
-TEST_F(MessagePoll, RequestCarriesOnlyTheGameNumber) {
+// The form as it always was; the secret, which names the caller's hall, only in the header.
+TEST_F(MessagePoll, RequestCarriesTheGameNumberAndTheSecretInItsHeader) {
     poll().requestPlayerMessages();
     ASSERT_EQ(sent().size(), 1u);
-    test::expectFormPost(request(0), kServer + "BankoGet.php");
-    EXPECT_EQ(request(0).body, "item1=123456");
+    const HttpRequest& sentPoll = request(0);
+    EXPECT_EQ(sentPoll.url, kServer + "BankoGet.php");
+    EXPECT_EQ(sentPoll.method, "POST");
+    EXPECT_EQ(sentPoll.body, "item1=123456");
+    using Header = std::pair<std::string, std::string>;
+    EXPECT_EQ(sentPoll.headers, (std::vector<Header>{{"Content-Type", "application/x-www-form-urlencoded"},
+                                                     {"X-Banko-Secret", "83kwzt5hn6"}}));
 }
 
 TEST_F(MessagePoll, ClientErrorOnlyWritesTheLogLine) {

@@ -3,7 +3,9 @@
 #include "cards/CardRows.h"
 #include "cards/StripGenerator.h"
 #include "protocol/Endpoints.h"
+#include "server/game/Hall.h"
 #include "server/game/HallCards.h"
+#include "server/guard/HallSecret.h"
 #include "server/store/RouterRig.h"
 #include "server/support/MemoryGameStore.h"
 
@@ -109,6 +111,37 @@ TEST_F(CallerCardRequest, WrongSecretsShareThePenaltyOfTheCallersPosts) {
     EXPECT_EQ(ask(cardRequest("card=0012-3", kBuiltIn, "127.0.0.6")).status, 200) << "another address is served";
     rig.env.clock.advance(std::chrono::seconds(1));
     EXPECT_EQ(ask(cardRequest("card=0012-3", kBuiltIn, "127.0.0.5")).status, 200) << "the penalty runs down";
+}
+
+// Each hall's callers get the cards of their own hall's key, chosen by the secret in the header; a
+// hall without a key answers 501 even while others have one. A hall's secret also opens the card
+// document to the browser caller.
+TEST_F(CallerCardRequest, EachHallsSecretGetsTheCardsOfItsOwnKey) {
+    const cards::CardKey otherKey{"another-hall-card-key-for-router-tests"};
+    Hall keyed{.id = 7, .shortName = "kuglesalen", .displayName = "Kuglesalen",
+               .secretHash = hallSecretHash("kuglesalen-secret"), .cardKey = otherKey};
+    Hall keyless{.id = 8, .shortName = "hal-b", .displayName = "Hal B", .secretHash = hallSecretHash("hal-b-secret"), .cardKey = std::nullopt};
+    ASSERT_TRUE(rig.halls.replace({keyed, keyless}).empty());
+
+    const cards::Serial serial{12, 3};
+    auto rowsBy = [&](const cards::CardKey& key) {
+        return nlohmann::ordered_json(cards::rowsOf(cards::StripGenerator::create(key)->card(serial)));
+    };
+    ASSERT_NE(rowsBy(kKey), rowsBy(otherKey)) << "the two keys must make different cards for the test to tell";
+    const Reply ofDefault = ask(cardRequest("card=0012-3", kBuiltIn));
+    const Reply ofKeyed = ask(cardRequest("card=0012-3", "kuglesalen-secret"));
+    ASSERT_EQ(ofDefault.status, 200) << ofDefault.body;
+    ASSERT_EQ(ofKeyed.status, 200) << ofKeyed.body;
+    EXPECT_EQ(nlohmann::ordered_json::parse(ofDefault.body)["rows"], rowsBy(kKey));
+    EXPECT_EQ(nlohmann::ordered_json::parse(ofKeyed.body)["rows"], rowsBy(otherKey));
+    EXPECT_EQ(ask(cardRequest("card=0012-3", "hal-b-secret")).status, 501);
+
+    // The rig has no card document: past the secret's check the answer is 404.
+    const Request document{"POST", "/caller/Bankoplader.pdf", "secretWord=kuglesalen-secret", "127.0.0.1"};
+    EXPECT_EQ(ask(document).status, 404);
+    Request wrong = document;
+    wrong.body = "secretWord=no-hall-secret";
+    EXPECT_EQ(ask(wrong).status, 403);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace banko::server::test {
 namespace {
@@ -80,6 +81,27 @@ TEST(CallerSecret, RepeatedWrongSecretsSlowDownThatAddressOnly) {
     EXPECT_EQ(rig.exchange({deleteFrom("127.0.0.5", kBuiltIn)}).front()->status, 429);
     rig.env.clock.advance(1ms);
     EXPECT_EQ(rig.exchange({deleteFrom("127.0.0.5", kBuiltIn)}).front()->body, "1") << "the penalty runs down";
+}
+
+// The poll names its hall by the secret in its header: a wrong one is refused, not read as the
+// default hall's, and counts toward the same penalty as the posts' wrong secrets.
+TEST(CallerSecret, APollsWrongHeaderSecretIsRefusedUnderTheSamePenalty) {
+    MemoryGameStore store;
+    RouterRig rig(store);
+    auto pollFrom = [](const std::string& client, std::optional<std::string> secret) {
+        Request poll{"POST", protocol::pathOf(protocol::Endpoint::poll), "item1=123456", client};
+        poll.callerSecret = std::move(secret);
+        return poll;
+    };
+    EXPECT_EQ(rig.exchange({pollFrom("127.0.0.5", std::nullopt)}).front()->body, "[]") << "no header: the default hall";
+    EXPECT_EQ(rig.exchange({pollFrom("127.0.0.5", kBuiltIn)}).front()->body, "[]");
+    std::vector<Request> guesses;
+    for (int i = 0; i < 3; ++i) guesses.push_back(pollFrom("127.0.0.5", "guess" + std::to_string(i)));
+    guesses.push_back(deleteFrom("127.0.0.5", "guess3"));
+    guesses.push_back(pollFrom("127.0.0.5", ""));
+    for (const auto& reply : rig.exchange(guesses)) EXPECT_EQ(reply->status, 403);
+    EXPECT_EQ(rig.exchange({pollFrom("127.0.0.5", kBuiltIn)}).front()->status, 429) << "even with the right secret";
+    EXPECT_EQ(rig.exchange({pollFrom("127.0.0.6", "guess")}).front()->status, 403) << "another address";
 }
 
 }  // namespace

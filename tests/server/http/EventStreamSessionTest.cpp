@@ -2,6 +2,7 @@
 // change with rising ids and nothing twice, heartbeats in a quiet spell, and a follower that stops
 // reading dropped while the others are served. No wall time passes.
 #include "server/http/SessionRig.h"
+#include "server/support/GameKeys.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,7 +18,7 @@ class FollowingHandler : public RequestHandler {
 public:
     void handle(const Request&, Respond respond) override {
         Reply reply;
-        reply.followGame = "123456";
+        reply.followGame = key("123456");
         respond(std::move(reply));
     }
 };
@@ -70,7 +71,7 @@ protected:
         if (!committed->changedGames.empty()) rig.hub.changed(committed->revision, committed->changedGames);
     }
     void write(const std::string& number, const std::string& message = "") {
-        commit({WriteGame{"123456", "Spil i gang", number, "20:00:00", message}});
+        commit({WriteGame{key("123456"), "Spil i gang", number, "20:00:00", message}});
     }
     // The hub does what is due, then the loop and the reads run until nothing is left.
     void step() {
@@ -108,14 +109,14 @@ TEST_F(EventStreamSession, TheStateComesFirstThenEachChangeOnceWithRisingIds) {
     ASSERT_EQ(heard.events.size(), 1u);
     EXPECT_EQ(json::parse(heard.events[0].data)["called"], json::parse("[17]"));
 
-    commit({UpdateGame{"123456", "Spil i gang", "17", ""}});  // the update of every second
+    commit({UpdateGame{key("123456"), "Spil i gang", "17", ""}});  // the update of every second
     write("42");
     step();
     // The listener came back (another node's news may be lost): everything is read again, and
     // the database's notice of this node's own commit comes late.
     rig.hub.recheckAll();
     step();
-    rig.hub.changed(2, {"123456"});
+    rig.hub.changed(2, {key("123456")});
     step();
     heard.take(client);
     ASSERT_EQ(heard.events.size(), 2u) << "the update that changed nothing, the recheck and the late notice send nothing";
@@ -156,7 +157,7 @@ TEST_F(EventStreamSession, AQuietStreamStaysOpenWithHeartbeats) {
     EXPECT_GE(heard.comments, 1) << "a heartbeat within 15 s";
     EXPECT_EQ(heard.events.size(), 1u);
     EXPECT_FALSE(client.peerClosed());
-    commit({UpdateGame{"123456", "Klar", "", ""}});
+    commit({UpdateGame{key("123456"), "Klar", "", ""}});
     step();
     heard.take(client);
     ASSERT_EQ(heard.events.size(), 2u);

@@ -3,6 +3,7 @@
 #include "server/push/PushHub.h"
 
 #include "server/support/FaultInjectingStore.h"
+#include "server/support/GameKeys.h"
 #include "server/support/MemoryGameStore.h"
 #include "server/support/TestEnv.h"
 
@@ -12,6 +13,8 @@
 
 namespace banko::server {
 namespace {
+
+using test::key;
 
 namespace net = boost::asio;
 using namespace std::chrono_literals;
@@ -32,12 +35,12 @@ protected:
 
     std::shared_ptr<RecordingFollower> follow(int loop, const std::string& gameNo) {
         auto follower = std::make_shared<RecordingFollower>();
-        hub.follow(gameNo, contexts[loop], follower.get(), follower);
+        hub.follow(key(gameNo), contexts[loop], follower.get(), follower);
         followers.push_back(follower);
         return follower;
     }
     void unfollow(int loop, const std::string& gameNo, RecordingFollower& follower) {
-        hub.unfollow(gameNo, contexts[loop], &follower);
+        hub.unfollow(key(gameNo), contexts[loop], &follower);
     }
     // Commits commands past the fault injector, whose calls count the hub's reads, and tells
     // the hub, as the writer does; returns the revision the commit made.
@@ -69,7 +72,7 @@ protected:
 
 TEST_F(PushHubTest, EachChangeReachesTheFollowersOfItsGameOnceAsOneSharedEvent) {
     auto a = follow(0, "123456"), b = follow(1, "123456"), b2 = follow(1, "123456"), other = follow(0, "222222");
-    commit({WriteGame{"123456", "Spil", "17", "20:00:00", "Hej"}});
+    commit({WriteGame{key("123456"), "Spil", "17", "20:00:00", "Hej"}});
     run();
     ASSERT_EQ(a->events.size(), 1u);
     EXPECT_EQ(a->events[0].revision, 1);
@@ -81,7 +84,7 @@ TEST_F(PushHubTest, EachChangeReachesTheFollowersOfItsGameOnceAsOneSharedEvent) 
         EXPECT_EQ(follower->events[0].bytes, a->events[0].bytes) << "made once, shared by every follower";
     }
 
-    commit({DeleteGame{"123456"}});
+    commit({DeleteGame{key("123456")}});
     run();
     ASSERT_EQ(b->events.size(), 2u);
     EXPECT_EQ(*b->events[1].bytes, "event: gone\nid: 2\ndata: {\"gameNo\":\"123456\"}\n\n");
@@ -91,24 +94,24 @@ TEST_F(PushHubTest, EachChangeReachesTheFollowersOfItsGameOnceAsOneSharedEvent) 
 // The hub reads a game only when someone follows it, once per change however many follow,
 // and never again for news older than what it published.
 TEST_F(PushHubTest, OnlyFollowedGamesAreReadAndOldNewsIsDropped) {
-    commit({WriteGame{"222222", "Spil", "1", "20:00:00", ""}});
+    commit({WriteGame{key("222222"), "Spil", "1", "20:00:00", ""}});
     run();
     EXPECT_EQ(store.calls(), 0u) << "no one follows 222222: no read";
 
     auto a = follow(0, "123456"), b = follow(1, "123456");
-    commit({WriteGame{"123456", "Spil", "2", "20:00:00", ""}});
+    commit({WriteGame{key("123456"), "Spil", "2", "20:00:00", ""}});
     run();
     EXPECT_EQ(a->events.size(), 1u);
     EXPECT_EQ(b->events.size(), 1u);
     EXPECT_EQ(store.calls(), 1u) << "one read for both followers";
 
-    hub.changed(1, {"123456"});  // late news of an older commit
+    hub.changed(1, {key("123456")});  // late news of an older commit
     run();
     EXPECT_EQ(store.calls(), 1u);
     EXPECT_EQ(a->events.size(), 1u);
 
     unfollow(0, "123456", *a);
-    commit({WriteGame{"123456", "Spil", "3", "20:00:00", ""}});
+    commit({WriteGame{key("123456"), "Spil", "3", "20:00:00", ""}});
     run();
     EXPECT_EQ(b->events.size(), 2u);
     EXPECT_EQ(a->events.size(), 1u) << "an unfollowed stream hears nothing more";
@@ -119,11 +122,11 @@ TEST_F(PushHubTest, OnlyFollowedGamesAreReadAndOldNewsIsDropped) {
 // once for it, whichever comes first, and whenever the second comes.
 TEST_F(PushHubTest, TheSameRevisionAnnouncedTwiceIsReadOnce) {
     auto a = follow(0, "123456");
-    const Revision revision = commit({WriteGame{"123456", "Spil", "2", "20:00:00", ""}});
-    hub.changed(revision, {"123456"});
+    const Revision revision = commit({WriteGame{key("123456"), "Spil", "2", "20:00:00", ""}});
+    hub.changed(revision, {key("123456")});
     run();
     EXPECT_EQ(store.calls(), 1u);
-    hub.changed(revision, {"123456"});
+    hub.changed(revision, {key("123456")});
     run();
     EXPECT_EQ(store.calls(), 1u) << "news of what is already published reads nothing";
     EXPECT_EQ(a->events.size(), 1u);
@@ -135,7 +138,7 @@ TEST_F(PushHubTest, FollowersLeaveFromAnyPlaceAndTheOthersStillHearEveryChange) 
     auto first = follow(0, "123456"), middle = follow(0, "123456"), last = follow(0, "123456");
     unfollow(0, "123456", *first);
     unfollow(0, "123456", *last);
-    commit({WriteGame{"123456", "Spil", "2", "20:00:00", ""}});
+    commit({WriteGame{key("123456"), "Spil", "2", "20:00:00", ""}});
     run();
     EXPECT_EQ(middle->events.size(), 1u) << "the middle one kept its place";
     EXPECT_TRUE(first->events.empty());
@@ -144,7 +147,7 @@ TEST_F(PushHubTest, FollowersLeaveFromAnyPlaceAndTheOthersStillHearEveryChange) 
     auto later = follow(0, "123456");
     unfollow(0, "123456", *middle);
     unfollow(0, "123456", *middle);  // twice: the second finds nothing to remove
-    commit({WriteGame{"123456", "Spil", "3", "20:00:00", ""}});
+    commit({WriteGame{key("123456"), "Spil", "3", "20:00:00", ""}});
     run();
     EXPECT_EQ(later->events.size(), 1u);
     EXPECT_EQ(middle->events.size(), 1u);
@@ -154,7 +157,7 @@ TEST_F(PushHubTest, FollowersLeaveFromAnyPlaceAndTheOthersStillHearEveryChange) 
 TEST_F(PushHubTest, AFailedReadIsTriedAgainASecondLater) {
     auto a = follow(0, "123456");
     store.failAt({store.calls()});
-    commit({WriteGame{"123456", "Spil", "2", "20:00:00", ""}});
+    commit({WriteGame{key("123456"), "Spil", "2", "20:00:00", ""}});
     run();
     EXPECT_TRUE(a->events.empty());
     run();
@@ -171,10 +174,10 @@ TEST_F(PushHubTest, AFailedReadIsTriedAgainASecondLater) {
 // followers once the hub rechecks; what they already have is not sent again.
 TEST_F(PushHubTest, ARecheckPublishesWhatTheHubWasNeverToldAndNothingElse) {
     auto a = follow(0, "123456"), b = follow(1, "222222");
-    commit({WriteGame{"123456", "Spil", "1", "20:00:00", ""}, WriteGame{"222222", "Spil", "1", "20:00:00", ""}});
+    commit({WriteGame{key("123456"), "Spil", "1", "20:00:00", ""}, WriteGame{key("222222"), "Spil", "1", "20:00:00", ""}});
     run();
     ASSERT_TRUE(memory.begin(0).ok());
-    ASSERT_TRUE(memory.apply(WriteGame{"123456", "Spil", "2", "20:00:01", ""}).ok());
+    ASSERT_TRUE(memory.apply(WriteGame{key("123456"), "Spil", "2", "20:00:01", ""}).ok());
     ASSERT_TRUE(memory.commit().ok());  // the hub is not told
     hub.recheckAll();
     run();
@@ -209,16 +212,16 @@ TEST_F(PushHubTest, EveryFollowerIsTickedOnItsLoopOncePerInterval) {
 }
 
 TEST_F(PushHubTest, AStreamOpensWithTheStateOrWaitsForTheGame) {
-    auto waiting = hub.opening("123456");
+    auto waiting = hub.opening(key("123456"));
     ASSERT_TRUE(waiting.ok());
     EXPECT_EQ(*waiting->bytes, "event: waiting\nid: 0\ndata: {\"gameNo\":\"123456\"}\n\n");
-    commit({UpdateGame{"123456", "Klar", "", ""}});
-    auto state = hub.opening("123456");
+    commit({UpdateGame{key("123456"), "Klar", "", ""}});
+    auto state = hub.opening(key("123456"));
     ASSERT_TRUE(state.ok());
     EXPECT_EQ(state->revision, 1);
     EXPECT_NE(state->bytes->find("\"status\":\"Klar\""), std::string::npos);
     store.failAt({store.calls()});
-    EXPECT_FALSE(hub.opening("123456").ok());
+    EXPECT_FALSE(hub.opening(key("123456")).ok());
 }
 
 }  // namespace

@@ -32,16 +32,16 @@ TYPED_TEST(GameStoreTest, CommandsLeaveTheRecordThePostsDescribe) {
         std::optional<GameRecord> expected;
     };
     const std::vector<Step> steps{
-        {UpdateGame{"123456", "Klar", "", ""}, record("123456", "Klar", "", "", "", {})},
-        {WriteGame{"123456", "Spil", "17", "20:01:05", "Hej"}, record("123456", "Spil", "17", "20:01:05", "Hej", {17})},
-        {WriteGame{"123456", "Spil", "42", "20:01:21", "Hej"}, record("123456", "Spil", "42", "20:01:21", "Hej", {17, 42})},
-        {WriteGame{"123456", "Klar", "", "20:01:30", "Hej"}, record("123456", "Klar", "", "20:01:30", "Hej", {17, 42})},
-        {UpdateGame{"123456", "Pause", "42", "Kaffe"}, record("123456", "Pause", "42", "20:01:30", "Kaffe", {17, 42})},
-        {WriteGame{"123456", "Nyt spil", "00", "Nyt spil", ""}, record("123456", "Nyt spil", "00", "Nyt spil", "", {})},
-        {WriteGame{"123456", "Spil", "9", "20:05:00", ""}, record("123456", "Spil", "9", "20:05:00", "", {9})},
-        {DeleteGame{"123456"}, std::nullopt},
+        {UpdateGame{key("123456"), "Klar", "", ""}, record("123456", "Klar", "", "", "", {})},
+        {WriteGame{key("123456"), "Spil", "17", "20:01:05", "Hej"}, record("123456", "Spil", "17", "20:01:05", "Hej", {17})},
+        {WriteGame{key("123456"), "Spil", "42", "20:01:21", "Hej"}, record("123456", "Spil", "42", "20:01:21", "Hej", {17, 42})},
+        {WriteGame{key("123456"), "Klar", "", "20:01:30", "Hej"}, record("123456", "Klar", "", "20:01:30", "Hej", {17, 42})},
+        {UpdateGame{key("123456"), "Pause", "42", "Kaffe"}, record("123456", "Pause", "42", "20:01:30", "Kaffe", {17, 42})},
+        {WriteGame{key("123456"), "Nyt spil", "00", "Nyt spil", ""}, record("123456", "Nyt spil", "00", "Nyt spil", "", {})},
+        {WriteGame{key("123456"), "Spil", "9", "20:05:00", ""}, record("123456", "Spil", "9", "20:05:00", "", {9})},
+        {DeleteGame{key("123456")}, std::nullopt},
         // Recreated by an update, the game starts with no called numbers.
-        {UpdateGame{"123456", "Spil", "9", ""}, record("123456", "Spil", "9", "", "", {})},
+        {UpdateGame{key("123456"), "Spil", "9", ""}, record("123456", "Spil", "9", "", "", {})},
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
         commitAll(*this->store, {steps[i].command});
@@ -55,27 +55,27 @@ TYPED_TEST(GameStoreTest, RevisionsCountTheCommitsThatChangeGames) {
     GameStore& store = *this->store;
     EXPECT_EQ(snapshotOf(store, "123456").revision, 0);
 
-    auto first = commitAll(store, {WriteGame{"123456", "Spil", "5", "20:00:00", ""}, UpdateGame{"222222", "Klar", "", ""}});
+    auto first = commitAll(store, {WriteGame{key("123456"), "Spil", "5", "20:00:00", ""}, UpdateGame{key("222222"), "Klar", "", ""}});
     EXPECT_EQ(first.revision, 1);
-    EXPECT_EQ(first.changedGames, (std::vector<std::string>{"123456", "222222"}));
+    EXPECT_EQ(first.changedGames, (std::vector<GameKey>{key("123456"), key("222222")}));
     EXPECT_EQ(resultsOf(first), (std::vector<CommandResult>{CommandResult::done, CommandResult::done}));
 
-    auto unchanged = commitAll(store, {UpdateGame{"123456", "Spil", "5", ""}, AddClaim{"123456", "Anna"},
-                                       DeletePlayers{"222222"}, DeleteGame{"999999"}, ProbeStore{}});
+    auto unchanged = commitAll(store, {UpdateGame{key("123456"), "Spil", "5", ""}, AddClaim{key("123456"), "Anna"},
+                                       DeletePlayers{key("222222")}, DeleteGame{key("999999")}, ProbeStore{}});
     EXPECT_TRUE(unchanged.changedGames.empty());
     EXPECT_EQ(unchanged.revision, 1) << "the revision stays where it was";
 
-    auto message = commitAll(store, {UpdateGame{"123456", "Spil", "5", "Kaffe"}, UpdateGame{"123456", "Spil", "5", "Kaffe"}});
-    EXPECT_EQ(message.changedGames, std::vector<std::string>{"123456"}) << "a game changed twice is named once";
+    auto message = commitAll(store, {UpdateGame{key("123456"), "Spil", "5", "Kaffe"}, UpdateGame{key("123456"), "Spil", "5", "Kaffe"}});
+    EXPECT_EQ(message.changedGames, std::vector<GameKey>{key("123456")}) << "a game changed twice is named once";
     EXPECT_EQ(message.revision, 2);
     EXPECT_EQ(snapshotOf(store, "123456").revision, 2);
     EXPECT_EQ(snapshotOf(store, "222222").revision, 1) << "a game keeps the revision of its own last change";
 
-    auto repeatedWrite = commitAll(store, {WriteGame{"123456", "Spil", "5", "20:00:00", "Kaffe"}});
-    EXPECT_EQ(repeatedWrite.changedGames, std::vector<std::string>{"123456"}) << "every write is a change";
+    auto repeatedWrite = commitAll(store, {WriteGame{key("123456"), "Spil", "5", "20:00:00", "Kaffe"}});
+    EXPECT_EQ(repeatedWrite.changedGames, std::vector<GameKey>{key("123456")}) << "every write is a change";
 
-    auto deletion = commitAll(store, {DeleteGame{"222222"}});
-    EXPECT_EQ(deletion.changedGames, std::vector<std::string>{"222222"});
+    auto deletion = commitAll(store, {DeleteGame{key("222222")}});
+    EXPECT_EQ(deletion.changedGames, std::vector<GameKey>{key("222222")});
     EXPECT_EQ(deletion.revision, 4);
     auto gone = snapshotOf(store, "222222");
     EXPECT_FALSE(gone.game.has_value());
@@ -85,12 +85,12 @@ TYPED_TEST(GameStoreTest, RevisionsCountTheCommitsThatChangeGames) {
 
 TYPED_TEST(GameStoreTest, AClaimNeedsAGameAndEachCommandHasItsResult) {
     GameStore& store = *this->store;
-    auto batch = commitAll(store, {AddClaim{"123456", "Bo"}, UpdateGame{"123456", "Klar", "", ""}, AddClaim{"123456", "Anna"},
-                                   AddClaim{"222222", "Cy"}});
+    auto batch = commitAll(store, {AddClaim{key("123456"), "Bo"}, UpdateGame{key("123456"), "Klar", "", ""}, AddClaim{key("123456"), "Anna"},
+                                   AddClaim{key("222222"), "Cy"}});
     EXPECT_EQ(resultsOf(batch), (std::vector<CommandResult>{CommandResult::noSuchGame, CommandResult::done,
                                                             CommandResult::done, CommandResult::noSuchGame}));
     EXPECT_EQ(shoutsOf(store, "123456"), (std::vector<Shout>{{"123456", "!!BANKO!!", "Anna · uden plade"}}));
-    commitAll(store, {DeletePlayers{"123456"}});
+    commitAll(store, {DeletePlayers{key("123456")}});
     EXPECT_TRUE(shoutsOf(store, "123456").empty());
 }
 
@@ -98,10 +98,10 @@ TYPED_TEST(GameStoreTest, AClaimNeedsAGameAndEachCommandHasItsResult) {
 // another game's are not touched.
 TYPED_TEST(GameStoreTest, AGameKeepsItsNewestPlayerRecords) {
     GameStore& store = *this->store;
-    commitAll(store, {WriteGame{"123456", "Spil", "5", "20:00:00", ""}, WriteGame{"222222", "Spil", "5", "20:00:00", ""},
-                      AddClaim{"222222", "Other hall"}});
+    commitAll(store, {WriteGame{key("123456"), "Spil", "5", "20:00:00", ""}, WriteGame{key("222222"), "Spil", "5", "20:00:00", ""},
+                      AddClaim{key("222222"), "Other hall"}});
     std::vector<Command> claims;
-    for (std::size_t i = 0; i < kPlayerRecordsKept + 5; ++i) claims.push_back(AddClaim{"123456", "P" + std::to_string(i)});
+    for (std::size_t i = 0; i < kPlayerRecordsKept + 5; ++i) claims.push_back(AddClaim{key("123456"), "P" + std::to_string(i)});
     // In batches of several claims, as the writer gathers them.
     for (std::size_t first = 0; first < claims.size(); first += 101)
         commitAll(store, std::vector<Command>(claims.begin() + static_cast<long>(first),
@@ -120,7 +120,7 @@ TYPED_TEST(GameStoreTest, AClaimsCardIsJudgedOnTheNumbersCalledInItsTransaction)
     GameStore& store = *this->store;
     const cards::CardRows rows{{{1, 12, 25, 60, 80}, {5, 18, 33, 47, 90}, {9, 29, 39, 59, 79}}};
     const ClaimedCard card{{12, 3}, rows};
-    auto draw = [](int number) { return WriteGame{"123456", "Spil", std::to_string(number), "20:00:00", ""}; };
+    auto draw = [](int number) { return WriteGame{key("123456"), "Spil", std::to_string(number), "20:00:00", ""}; };
     commitAll(store, {draw(1), draw(12), draw(25), draw(60)});
 
     struct Case {
@@ -131,14 +131,14 @@ TYPED_TEST(GameStoreTest, AClaimsCardIsJudgedOnTheNumbersCalledInItsTransaction)
     };
     const Case cases[] = {
         {"the last number of the first row in the same batch, before the claim",
-         {draw(80), AddClaim{"123456", "Anna", card}}, 1, "Anna · 0012-3 · 1 række"},
+         {draw(80), AddClaim{key("123456"), "Anna", card}}, 1, "Anna · 0012-3 · 1 række"},
         {"a draw after the claim in the same batch does not count",
-         {AddClaim{"123456", "Bo", card, HallLanguage::english}, draw(5), draw(18), draw(33), draw(47), draw(90)}, 1,
+         {AddClaim{key("123456"), "Bo", card, HallLanguage::english}, draw(5), draw(18), draw(33), draw(47), draw(90)}, 1,
          "Bo · 0012-3 · 1 row"},
-        {"now two rows", {AddClaim{"123456", "Cy", card, HallLanguage::norwegian}}, 2, "Cy · 0012-3 · 2 rekker"},
-        {"a new game first", {WriteGame{"123456", "Nyt spil", "00", "Nyt spil", ""}, AddClaim{"123456", "Di", card}}, 0,
+        {"now two rows", {AddClaim{key("123456"), "Cy", card, HallLanguage::norwegian}}, 2, "Cy · 0012-3 · 2 rekker"},
+        {"a new game first", {WriteGame{key("123456"), "Nyt spil", "00", "Nyt spil", ""}, AddClaim{key("123456"), "Di", card}}, 0,
          "Di · 0012-3 · ingen række"},
-        {"a wrong code", {AddClaim{"123456", "Ea", ClaimedCard{{12, 3}, std::nullopt}}}, std::nullopt,
+        {"a wrong code", {AddClaim{key("123456"), "Ea", ClaimedCard{{12, 3}, std::nullopt}}}, std::nullopt,
          "Ea · 0012-3 · forkert kode, tjek pladen"},
     };
     for (const auto& c : cases) {
@@ -156,7 +156,7 @@ TYPED_TEST(GameStoreTest, AClaimsCardIsJudgedOnTheNumbersCalledInItsTransaction)
 
     // Without a card the name goes in with the words for no card; a claim for a game without
     // record has no verdict.
-    auto last = commitAll(store, {AddClaim{"123456", "Fie", std::nullopt, HallLanguage::norwegian}, AddClaim{"654321", "Gus", card}});
+    auto last = commitAll(store, {AddClaim{key("123456"), "Fie", std::nullopt, HallLanguage::norwegian}, AddClaim{key("654321"), "Gus", card}});
     EXPECT_EQ(last.outcomes, (std::vector<CommandOutcome>{{CommandResult::done, std::nullopt},
                                                           {CommandResult::noSuchGame, std::nullopt}}));
     EXPECT_EQ(shoutsOf(store, "123456").back().info2, "Fie · uten brett");
@@ -166,10 +166,10 @@ TYPED_TEST(GameStoreTest, AClaimsCardIsJudgedOnTheNumbersCalledInItsTransaction)
 // commit's revision follows the last one that was made.
 TYPED_TEST(GameStoreTest, RollbackLeavesTheStoreAsItWas) {
     GameStore& store = *this->store;
-    commitAll(store, {WriteGame{"123456", "Spil", "5", "20:00:00", "før"}, AddClaim{"123456", "Anna"}});
+    commitAll(store, {WriteGame{key("123456"), "Spil", "5", "20:00:00", "før"}, AddClaim{key("123456"), "Anna"}});
     const GameSnapshot before = snapshotOf(store, "123456");
-    const std::vector<Command> commands{WriteGame{"123456", "Spil", "6", "20:00:09", "efter"}, AddClaim{"123456", "Bo"},
-                                        DeleteGame{"123456"}, UpdateGame{"222222", "Klar", "", ""}};
+    const std::vector<Command> commands{WriteGame{key("123456"), "Spil", "6", "20:00:09", "efter"}, AddClaim{key("123456"), "Bo"},
+                                        DeleteGame{key("123456")}, UpdateGame{key("222222"), "Klar", "", ""}};
     for (std::size_t applied = 0; applied <= commands.size(); ++applied) {
         ASSERT_TRUE(store.begin(2000).ok());
         for (std::size_t i = 0; i < applied; ++i) ASSERT_TRUE(store.apply(commands[i]).ok());
@@ -180,7 +180,7 @@ TYPED_TEST(GameStoreTest, RollbackLeavesTheStoreAsItWas) {
         EXPECT_EQ(shoutsOf(store, "123456").size(), 1u) << applied;
     }
     store.rollback();  // with nothing open: harmless
-    EXPECT_EQ(commitAll(store, {UpdateGame{"123456", "Pause", "5", ""}}).revision, before.revision + 1);
+    EXPECT_EQ(commitAll(store, {UpdateGame{key("123456"), "Pause", "5", ""}}).revision, before.revision + 1);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // The router over a given store, with its writer driven by the test: requests in, replies out.
 #pragma once
 
+#include "server/guard/HallRegistry.h"
 #include "server/guard/PlayerLimits.h"
 #include "server/guard/RateLimiter.h"
 #include "server/guard/SecretCheck.h"
 #include "server/guard/WrongSecretPenalty.h"
-#include "server/api/CallerCards.h"
 #include "server/api/PlayersApi.h"
 #include "server/api/Router.h"
 #include "server/api/SiteFiles.h"
@@ -26,17 +26,16 @@ class RouterRig {
     std::unique_ptr<KeyedLimit> generous() { return std::make_unique<RateLimiter>(1000, std::chrono::minutes(1), env.clock); }
 
 public:
-    // store must outlive the rig, and so must cards, the hall's cards when it has a card key; secret
-    // is the callers' secret the router checks.
+    // store must outlive the rig, and so must cards, the default hall's cards when it has a card key;
+    // secret is the default hall's callers' secret the router checks.
     explicit RouterRig(GameStore& store, std::string_view secret = kCallersBuiltInSecret, const HallCards* cards = nullptr)
         : secret_(secret),
           writer_(
               store, env.env(),
-              [this](Revision, const std::vector<std::string>& games) { changed.insert(changed.end(), games.begin(), games.end()); },
+              [this](Revision, const std::vector<GameKey>& games) { changed.insert(changed.end(), games.begin(), games.end()); },
               GroupCommitWriter::Drive::byCaller),
-          players_({reads_, writer_, limits_, nullptr, HallLanguage::danish, "", env.env()}),
-          callerCards_(cards),
-          router_(secret_, penalty_, store, reads_, writer_, players_, callerCards_, site_, env.env()) {}
+          players_({reads_, writer_, limits_, cards, HallLanguage::danish, "", env.env()}),
+          router_(secret_, halls, penalty_, store, reads_, writer_, players_, site_, env.env()) {}
 
     // Hands every request to the router, runs the reads they queued, then lets the writer commit
     // what they queued, as one batch; the replies in the order of the requests (nothing for one
@@ -50,8 +49,10 @@ public:
         return replies;
     }
 
+    // The halls besides the default one, which a test may fill.
+    HallRegistry halls;
     // The games the writer reported as changed, commit after commit.
-    std::vector<std::string> changed;
+    std::vector<GameKey> changed;
     // The rig's clock stands still until the test moves it.
     TestEnv env;
 
@@ -63,7 +64,6 @@ private:
     GroupCommitWriter writer_;
     ReadPool reads_{0, ReadPool::Drive::byCaller};
     PlayersApi players_;
-    CallerCards callerCards_;
     Router router_;
 };
 

@@ -7,6 +7,7 @@
 #include "server/store/postgres/GameSchema.h"
 #include "server/store/postgres/PostgresGameStore.h"
 #include "server/store/sqlite/SqliteGameStore.h"
+#include "server/support/GameKeys.h"
 #include "server/support/PostgresEnvironment.h"
 #include "server/support/TestEnv.h"
 
@@ -108,8 +109,8 @@ inline std::vector<CommandResult> resultsOf(const CommittedBatch& batch) {
     return results;
 }
 
-inline GameSnapshot snapshotOf(GameStore& store, const std::string& gameNo) {
-    auto snapshot = store.game(gameNo);
+inline GameSnapshot snapshotOf(GameStore& store, const GameKey& game) {
+    auto snapshot = store.game(game);
     EXPECT_TRUE(snapshot.ok());
     return snapshot.ok() ? *snapshot : GameSnapshot{};
 }
@@ -120,13 +121,17 @@ struct Shout {
     bool operator==(const Shout&) const = default;
 };
 
-inline std::vector<Shout> shoutsOf(GameStore& store, const std::string& gameNo) {
-    auto players = store.players(gameNo);
+inline std::vector<Shout> shoutsOf(GameStore& store, const GameKey& game) {
+    auto players = store.players(game);
     EXPECT_TRUE(players.ok());
     std::vector<Shout> out;
     if (players.ok())
         for (const auto& p : *players) out.push_back({p.gameNo, p.info1, p.info2});
     return out;
 }
+
+// The same, for a game of the default hall.
+inline GameSnapshot snapshotOf(GameStore& store, const std::string& gameNo) { return snapshotOf(store, key(gameNo)); }
+inline std::vector<Shout> shoutsOf(GameStore& store, const std::string& gameNo) { return shoutsOf(store, key(gameNo)); }
 
 }  // namespace banko::server::test

@@ -105,7 +105,7 @@ TYPED_TEST(StoreSweep, AStoreThatFailsFromTheNthCallOnStoresNothingAndAnswers503
         EXPECT_EQ(this->rig->exchange({health()})[0]->body, "ok") << "n=" << n;
     }
     EXPECT_EQ(n, callsPerAttempt) << "every call of the batch failed once";
-    EXPECT_EQ(this->rig->changed, (std::vector<std::string>{"123456", "222222", "333333"}));
+    EXPECT_EQ(this->rig->changed, (std::vector<GameKey>{key("123456"), key("222222"), key("333333")}));
 }
 
 // Passing faults: one call of the shared transaction fails, so each post is retried alone,
@@ -135,8 +135,8 @@ TYPED_TEST(StoreSweep, PassingFaultsStoreExactlyThePostsAnsweredOne) {
             reference.changed.clear();
             reference.exchange(stored);
             ASSERT_EQ(contentsOf(*this->store), contentsOf(*referenceStore)) << first << "/" << second;
-            std::set<std::string> published(this->rig->changed.begin(), this->rig->changed.end());
-            EXPECT_EQ(published, std::set<std::string>(reference.changed.begin(), reference.changed.end()))
+            std::set<GameKey> published(this->rig->changed.begin(), this->rig->changed.end());
+            EXPECT_EQ(published, std::set<GameKey>(reference.changed.begin(), reference.changed.end()))
                 << first << "/" << second;
         }
     }

@@ -67,14 +67,14 @@ Result<CommittedBatch> FaultInjectingStore::commit() {
 
 void FaultInjectingStore::rollback() { store_.rollback(); }
 
-Result<GameSnapshot> FaultInjectingStore::game(const std::string& gameNo) {
+Result<GameSnapshot> FaultInjectingStore::game(const GameKey& key) {
     if (auto call = count(); call.fails) return injected("game", call.number);
-    return store_.game(gameNo);
+    return store_.game(key);
 }
 
-Result<std::vector<PlayerRecord>> FaultInjectingStore::players(const std::string& gameNo) {
+Result<std::vector<PlayerRecord>> FaultInjectingStore::players(const GameKey& key) {
     if (auto call = count(); call.fails) return injected("players", call.number);
-    return store_.players(gameNo);
+    return store_.players(key);
 }
 
 }  // namespace banko::server

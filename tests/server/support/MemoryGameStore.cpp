@@ -7,6 +7,13 @@
 #include <algorithm>
 
 namespace banko::server {
+namespace {
+
+bool isOf(const std::pair<HallId, PlayerRecord>& player, const GameKey& game) {
+    return player.first == game.hall && player.second.gameNo == game.gameNo;
+}
+
+}  // namespace
 
 Status MemoryGameStore::begin(std::int64_t) {
     if (working_) return Status::failure("a transaction is already open");
@@ -26,8 +33,8 @@ Status MemoryGameStore::apply(const Command& command) {
     const bool touched = std::visit(
         Overloaded{
             [&](const SetRecord& s) {
-                StoredGame& g = w.games[s.gameNo];
-                g.record.gameNo = s.gameNo;
+                StoredGame& g = w.games[s.game];
+                g.record.gameNo = s.game.gameNo;
                 g.record.status = s.status;
                 g.record.lastNumber = s.lastNumber;
                 g.record.timeText = s.timeText;
@@ -37,28 +44,29 @@ Status MemoryGameStore::apply(const Command& command) {
                 return true;
             },
             [&](const AmendRecord& a) {
-                auto [it, created] = w.games.try_emplace(a.gameNo);
+                auto [it, created] = w.games.try_emplace(a.game);
                 GameRecord& r = it->second.record;
                 if (!created && !amends(r, a)) return false;
-                r.gameNo = a.gameNo;
+                r.gameNo = a.game.gameNo;
                 r.status = a.status;
                 r.lastNumber = a.lastNumber;
                 r.message = a.message;
                 it->second.revision = next;
                 return true;
             },
-            [&](const RemoveGame& r) { return w.games.erase(r.gameNo) > 0; },
+            [&](const RemoveGame& r) { return w.games.erase(r.game) > 0; },
             [&](const RemovePlayers& r) {
-                std::erase_if(w.players, [&](const PlayerRecord& p) { return p.gameNo == r.gameNo; });
+                std::erase_if(w.players, [&](const auto& p) { return isOf(p, r.game); });
                 return true;
             },
             [&](const RecordClaim& c) {
-                const std::string& gameNo = c.claim.gameNo;
-                auto game = w.games.find(gameNo);
+                const GameKey& key = c.claim.game;
+                auto game = w.games.find(key);
                 if (game == w.games.end()) return false;
                 ClaimEntry entry = claimEntry(c, game->second.record.called);
-                w.players.push_back({w.nextPlayerId++, gameNo, std::move(entry.info1), std::move(entry.info2)});
-                auto ofGame = [&](const PlayerRecord& p) { return p.gameNo == gameNo; };
+                w.players.push_back(
+                    {key.hall, {w.nextPlayerId++, key.gameNo, std::move(entry.info1), std::move(entry.info2)}});
+                auto ofGame = [&](const auto& p) { return isOf(p, key); };
                 if (static_cast<std::size_t>(std::count_if(w.players.begin(), w.players.end(), ofGame)) > kPlayerRecordsKept)
                     w.players.erase(std::find_if(w.players.begin(), w.players.end(), ofGame));
                 verdict = std::move(entry.verdict);
@@ -69,8 +77,8 @@ Status MemoryGameStore::apply(const Command& command) {
         effect);
     const StepOutcome outcome = outcomeOf(effect, touched);
     if (outcome.changedGame) {
-        const std::string& gameNo = *gameChangedBy(effect);
-        if (std::find(changed_.begin(), changed_.end(), gameNo) == changed_.end()) changed_.push_back(gameNo);
+        const GameKey& game = *gameChangedBy(effect);
+        if (std::find(changed_.begin(), changed_.end(), game) == changed_.end()) changed_.push_back(game);
     }
     outcomes_.push_back({outcome.result, outcome.result == CommandResult::done ? std::move(verdict) : std::nullopt});
     return Status::success();
@@ -90,18 +98,18 @@ Result<CommittedBatch> MemoryGameStore::commit() {
 
 void MemoryGameStore::rollback() { working_.reset(); }
 
-Result<GameSnapshot> MemoryGameStore::game(const std::string& gameNo) {
+Result<GameSnapshot> MemoryGameStore::game(const GameKey& key) {
     std::lock_guard lock(mutex_);
-    auto it = committed_.games.find(gameNo);
+    auto it = committed_.games.find(key);
     if (it == committed_.games.end()) return GameSnapshot{std::nullopt, committed_.revision};
     return GameSnapshot{it->second.record, it->second.revision};
 }
 
-Result<std::vector<PlayerRecord>> MemoryGameStore::players(const std::string& gameNo) {
+Result<std::vector<PlayerRecord>> MemoryGameStore::players(const GameKey& key) {
     std::lock_guard lock(mutex_);
     std::vector<PlayerRecord> out;
     for (const auto& p : committed_.players)
-        if (p.gameNo == gameNo) out.push_back(p);
+        if (isOf(p, key)) out.push_back(p.second);
     return out;
 }
 

@@ -20,8 +20,8 @@ public:
     Result<CommittedBatch> commit() override;
     void rollback() override;
 
-    Result<GameSnapshot> game(const std::string& gameNo) override;
-    Result<std::vector<PlayerRecord>> players(const std::string& gameNo) override;
+    Result<GameSnapshot> game(const GameKey& key) override;
+    Result<std::vector<PlayerRecord>> players(const GameKey& key) override;
 
 private:
     struct StoredGame {
@@ -29,8 +29,8 @@ private:
         Revision revision = 0;
     };
     struct Contents {
-        std::map<std::string, StoredGame, std::less<>> games;
-        std::vector<PlayerRecord> players;
+        std::map<GameKey, StoredGame> games;
+        std::vector<std::pair<HallId, PlayerRecord>> players;  // each with its hall
         std::int64_t nextPlayerId = 1;
         Revision revision = 0;
     };
@@ -40,7 +40,7 @@ private:
     // The open transaction works on a copy; commit puts it in place.
     std::optional<Contents> working_;
     std::vector<CommandOutcome> outcomes_;
-    std::vector<std::string> changed_;
+    std::vector<GameKey> changed_;
 };
 
 }  // namespace banko::server

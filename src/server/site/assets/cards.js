@@ -1,6 +1,8 @@
 // The player's cards: reading serials and codes as typed, looking a card up on the server, keeping
 // the cards in the browser, and counting a card's complete rows.
 
+import { hallPrefix } from './game-number.js';
+
 const storageKey = 'banko.cards.v1';
 export const codeAlphabet = '34679ACEFHJKMNPRTWXY';
 
@@ -37,7 +39,7 @@ function isCardRows(rows) {
 export async function lookUpCard(serial, code) {
   let reply;
   try {
-    reply = await fetch(`/api/cards/${encodeURIComponent(serial)}?code=${encodeURIComponent(code)}`,
+    reply = await fetch(`${hallPrefix()}/api/cards/${encodeURIComponent(serial)}?code=${encodeURIComponent(code)}`,
                         { cache: 'no-store' });
   } catch {
     return { error: 'network' };

@@ -1,6 +1,8 @@
 // The BANKO button's dialog: the player's name and card, the claim sent to the server, and the
 // answer in plain words.
 
+import { hallPrefix } from './game-number.js';
+
 const nameKey = 'banko.name';
 
 // 1-40 characters, none of & = % + (the caller's own posts would split on them) and no middle dot
@@ -18,7 +20,7 @@ export async function sendClaim(gameNo, name, card) {
   const body = card ? { name, card: card.serial, code: card.code } : { name };
   let reply;
   try {
-    reply = await fetch(`/api/games/${gameNo}/claims`, {
+    reply = await fetch(`${hallPrefix()}/api/games/${gameNo}/claims`, {
       method: 'POST',
       headers: { 'Content-Type': 'application/json' },
       body: JSON.stringify(body),

@@ -8,6 +8,7 @@
 // whether the game exists so that the page can tell "not started" from "connection lost".
 
 import { createConnectionBanner } from './connection.js';
+import { hallPrefix } from './game-number.js';
 
 const firstPause = 1000;
 const longestPause = 15000;
@@ -15,7 +16,7 @@ const longestPause = 15000;
 // handlers: onState(state), onGone(), onConnection('connecting' | 'lost' | 'waiting').
 // Returns a function that stops following.
 export function followGame(gameNo, handlers) {
-  const streamAddress = `/api/games/${gameNo}/events`;
+  const streamAddress = `${hallPrefix()}/api/games/${gameNo}/events`;
   let source = null;
   let pause = firstPause;
   let timer = null;
@@ -54,7 +55,7 @@ export function followGame(gameNo, handlers) {
 
   async function tellWhyClosed() {
     try {
-      const reply = await fetch(`/api/games/${gameNo}`, { cache: 'no-store' });
+      const reply = await fetch(`${hallPrefix()}/api/games/${gameNo}`, { cache: 'no-store' });
       if (!stopped && !source) handlers.onConnection(reply.status === 404 ? 'waiting' : 'lost');
     } catch {
       if (!stopped && !source) handlers.onConnection('lost');

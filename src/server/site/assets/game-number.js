@@ -4,6 +4,13 @@ export function isGameNumber(value) {
   return /^[0-9]{6}$/.test(value);
 }
 
+// Where the page's hall puts its players' addresses: "/h/kuglesalen" on a hall's page, "" on the
+// server's own. Every request of the page goes below it, so that it reads its own hall's games.
+export function hallPrefix(pathname = location.pathname) {
+  const hall = /^\/h\/[a-z0-9-]{2,32}(?=\/)/.exec(pathname);
+  return hall ? hall[0] : '';
+}
+
 // The six-digit game number in the address, or null.
 export function gameNumberFromAddress(search = location.search) {
   const value = new URLSearchParams(search).get('game');

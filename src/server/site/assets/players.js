@@ -1,7 +1,7 @@
 // The players' page: follows the game, marks the player's cards and sends a BANKO.
 
 import { text, applyTexts } from './texts.js';
-import { gameNumberFromAddress, wireGameNumberForm } from './game-number.js';
+import { gameNumberFromAddress, hallPrefix, wireGameNumberForm } from './game-number.js';
 import { followOnPage } from './game-follow.js';
 import { createGameView } from './game-view.js';
 import { CardStore, completeRows, lookUpCard, normalizeCode, normalizeSerial } from './cards.js';
@@ -18,6 +18,9 @@ const store = new CardStore();
 const cardNotice = document.querySelector('[data-role="card-notice"]');
 let cardAdded = () => {};
 addCardFromAddress({ store, text, notice: cardNotice, onAdded: () => cardAdded() });
+
+// "Change game" goes back to the entry form of the page's own hall.
+document.querySelector('[data-role="change-game"]').href = `${hallPrefix()}/`;
 
 if (gameNo === null) {
   const entry = document.querySelector('[data-role="entry"]');

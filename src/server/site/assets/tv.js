@@ -1,7 +1,7 @@
 // The big screen: the game for the whole hall, with a QR code that opens the players' page.
 
 import { text, applyTexts } from './texts.js';
-import { gameNumberFromAddress, wireGameNumberForm } from './game-number.js';
+import { gameNumberFromAddress, hallPrefix, wireGameNumberForm } from './game-number.js';
 import { followOnPage } from './game-follow.js';
 import { createGameView } from './game-view.js';
 import { createClaimBanner } from './claim-banner.js';
@@ -20,9 +20,9 @@ if (gameNo === null) {
   document.querySelector('[data-role="game-label"]').textContent = text.gameLabel(gameNo);
   // The server draws the QR code of its players' address; the same address is written under it.
   const qr = document.querySelector('[data-role="qr"]');
-  qr.src = `/api/games/${gameNo}/qr.svg`;
+  qr.src = `${hallPrefix()}/api/games/${gameNo}/qr.svg`;
   qr.alt = text.qrAlt;
-  document.querySelector('[data-role="players-address"]').textContent = `${location.host}/?game=${gameNo}`;
+  document.querySelector('[data-role="players-address"]').textContent = `${location.host}${hallPrefix()}/?game=${gameNo}`;
 
   const view = createGameView(screen, text);
   const claims = createClaimBanner(document.querySelector('[data-role="claim"]'), text);

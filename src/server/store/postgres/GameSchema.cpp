@@ -85,9 +85,76 @@ constexpr std::string_view kClaimTimes =
     "  RETURN true;"
     " END $$";
 
+// A game is known by its hall and its number; every game there is so far belongs to the default
+// hall 0. The column keeps no default, so that no statement can leave its hall out unnoticed.
+constexpr std::string_view kGamesByHall =
+    "ALTER TABLE called DROP CONSTRAINT called_game_no_fkey;"
+    "ALTER TABLE games ADD COLUMN hall_id bigint NOT NULL DEFAULT 0;"
+    "ALTER TABLE games ALTER COLUMN hall_id DROP DEFAULT;"
+    "ALTER TABLE games DROP CONSTRAINT games_pkey;"
+    "ALTER TABLE games ADD PRIMARY KEY (hall_id, game_no);"
+    "ALTER TABLE called ADD COLUMN hall_id bigint NOT NULL DEFAULT 0;"
+    "ALTER TABLE called ALTER COLUMN hall_id DROP DEFAULT;"
+    "ALTER TABLE called DROP CONSTRAINT called_pkey;"
+    "ALTER TABLE called ADD PRIMARY KEY (hall_id, game_no, seq);"
+    "ALTER TABLE called ADD FOREIGN KEY (hall_id, game_no) REFERENCES games(hall_id, game_no) ON DELETE CASCADE;"
+    "ALTER TABLE deleted_games ADD COLUMN hall_id bigint NOT NULL DEFAULT 0;"
+    "ALTER TABLE deleted_games ALTER COLUMN hall_id DROP DEFAULT;"
+    "ALTER TABLE deleted_games DROP CONSTRAINT deleted_games_pkey;"
+    "ALTER TABLE deleted_games ADD PRIMARY KEY (hall_id, game_no);"
+    "ALTER TABLE banko_info ADD COLUMN hall_id bigint NOT NULL DEFAULT 0;"
+    "ALTER TABLE banko_info ALTER COLUMN hall_id DROP DEFAULT;"
+    "DROP INDEX banko_info_game;"
+    "CREATE INDEX banko_info_game ON banko_info(hall_id, game_no, id)";
+
+// As before, with each game named by its hall and number, also in the notice: HALL/GAME. A part
+// holds at most 250 games, so that a notice stays under NOTIFY's 8000 bytes whatever the halls' numbers.
+constexpr std::string_view kChangeNumbersByHall =
+    "DROP FUNCTION stamp_changes(text[]);"
+    "CREATE FUNCTION stamp_changes(candidate_halls bigint[], candidates text[]) RETURNS bigint LANGUAGE plpgsql AS $$"
+    " DECLARE"
+    "  changed_halls bigint[];"
+    "  changed text[];"
+    "  number bigint;"
+    " BEGIN"
+    "  SELECT array_agg(h ORDER BY h, g), array_agg(g ORDER BY h, g) INTO changed_halls, changed FROM ("
+    "   SELECT t.hall_id AS h, t.game_no AS g FROM games t"
+    "    JOIN unnest(candidate_halls, candidates) AS c(hall_id, game_no) USING (hall_id, game_no)"
+    "    WHERE t.change_no = 0"
+    "   UNION SELECT t.hall_id, t.game_no FROM deleted_games t"
+    "    JOIN unnest(candidate_halls, candidates) AS c(hall_id, game_no) USING (hall_id, game_no)"
+    "    WHERE t.change_no = 0) marked;"
+    "  IF changed IS NULL THEN RETURN NULL; END IF;"
+    "  number := nextval('change_no_seq');"
+    "  UPDATE games t SET change_no = number FROM unnest(changed_halls, changed) AS c(hall_id, game_no)"
+    "   WHERE t.hall_id = c.hall_id AND t.game_no = c.game_no AND t.change_no = 0;"
+    "  UPDATE deleted_games t SET change_no = number FROM unnest(changed_halls, changed) AS c(hall_id, game_no)"
+    "   WHERE t.hall_id = c.hall_id AND t.game_no = c.game_no AND t.change_no = 0;"
+    "  FOR part IN 0 .. (cardinality(changed) - 1) / 250 LOOP"
+    "   PERFORM pg_notify('banko_games', number || ':' || (SELECT string_agg(changed_halls[i] || '/' || changed[i], ','"
+    "    ORDER BY i) FROM generate_series(part * 250 + 1, least(part * 250 + 250, cardinality(changed))) i));"
+    "  END LOOP;"
+    "  RETURN number;"
+    " END $$";
+
+// The halls that share the server. A removed hall's number is never given again (IDENTITY), so
+// nothing left of it can be taken for a new hall's.
+constexpr std::string_view kHalls =
+    "CREATE TABLE halls ("
+    " id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
+    " short_name text NOT NULL UNIQUE,"
+    " display_name text NOT NULL,"
+    " secret_hash text NOT NULL UNIQUE,"
+    " card_key text NOT NULL,"
+    " language text NOT NULL);"
+    "CREATE TABLE halls_revision (id integer PRIMARY KEY CHECK (id = 1), revision bigint NOT NULL);"
+    "INSERT INTO halls_revision(id, revision) VALUES (1, 0)";
+
 const std::vector<Migration> kMigrations = {
     {1, "games, called numbers, players, change numbers, claim times",
      {kGames, kCalled, kPlayers, kProbe, kDeletedGames, kChangeNumbers, kClaimTimes}},
+    {2, "games known by hall and number", {kGamesByHall, kChangeNumbersByHall}},
+    {3, "halls", {kHalls}},
 };
 
 }  // namespace

@@ -25,6 +25,12 @@ namespace banko::server::postgres {
 //   fewer than max_claims in the last window_ms, else false. now_ms defaults to the database's
 //   clock, the one clock all nodes share. It prunes the key it looks at; prune the rest now and
 //   then with DELETE FROM claim_times WHERE at_ms <= (a time one window ago).
+// Version 2: a game is known by its hall and its number. games, called, deleted_games and banko_info
+// gain hall_id (0 for the default hall, and for every game from before), which joins game_no in
+// their keys; stamp_changes(candidate_halls, candidates) takes the games as two arrays of equal
+// length and names each as HALL/GAME in the notice, in parts of 250 games.
+// Version 3: halls (id, short_name, display_name, secret_hash, card_key ('' for none), language);
+// every change of them sends NOTIFY banko_halls, on which each node reads them again.
 std::span<const Migration> gameSchemaMigrations();
 
 }  // namespace banko::server::postgres

@@ -42,7 +42,7 @@ private:
     std::unique_ptr<NotificationListener> listener_;
 };
 
-// A notice of stamp_changes(): "REVISION:GAME,GAME,..."; nothing when the text is not one.
-std::optional<std::pair<Revision, std::vector<std::string>>> parseChangeNotice(std::string_view payload);
+// A notice of stamp_changes(): "REVISION:HALL/GAME,HALL/GAME,..."; nothing when the text is not one.
+std::optional<std::pair<Revision, std::vector<GameKey>>> parseChangeNotice(std::string_view payload);
 
 }  // namespace banko::server::postgres

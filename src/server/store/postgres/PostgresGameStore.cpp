@@ -25,17 +25,28 @@ constexpr const char* kDurableCommits = "SET synchronous_commit = on";
 // How long a COMMIT that went unanswered is looked up before it counts as unknown.
 constexpr auto kSettleFor = std::chrono::seconds(5);
 
-// A text[] literal: each element quoted, so that no value can change the array's shape.
-std::string textArray(const std::vector<std::string>& items) {
+// A text[] literal of the games' numbers: each element quoted, so that no value can change the
+// array's shape.
+std::string gameNoArray(const std::vector<GameKey>& games) {
     std::string out = "{";
-    for (const auto& item : items) {
+    for (const auto& game : games) {
         if (out.size() > 1) out += ',';
         out += '"';
-        for (char c : item) {
+        for (char c : game.gameNo) {
             if (c == '"' || c == '\\') out += '\\';
             out += c;
         }
         out += '"';
+    }
+    return out + "}";
+}
+
+// A bigint[] literal of the games' halls, in the same order.
+std::string hallArray(const std::vector<GameKey>& games) {
+    std::string out = "{";
+    for (const auto& game : games) {
+        if (out.size() > 1) out += ',';
+        out += std::to_string(game.hall);
     }
     return out + "}";
 }
@@ -61,26 +72,30 @@ std::vector<PgCall> callsOf(const Effect& effect, std::int64_t nowMs, const std:
         Overloaded{
             [&](const SetRecord& w) {
                 std::vector<PgCall> calls{
-                    {&kWriteGame, {w.gameNo, w.status, w.lastNumber, w.timeText, w.message, nowMs}}};
+                    {&kWriteGame, {w.game.gameNo, w.status, w.lastNumber, w.timeText, w.message, nowMs, w.game.hall}}};
                 std::visit(Overloaded{
                                [](const KeepCalled&) {},
-                               [&](const ClearCalled&) { calls.push_back({&kClearCalled, {w.gameNo}}); },
+                               [&](const ClearCalled&) { calls.push_back({&kClearCalled, {w.game.gameNo, w.game.hall}}); },
                                [&](const AppendCalled& a) {
-                                   calls.push_back({&kAppendCalled, {w.gameNo, a.number, w.timeText}});
+                                   calls.push_back({&kAppendCalled, {w.game.gameNo, a.number, w.timeText, w.game.hall}});
                                },
                            },
                            w.called);
                 return calls;
             },
             [&](const AmendRecord& u) {
-                return std::vector<PgCall>{{&kUpdateGame, {u.gameNo, u.status, u.lastNumber, u.message, nowMs}}};
+                return std::vector<PgCall>{
+                    {&kUpdateGame, {u.game.gameNo, u.status, u.lastNumber, u.message, nowMs, u.game.hall}}};
             },
-            [](const RemoveGame& d) { return std::vector<PgCall>{{&kDeleteGame, {d.gameNo}}}; },
-            [](const RemovePlayers& d) { return std::vector<PgCall>{{&kDeletePlayers, {d.gameNo}}}; },
+            [](const RemoveGame& d) { return std::vector<PgCall>{{&kDeleteGame, {d.game.gameNo, d.game.hall}}}; },
+            [](const RemovePlayers& d) {
+                return std::vector<PgCall>{{&kDeletePlayers, {d.game.gameNo, d.game.hall}}};
+            },
             [&](const RecordClaim& c) {
-                const std::string& gameNo = c.claim.gameNo;
-                return std::vector<PgCall>{{&kAddClaim, {gameNo, entry->info1, entry->info2}},
-                                           {&kTrimClaims, {gameNo, static_cast<std::int64_t>(kPlayerRecordsKept)}}};
+                const GameKey& game = c.claim.game;
+                return std::vector<PgCall>{
+                    {&kAddClaim, {game.gameNo, entry->info1, entry->info2, game.hall}},
+                    {&kTrimClaims, {game.gameNo, static_cast<std::int64_t>(kPlayerRecordsKept), game.hall}}};
             },
             [&](const TouchProbe&) { return std::vector<PgCall>{{&kProbe, {nowMs}}}; },
         },
@@ -141,7 +156,7 @@ Result<CommittedBatch> PostgresGameStore::commit() {
     };
     std::vector<std::size_t> firstCall;  // per effect: the index of its first statement
     std::vector<std::optional<ClaimVerdict>> verdicts(effects_.size());
-    std::vector<std::string> candidates;
+    std::vector<GameKey> candidates;
     for (std::size_t i = 0; i < effects_.size(); ++i) {
         const Effect& effect = effects_[i];
         std::optional<ClaimEntry> entry;
@@ -149,7 +164,7 @@ Result<CommittedBatch> PostgresGameStore::commit() {
             // A claim on a card waits for the numbers called so far, which its verdict counts.
             std::vector<int> called;
             if (claim->needsCalled) {
-                calls.push_back({&kCalledForClaim, {claim->claim.gameNo}});
+                calls.push_back({&kCalledForClaim, {claim->claim.game.gameNo, claim->claim.game.hall}});
                 if (Status status = send(); !status.ok()) return status;
                 if (results.back().rows() > 0 && !results.back().isNull(0, 0)) called = numbers(results.back().text(0, 0));
             }
@@ -158,12 +173,12 @@ Result<CommittedBatch> PostgresGameStore::commit() {
         }
         firstCall.push_back(results.size() + calls.size());
         for (PgCall& call : callsOf(effect, nowMs_, entry)) calls.push_back(std::move(call));
-        const std::string* gameNo = gameChangedBy(effect);
-        if (gameNo && std::find(candidates.begin(), candidates.end(), *gameNo) == candidates.end())
-            candidates.push_back(*gameNo);
+        const GameKey* game = gameChangedBy(effect);
+        if (game && std::find(candidates.begin(), candidates.end(), *game) == candidates.end())
+            candidates.push_back(*game);
     }
     const std::size_t stampAt = results.size() + calls.size();
-    if (!candidates.empty()) calls.push_back({&kStampChanges, {textArray(candidates)}});
+    if (!candidates.empty()) calls.push_back({&kStampChanges, {hallArray(candidates), gameNoArray(candidates)}});
     calls.push_back({&kTransactionId, {}});
     if (Status status = send(); !status.ok()) return status;
 
@@ -173,9 +188,9 @@ Result<CommittedBatch> PostgresGameStore::commit() {
         batch.outcomes.push_back(
             {outcome.result, outcome.result == CommandResult::done ? std::move(verdicts[i]) : std::nullopt});
         if (!outcome.changedGame) continue;
-        const std::string& gameNo = *gameChangedBy(effects_[i]);  // set whenever it changed
-        if (std::find(batch.changedGames.begin(), batch.changedGames.end(), gameNo) == batch.changedGames.end())
-            batch.changedGames.push_back(gameNo);
+        const GameKey& game = *gameChangedBy(effects_[i]);  // set whenever it changed
+        if (std::find(batch.changedGames.begin(), batch.changedGames.end(), game) == batch.changedGames.end())
+            batch.changedGames.push_back(game);
     }
     std::optional<Revision> stamped;
     if (!candidates.empty()) stamped = results[stampAt].integer(0, 0);
@@ -248,8 +263,8 @@ void PostgresGameStore::rollback() {
     if (connection.inTransaction() && !connection.execute("ROLLBACK")) writer_.reset();
 }
 
-Result<GameSnapshot> PostgresGameStore::game(const std::string& gameNo) {
-    auto read = readers_.run(kReadGame, {gameNo});
+Result<GameSnapshot> PostgresGameStore::game(const GameKey& key) {
+    auto read = readers_.run(kReadGame, {key.gameNo, key.hall});
     if (!read) return failed(read.error());
     reachable_ = true;
     const PgResult& row = *read;
@@ -258,7 +273,7 @@ Result<GameSnapshot> PostgresGameStore::game(const std::string& gameNo) {
         snapshot.revision = row.integer(0, 6).value_or(0);
         return snapshot;
     }
-    snapshot.game = GameRecord{gameNo,
+    snapshot.game = GameRecord{key.gameNo,
                                std::string(row.text(0, 0)),
                                std::string(row.text(0, 1)),
                                std::string(row.text(0, 2)),
@@ -268,8 +283,8 @@ Result<GameSnapshot> PostgresGameStore::game(const std::string& gameNo) {
     return snapshot;
 }
 
-Result<std::vector<PlayerRecord>> PostgresGameStore::players(const std::string& gameNo) {
-    auto read = readers_.run(kReadPlayers, {gameNo});
+Result<std::vector<PlayerRecord>> PostgresGameStore::players(const GameKey& key) {
+    auto read = readers_.run(kReadPlayers, {key.gameNo, key.hall});
     if (!read) return failed(read.error());
     reachable_ = true;
     std::vector<PlayerRecord> out;

@@ -36,8 +36,8 @@ public:
     Result<CommittedBatch> commit() override;
     void rollback() override;
 
-    Result<GameSnapshot> game(const std::string& gameNo) override;
-    Result<std::vector<PlayerRecord>> players(const std::string& gameNo) override;
+    Result<GameSnapshot> game(const GameKey& key) override;
+    Result<std::vector<PlayerRecord>> players(const GameKey& key) override;
     bool reachable() const override { return reachable_.load(); }
 
     // Thread-safe: what a listener on the same database learned of it (its connection dropped,

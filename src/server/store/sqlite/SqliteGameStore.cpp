@@ -22,33 +22,33 @@ struct SqliteGameStore::Statements {
           revision(c, "SELECT revision FROM store_revision WHERE id = 1"),
           setRevision(c, "UPDATE store_revision SET revision = ?1 WHERE id = 1"),
           upsertWrite(c,
-                      "INSERT INTO games(game_no, status, last_number, time_text, message, changed_at, revision) "
-                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT(game_no) DO UPDATE SET "
+                      "INSERT INTO games(hall_id, game_no, status, last_number, time_text, message, changed_at, revision) "
+                      "VALUES (?8, ?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT(hall_id, game_no) DO UPDATE SET "
                       "status = excluded.status, last_number = excluded.last_number, "
                       "time_text = excluded.time_text, message = excluded.message, changed_at = excluded.changed_at, "
                       "revision = excluded.revision"),
           // An amendment that changes nothing leaves the row, and its revision, alone.
           upsertUpdate(c,
-                       "INSERT INTO games(game_no, status, last_number, time_text, message, changed_at, revision) "
-                       "VALUES (?1, ?2, ?3, '', ?4, ?5, ?6) ON CONFLICT(game_no) DO UPDATE SET "
+                       "INSERT INTO games(hall_id, game_no, status, last_number, time_text, message, changed_at, revision) "
+                       "VALUES (?7, ?1, ?2, ?3, '', ?4, ?5, ?6) ON CONFLICT(hall_id, game_no) DO UPDATE SET "
                        "status = excluded.status, last_number = excluded.last_number, "
                        "message = excluded.message, changed_at = excluded.changed_at, revision = excluded.revision "
                        "WHERE status IS NOT excluded.status OR last_number IS NOT excluded.last_number "
                        "OR message IS NOT excluded.message"),
           appendCalled(c,
-                       "INSERT INTO called(game_no, seq, number, time_text) "
-                       "SELECT ?1, COALESCE(MAX(seq), 0) + 1, ?2, ?3 FROM called WHERE game_no = ?1"),
-          clearCalled(c, "DELETE FROM called WHERE game_no = ?1"),
-          called(c, "SELECT number FROM called WHERE game_no = ?1 ORDER BY seq"),
-          deleteGame(c, "DELETE FROM games WHERE game_no = ?1"),
-          deletePlayers(c, "DELETE FROM banko_info WHERE game_no = ?1"),
+                       "INSERT INTO called(hall_id, game_no, seq, number, time_text) "
+                       "SELECT ?4, ?1, COALESCE(MAX(seq), 0) + 1, ?2, ?3 FROM called WHERE hall_id = ?4 AND game_no = ?1"),
+          clearCalled(c, "DELETE FROM called WHERE hall_id = ?2 AND game_no = ?1"),
+          called(c, "SELECT number FROM called WHERE hall_id = ?2 AND game_no = ?1 ORDER BY seq"),
+          deleteGame(c, "DELETE FROM games WHERE hall_id = ?2 AND game_no = ?1"),
+          deletePlayers(c, "DELETE FROM banko_info WHERE hall_id = ?2 AND game_no = ?1"),
           addClaim(c,
-                   "INSERT INTO banko_info(game_no, info1, info2) SELECT ?1, ?2, ?3 "
-                   "WHERE EXISTS (SELECT 1 FROM games WHERE game_no = ?1)"),
+                   "INSERT INTO banko_info(hall_id, game_no, info1, info2) SELECT ?4, ?1, ?2, ?3 "
+                   "WHERE EXISTS (SELECT 1 FROM games WHERE hall_id = ?4 AND game_no = ?1)"),
           // All but the game's newest ?2 records.
           trimClaims(c,
-                     "DELETE FROM banko_info WHERE game_no = ?1 AND id <= "
-                     "(SELECT id FROM banko_info WHERE game_no = ?1 ORDER BY id DESC LIMIT 1 OFFSET ?2)"),
+                     "DELETE FROM banko_info WHERE hall_id = ?3 AND game_no = ?1 AND id <= "
+                     "(SELECT id FROM banko_info WHERE hall_id = ?3 AND game_no = ?1 ORDER BY id DESC LIMIT 1 OFFSET ?2)"),
           probe(c, "INSERT INTO store_probe(id, at) VALUES (1, ?1) ON CONFLICT(id) DO UPDATE SET at = excluded.at") {}
 
     Statement begin, commit, rollback, revision, setRevision;
@@ -111,8 +111,8 @@ Status SqliteGameStore::begin(std::int64_t nowMs) {
     return connection_->takeStatus();
 }
 
-void SqliteGameStore::markChanged(const std::string& gameNo) {
-    if (std::find(changed_.begin(), changed_.end(), gameNo) == changed_.end()) changed_.push_back(gameNo);
+void SqliteGameStore::markChanged(const GameKey& game) {
+    if (std::find(changed_.begin(), changed_.end(), game) == changed_.end()) changed_.push_back(game);
 }
 
 Status SqliteGameStore::apply(const Command& command) {
@@ -124,32 +124,32 @@ Status SqliteGameStore::apply(const Command& command) {
     const bool touched = std::visit(
         Overloaded{
             [&](const SetRecord& w) {
-                s.upsertWrite.bind(1, w.gameNo).bind(2, w.status).bind(3, w.lastNumber).bind(4, w.timeText);
-                s.upsertWrite.bind(5, w.message).bind(6, nowMs_).bind(7, next).run();
+                s.upsertWrite.bind(1, w.game.gameNo).bind(2, w.status).bind(3, w.lastNumber).bind(4, w.timeText);
+                s.upsertWrite.bind(5, w.message).bind(6, nowMs_).bind(7, next).bind(8, w.game.hall).run();
                 std::visit(Overloaded{
                                [](const KeepCalled&) {},
-                               [&](const ClearCalled&) { s.clearCalled.bind(1, w.gameNo).run(); },
+                               [&](const ClearCalled&) { s.clearCalled.bind(1, w.game.gameNo).bind(2, w.game.hall).run(); },
                                [&](const AppendCalled& a) {
-                                   s.appendCalled.bind(1, w.gameNo).bind(2, std::int64_t{a.number});
-                                   s.appendCalled.bind(3, w.timeText).run();
+                                   s.appendCalled.bind(1, w.game.gameNo).bind(2, std::int64_t{a.number});
+                                   s.appendCalled.bind(3, w.timeText).bind(4, w.game.hall).run();
                                },
                            },
                            w.called);
                 return true;
             },
             [&](const AmendRecord& u) {
-                s.upsertUpdate.bind(1, u.gameNo).bind(2, u.status).bind(3, u.lastNumber).bind(4, u.message);
-                s.upsertUpdate.bind(5, nowMs_).bind(6, next).run();
+                s.upsertUpdate.bind(1, u.game.gameNo).bind(2, u.status).bind(3, u.lastNumber).bind(4, u.message);
+                s.upsertUpdate.bind(5, nowMs_).bind(6, next).bind(7, u.game.hall).run();
                 return sqlite3_changes(db) > 0;
             },
             [&](const RemoveGame& d) {
-                s.deleteGame.bind(1, d.gameNo).run();
+                s.deleteGame.bind(1, d.game.gameNo).bind(2, d.game.hall).run();
                 bool hadRecord = sqlite3_changes(db) > 0;
-                s.clearCalled.bind(1, d.gameNo).run();
+                s.clearCalled.bind(1, d.game.gameNo).bind(2, d.game.hall).run();
                 return hadRecord;
             },
             [&](const RemovePlayers& d) {
-                s.deletePlayers.bind(1, d.gameNo).run();
+                s.deletePlayers.bind(1, d.game.gameNo).bind(2, d.game.hall).run();
                 return true;
             },
             [&](const RecordClaim& claim) {
@@ -157,13 +157,14 @@ Status SqliteGameStore::apply(const Command& command) {
                 std::vector<int> called;
                 if (claim.needsCalled) {
                     StatementUse q(s.called);
-                    q->bind(1, claim.claim.gameNo);
+                    q->bind(1, claim.claim.game.gameNo).bind(2, claim.claim.game.hall);
                     while (q->step()) called.push_back(static_cast<int>(q->integer(0)));
                 }
                 ClaimEntry entry = claimEntry(claim, called);
-                s.addClaim.bind(1, claim.claim.gameNo).bind(2, entry.info1).bind(3, entry.info2).run();
+                const GameKey& game = claim.claim.game;
+                s.addClaim.bind(1, game.gameNo).bind(2, entry.info1).bind(3, entry.info2).bind(4, game.hall).run();
                 if (sqlite3_changes(db) == 0) return false;
-                s.trimClaims.bind(1, claim.claim.gameNo).bind(2, static_cast<std::int64_t>(kPlayerRecordsKept)).run();
+                s.trimClaims.bind(1, game.gameNo).bind(2, static_cast<std::int64_t>(kPlayerRecordsKept)).bind(3, game.hall).run();
                 verdict = std::move(entry.verdict);
                 return true;
             },
@@ -196,8 +197,8 @@ void SqliteGameStore::rollback() {
         log_.error("banko-server: rollback failed: " + status.message());
 }
 
-Result<GameSnapshot> SqliteGameStore::game(const std::string& gameNo) { return reader_->game(gameNo); }
+Result<GameSnapshot> SqliteGameStore::game(const GameKey& key) { return reader_->game(key); }
 
-Result<std::vector<PlayerRecord>> SqliteGameStore::players(const std::string& gameNo) { return reader_->players(gameNo); }
+Result<std::vector<PlayerRecord>> SqliteGameStore::players(const GameKey& key) { return reader_->players(key); }
 
 }  // namespace banko::server

@@ -27,14 +27,14 @@ public:
     Result<CommittedBatch> commit() override;
     void rollback() override;
 
-    Result<GameSnapshot> game(const std::string& gameNo) override;
-    Result<std::vector<PlayerRecord>> players(const std::string& gameNo) override;
+    Result<GameSnapshot> game(const GameKey& key) override;
+    Result<std::vector<PlayerRecord>> players(const GameKey& key) override;
 
 private:
     struct Statements;
 
     SqliteGameStore(const std::string& path, Log& log);
-    void markChanged(const std::string& gameNo);
+    void markChanged(const GameKey& game);
 
     std::unique_ptr<SqliteConnection> connection_;
     std::unique_ptr<Statements> statements_;
@@ -45,7 +45,7 @@ private:
     std::int64_t nowMs_ = 0;
     Revision revision_ = 0;  // the store's revision when it began; changes take the next
     std::vector<CommandOutcome> outcomes_;
-    std::vector<std::string> changed_;
+    std::vector<GameKey> changed_;
 };
 
 }  // namespace banko::server

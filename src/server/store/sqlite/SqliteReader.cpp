@@ -10,10 +10,10 @@ struct SqliteReader::Connection {
         : db(path, false),
           begin(db, "BEGIN"),
           end(db, "COMMIT"),
-          game(db, "SELECT status, last_number, time_text, message, revision FROM games WHERE game_no = ?1"),
-          called(db, "SELECT number FROM called WHERE game_no = ?1 ORDER BY seq"),
+          game(db, "SELECT status, last_number, time_text, message, revision FROM games WHERE hall_id = ?2 AND game_no = ?1"),
+          called(db, "SELECT number FROM called WHERE hall_id = ?2 AND game_no = ?1 ORDER BY seq"),
           revision(db, "SELECT revision FROM store_revision WHERE id = 1"),
-          players(db, "SELECT id, game_no, info1, info2 FROM banko_info WHERE game_no = ?1 ORDER BY id") {}
+          players(db, "SELECT id, game_no, info1, info2 FROM banko_info WHERE hall_id = ?2 AND game_no = ?1 ORDER BY id") {}
 
     SqliteConnection db;
     Statement begin, end, game, called, revision, players;
@@ -58,17 +58,17 @@ private:
 SqliteReader::SqliteReader(std::string path) : path_(std::move(path)) {}
 SqliteReader::~SqliteReader() = default;
 
-Result<GameSnapshot> SqliteReader::game(const std::string& gameNo) {
+Result<GameSnapshot> SqliteReader::game(const GameKey& key) {
     Lease c(*this);
     // One read transaction, so the record, its called list and the revision belong together.
     c->begin.run();
     GameSnapshot snapshot;
     {
         StatementUse q(c->game);
-        q->bind(1, gameNo);
+        q->bind(1, key.gameNo).bind(2, key.hall);
         if (q->step()) {
             snapshot.game.emplace();
-            snapshot.game->gameNo = gameNo;
+            snapshot.game->gameNo = key.gameNo;
             snapshot.game->status = q->text(0);
             snapshot.game->lastNumber = q->text(1);
             snapshot.game->timeText = q->text(2);
@@ -78,7 +78,7 @@ Result<GameSnapshot> SqliteReader::game(const std::string& gameNo) {
     }
     if (snapshot.game) {
         StatementUse q(c->called);
-        q->bind(1, gameNo);
+        q->bind(1, key.gameNo).bind(2, key.hall);
         while (q->step()) snapshot.game->called.push_back(static_cast<int>(q->integer(0)));
     } else {
         StatementUse q(c->revision);
@@ -89,12 +89,12 @@ Result<GameSnapshot> SqliteReader::game(const std::string& gameNo) {
     return snapshot;
 }
 
-Result<std::vector<PlayerRecord>> SqliteReader::players(const std::string& gameNo) {
+Result<std::vector<PlayerRecord>> SqliteReader::players(const GameKey& key) {
     Lease c(*this);
     std::vector<PlayerRecord> out;
     {
         StatementUse q(c->players);
-        q->bind(1, gameNo);
+        q->bind(1, key.gameNo).bind(2, key.hall);
         while (q->step()) out.push_back({q->integer(0), q->text(1), q->text(2), q->text(3)});
     }
     if (Status status = c.finish(); !status.ok()) return status;

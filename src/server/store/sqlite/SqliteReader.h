@@ -17,8 +17,8 @@ public:
     explicit SqliteReader(std::string path);
     ~SqliteReader();
 
-    Result<GameSnapshot> game(const std::string& gameNo);
-    Result<std::vector<PlayerRecord>> players(const std::string& gameNo);
+    Result<GameSnapshot> game(const GameKey& key);
+    Result<std::vector<PlayerRecord>> players(const GameKey& key);
 
 private:
     struct Connection;

@@ -27,9 +27,44 @@ constexpr std::string_view kStoreRevision =
     "CREATE TABLE store_revision (id INTEGER PRIMARY KEY CHECK (id = 1), revision INTEGER NOT NULL);"
     "INSERT INTO store_revision(id, revision) VALUES (1, 0)";
 
+// A game is known by its hall and its number. The games and their called numbers are rebuilt
+// with the hall in their primary keys; every game there is so far belongs to the default hall 0.
+constexpr std::string_view kGamesByHall =
+    "ALTER TABLE games RENAME TO games_before_halls;"
+    "CREATE TABLE games ("
+    " hall_id INTEGER NOT NULL, game_no TEXT NOT NULL, status TEXT NOT NULL, last_number TEXT NOT NULL,"
+    " time_text TEXT NOT NULL, message TEXT NOT NULL, changed_at INTEGER NOT NULL, revision INTEGER NOT NULL,"
+    " PRIMARY KEY (hall_id, game_no)) WITHOUT ROWID;"
+    "INSERT INTO games SELECT 0, game_no, status, last_number, time_text, message, changed_at, revision"
+    " FROM games_before_halls;"
+    "DROP TABLE games_before_halls";
+constexpr std::string_view kCalledByHall =
+    "ALTER TABLE called RENAME TO called_before_halls;"
+    "CREATE TABLE called ("
+    " hall_id INTEGER NOT NULL, game_no TEXT NOT NULL, seq INTEGER NOT NULL, number INTEGER NOT NULL,"
+    " time_text TEXT NOT NULL, PRIMARY KEY (hall_id, game_no, seq)) WITHOUT ROWID;"
+    "INSERT INTO called SELECT 0, game_no, seq, number, time_text FROM called_before_halls;"
+    "DROP TABLE called_before_halls";
+constexpr std::string_view kPlayersByHall =
+    "ALTER TABLE banko_info ADD COLUMN hall_id INTEGER NOT NULL DEFAULT 0;"
+    "DROP INDEX banko_info_game;"
+    "CREATE INDEX banko_info_game ON banko_info(hall_id, game_no, id)";
+
+// The halls that share the server; halls_revision rises with every change of them, which is how a
+// server learns of a change another process made. AUTOINCREMENT: a removed hall's number is never
+// given again, so nothing left of it can be taken for a new hall's.
+constexpr std::string_view kHalls =
+    "CREATE TABLE halls ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT, short_name TEXT NOT NULL UNIQUE, display_name TEXT NOT NULL,"
+    " secret_hash TEXT NOT NULL UNIQUE, card_key TEXT NOT NULL, language TEXT NOT NULL);"
+    "CREATE TABLE halls_revision (id INTEGER PRIMARY KEY CHECK (id = 1), revision INTEGER NOT NULL);"
+    "INSERT INTO halls_revision(id, revision) VALUES (1, 0)";
+
 const std::vector<Migration> kMigrations = {
     {1, "games, called numbers, players, probe", {kGames, kCalled, kPlayers, kProbe}},
     {2, "change numbers", {kGameRevisions, kStoreRevision}},
+    {3, "games known by hall and number", {kGamesByHall, kCalledByHall, kPlayersByHall}},
+    {4, "halls", {kHalls}},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "server/store/postgres/PgTransaction.h"
 #include "server/support/PostgresEnvironment.h"
 
+#include <algorithm>
 #include <future>
 #include <gtest/gtest.h>
 
@@ -14,12 +15,13 @@ namespace {
 
 constexpr PgStatement kUpsert{
     "test_upsert_game",
-    "INSERT INTO games(game_no, status, last_number, time_text, message, changed_at, change_no)"
-    " VALUES ($1, 'on', '', '', $2, 0, 0) ON CONFLICT (game_no) DO UPDATE SET message = excluded.message, change_no = 0",
+    "INSERT INTO games(hall_id, game_no, status, last_number, time_text, message, changed_at, change_no)"
+    " VALUES (0, $1, 'on', '', '', $2, 0, 0) ON CONFLICT (hall_id, game_no)"
+    " DO UPDATE SET message = excluded.message, change_no = 0",
     2};
 constexpr PgStatement kChangeNo{"test_change_no", "SELECT change_no FROM games WHERE game_no = $1", 1};
 constexpr PgStatement kCall{"test_call",
-                            "INSERT INTO called(game_no, seq, number, time_text) VALUES ($1, $2, $3, '20:00')", 3};
+                            "INSERT INTO called(hall_id, game_no, seq, number, time_text) VALUES (0, $1, $2, $3, '20:00')", 3};
 constexpr PgStatement kClaim{"test_claim", "SELECT claim_allowed($1, $2, $3, $4)", 4};
 constexpr PgStatement kClaimNow{"test_claim_now", "SELECT claim_allowed($1, $2, $3)", 3};
 
@@ -36,9 +38,13 @@ protected:
         auto r = c.run(kUpsert, {gameNo, message});
         EXPECT_TRUE(r.ok()) << r.error().message;
     }
-    // stamp_changes() for the candidates; -1 for NULL (nothing changed) or a failure.
+    // stamp_changes() for the candidates, games of the default hall as a text[] literal; -1 for
+    // NULL (nothing changed) or a failure.
     std::int64_t stamp(PgConnection& c, const std::string& candidates) {
-        auto r = c.run(statements::kStampChanges, {candidates});
+        std::string halls = "{";
+        for (std::size_t i = 0, n = std::count(candidates.begin(), candidates.end(), ',') + 1; i < n; ++i)
+            halls += i ? ",0" : "0";
+        auto r = c.run(statements::kStampChanges, {halls + "}", candidates});
         EXPECT_TRUE(r.ok()) << r.error().message;
         return r ? r->integer(0, 0).value_or(-1) : -1;
     }
@@ -68,7 +74,7 @@ TEST_F(GameSchemaTest, ATransactionStampsOneNumberOnTheGamesItChanged) {
     ASSERT_TRUE(c.execute("DELETE FROM games WHERE game_no = '100003'").ok());
     upsert(c, "100002", "changed");
     EXPECT_EQ(stamp(c, R"({"100002"})"), first + 1) << "the next number, with none lost to the empty stamp";
-    ASSERT_TRUE(c.execute("INSERT INTO deleted_games VALUES ('100001', 0)").ok());
+    ASSERT_TRUE(c.execute("INSERT INTO deleted_games(hall_id, game_no, change_no) VALUES (0, '100001', 0)").ok());
     EXPECT_EQ(stamp(c, R"({"100001"})"), first + 2) << "a deletion is stamped on its game's tombstone";
     EXPECT_EQ(test::queryInteger(c, "SELECT change_no FROM deleted_games WHERE game_no = '100001'"), first + 2);
 }

@@ -120,7 +120,9 @@ TEST_F(MigrationRunnerTest, NodesStartingAtOnceEndWithOneSchema) {
         EXPECT_EQ(**results[i], static_cast<int>(gameSchemaMigrations().size()));
     }
     PgConnection c = connect();
-    EXPECT_EQ(versions(c), "1,");
+    std::string everyVersion;
+    for (const Migration& migration : gameSchemaMigrations()) everyVersion += std::to_string(migration.version) + ",";
+    EXPECT_EQ(versions(c), everyVersion) << "each applied once";
     for (const char* table : {"games", "called", "banko_info", "store_probe", "deleted_games", "claim_times"})
         EXPECT_TRUE(tableExists(c, table)) << table;
 }

@@ -3,10 +3,12 @@
 #include "RunUntil.h"
 #include "TestQueries.h"
 #include "server/push/PushHub.h"
+#include "server/store/postgres/GameSchema.h"
 #include "server/store/postgres/PostgresChangeFeed.h"
 #include "server/store/postgres/PostgresGameStore.h"
 #include "server/store/postgres/PostgresRateLimit.h"
 #include "server/support/CommitCuttingProxy.h"
+#include "server/support/GameKeys.h"
 #include "server/support/PostgresEnvironment.h"
 #include "server/support/TestEnv.h"
 
@@ -20,6 +22,8 @@
 
 namespace banko::server::postgres {
 namespace {
+
+using test::key;
 
 namespace asio = boost::asio;
 using test::runUntil;
@@ -35,7 +39,7 @@ protected:
     // One write in a transaction of its own.
     Result<CommittedBatch> write(GameStore& store, const std::string& gameNo, int number) {
         if (Status begun = store.begin(1000); !begun.ok()) return begun;
-        if (Status applied = store.apply(WriteGame{gameNo, "Spil", std::to_string(number), "20:00:00", ""}); !applied.ok())
+        if (Status applied = store.apply(WriteGame{key(gameNo), "Spil", std::to_string(number), "20:00:00", ""}); !applied.ok())
             return applied;
         auto committed = store.commit();
         if (!committed.ok()) store.rollback();
@@ -98,27 +102,27 @@ TEST_F(PostgresNodesTest, EveryNodeHearsEveryCommitAndListensAgainAfterARestart)
     ASSERT_TRUE(writer && reader);
     asio::io_context io;
     auto work = asio::make_work_guard(io);
-    std::vector<std::pair<Revision, std::vector<std::string>>> heard;
+    std::vector<std::pair<Revision, std::vector<GameKey>>> heard;
     int rechecks = 0;
     PostgresChangeFeed feed(io.get_executor(), database().url(), [&](bool up) { reader->noteReachable(up); }, env.env());
-    feed.start({[&](Revision r, const std::vector<std::string>& games) { heard.emplace_back(r, games); },
+    feed.start({[&](Revision r, const std::vector<GameKey>& games) { heard.emplace_back(r, games); },
                 [&] { ++rechecks; }});
     ASSERT_TRUE(runUntil(io, [&] { return rechecks == 1; })) << "a recheck once listening";
 
     auto first = write(*writer, "123456", 5);
     ASSERT_TRUE(first.ok());
     ASSERT_TRUE(runUntil(io, [&] { return heard.size() == 1; }));
-    EXPECT_EQ(heard[0], (std::pair<Revision, std::vector<std::string>>{first->revision, {"123456"}}));
+    EXPECT_EQ(heard[0], (std::pair<Revision, std::vector<GameKey>>{first->revision, {key("123456")}}));
 
     ASSERT_TRUE(writer->begin(2000).ok());
-    ASSERT_TRUE(writer->apply(UpdateGame{"333333", "Klar", "", ""}).ok());
-    ASSERT_TRUE(writer->apply(DeleteGame{"123456"}).ok());
-    ASSERT_TRUE(writer->apply(UpdateGame{"444444", "Klar", "", ""}).ok());
+    ASSERT_TRUE(writer->apply(UpdateGame{key("333333"), "Klar", "", ""}).ok());
+    ASSERT_TRUE(writer->apply(DeleteGame{key("123456")}).ok());
+    ASSERT_TRUE(writer->apply(UpdateGame{key("444444"), "Klar", "", ""}).ok());
     auto second = writer->commit();
     ASSERT_TRUE(second.ok());
     ASSERT_TRUE(runUntil(io, [&] { return heard.size() == 2; }));
     EXPECT_EQ(heard[1].first, second->revision);
-    EXPECT_EQ(heard[1].second, (std::vector<std::string>{"123456", "333333", "444444"})) << "one notice per commit";
+    EXPECT_EQ(heard[1].second, (std::vector<GameKey>{key("123456"), key("333333"), key("444444")})) << "one notice per commit";
 
     cluster().restart();
     ASSERT_TRUE(runUntil(io, [&] { return !reader->reachable(); })) << "the lost connection is noticed";
@@ -131,18 +135,18 @@ TEST_F(PostgresNodesTest, EveryNodeHearsEveryCommitAndListensAgainAfterARestart)
     EXPECT_EQ(heard[2].first, third->revision);
 }
 
-// NOTIFY carries at most 500 games a notice, so a commit that changes more is announced in
+// NOTIFY carries at most 250 games a notice, so a commit that changes more is announced in
 // parts: every game is heard, each once, with the commit's one revision.
-TEST_F(PostgresNodesTest, ACommitOfOverFiveHundredGamesAnnouncesEachOnce) {
+TEST_F(PostgresNodesTest, ACommitOfOverTwoHundredFiftyGamesAnnouncesEachOnce) {
     auto writer = openStore(database().url());
     ASSERT_NE(writer, nullptr);
     asio::io_context io;
     auto work = asio::make_work_guard(io);
-    std::map<std::string, int> heard;
+    std::map<GameKey, int> heard;
     std::set<Revision> revisions;
     int rechecks = 0;
     PostgresChangeFeed feed(io.get_executor(), database().url(), [](bool) {}, env.env());
-    feed.start({[&](Revision r, const std::vector<std::string>& games) {
+    feed.start({[&](Revision r, const std::vector<GameKey>& games) {
                     revisions.insert(r);
                     for (const auto& game : games) ++heard[game];
                 },
@@ -151,16 +155,16 @@ TEST_F(PostgresNodesTest, ACommitOfOverFiveHundredGamesAnnouncesEachOnce) {
 
     constexpr int games = 1201;
     ASSERT_TRUE(writer->begin(1000).ok());
-    for (int i = 0; i < games; ++i) ASSERT_TRUE(writer->apply(UpdateGame{std::to_string(200000 + i), "Klar", "", ""}).ok());
+    for (int i = 0; i < games; ++i) ASSERT_TRUE(writer->apply(UpdateGame{key(std::to_string(200000 + i)), "Klar", "", ""}).ok());
     auto big = writer->commit();
     ASSERT_TRUE(big.ok()) << big.status().message();
     ASSERT_EQ(big->changedGames.size(), static_cast<std::size_t>(games));
     // Notices come in commit order: once the next commit's is here, all of the big one's are.
     auto marker = write(*writer, "999999", 1);
     ASSERT_TRUE(marker.ok());
-    ASSERT_TRUE(runUntil(io, [&] { return heard.contains("999999"); }));
+    ASSERT_TRUE(runUntil(io, [&] { return heard.contains(key("999999")); }));
     EXPECT_EQ(heard.size(), static_cast<std::size_t>(games) + 1);
-    for (const auto& [game, times] : heard) EXPECT_EQ(times, 1) << game;
+    for (const auto& [game, times] : heard) EXPECT_EQ(times, 1) << describe(game);
     EXPECT_EQ(revisions, (std::set<Revision>{big->revision, marker->revision}));
 }
 
@@ -180,10 +184,10 @@ TEST_F(PostgresNodesTest, ARecheckAfterListeningAgainSendsNothingNew) {
         std::vector<Revision> ids;
     };
     auto follower = std::make_shared<Recorder>();
-    hub.follow("123456", io, follower.get(), follower);
+    hub.follow(key("123456"), io, follower.get(), follower);
     int rechecks = 0;
     PostgresChangeFeed feed(io.get_executor(), database().url(), [](bool) {}, env.env());
-    feed.start({[&](Revision r, const std::vector<std::string>& games) { hub.changed(r, games); },
+    feed.start({[&](Revision r, const std::vector<GameKey>& games) { hub.changed(r, games); },
                 [&] {
                     ++rechecks;
                     hub.recheckAll();
@@ -209,7 +213,7 @@ TEST_F(PostgresNodesTest, ARecheckAfterListeningAgainSendsNothingNew) {
     EXPECT_EQ(follower->ids, (std::vector<Revision>{follower->ids[0], next->revision}))
         << "the recheck sent nothing: the next event is the next write's";
     EXPECT_LT(follower->ids[0], follower->ids[1]);
-    hub.unfollow("123456", io, follower.get());
+    hub.unfollow(key("123456"), io, follower.get());
     hub.stop();
 }
 
@@ -266,6 +270,42 @@ TEST_F(PostgresNodesTest, ANodeRefusesWhatItHasUsedUpWithoutAskingTheDatabase) {
     ASSERT_EQ(test::queryInteger(c, "WITH gone AS (DELETE FROM claim_times RETURNING 1) SELECT count(*) FROM gone"), 3);
     EXPECT_FALSE(node.allow("10.0.0.1", "0001-1"));
     EXPECT_EQ(test::queryInteger(c, "SELECT count(*) FROM claim_times"), 0) << "the database was not asked";
+}
+
+}  // namespace
+}  // namespace banko::server::postgres
+
+namespace banko::server::postgres {
+namespace {
+
+// A database from before games had halls: its games, called lists, claims and tombstones all
+// belong to the default hall once migrated, and their change numbers go on rising.
+TEST_F(PostgresNodesTest, AnOldDatabaseKeepsItsGamesInTheDefaultHall) {
+    {
+        PgConnection c = connect();
+        auto first = runMigrations(c, gameSchemaMigrations().first(1));
+        ASSERT_TRUE(first.ok()) << first.error().message;
+        ASSERT_TRUE(c.execute("INSERT INTO games VALUES ('123456', 'Spil', '42', '20:01:21', 'Hej', 1, 7);"
+                              "INSERT INTO called VALUES ('123456', 1, 17, '20:01:05'), ('123456', 2, 42, '20:01:21');"
+                              "INSERT INTO banko_info(game_no, info1, info2) VALUES ('123456', '!!BANKO!!', 'Anna');"
+                              "INSERT INTO deleted_games VALUES ('222222', 5);"
+                              "SELECT setval('change_no_seq', 7)")
+                        .ok());
+    }
+    auto store = openStore(database().url());
+    ASSERT_NE(store, nullptr);
+    auto kept = store->game(key("123456"));
+    ASSERT_TRUE(kept.ok() && kept->game);
+    EXPECT_EQ(kept->game->called, (std::vector<int>{17, 42}));
+    EXPECT_EQ(kept->revision, 7);
+    auto shouts = store->players(key("123456"));
+    ASSERT_TRUE(shouts.ok());
+    EXPECT_EQ(shouts->size(), 1u);
+    EXPECT_EQ(store->game(key("222222"))->revision, 5) << "a deleted game reads as of its deletion";
+    EXPECT_FALSE(store->game(key("123456", 3))->game) << "another hall has no such game";
+    auto next = write(*store, "123456", 7);
+    ASSERT_TRUE(next.ok()) << next.status().message();
+    EXPECT_EQ(next->revision, 8);
 }
 
 }  // namespace

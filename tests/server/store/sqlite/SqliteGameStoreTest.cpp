@@ -38,7 +38,7 @@ TEST(SqliteGameStore, OpensAFileOfTheEarlierSchemaWithItsGames) {
     EXPECT_EQ(kept.game->called, (std::vector<int>{17, 42}));
     EXPECT_EQ(kept.revision, 0);
     EXPECT_EQ(shoutsOf(*store, "123456").size(), 1u);
-    auto next = commitAll(*store, {WriteGame{"123456", "Spil", "7", "20:02:00", "Hej"}});
+    auto next = commitAll(*store, {WriteGame{key("123456"), "Spil", "7", "20:02:00", "Hej"}});
     EXPECT_EQ(next.revision, 1);
     EXPECT_EQ(snapshotOf(*store, "123456").game->called, (std::vector<int>{17, 42, 7}));
     store.reset();
@@ -50,11 +50,11 @@ TEST(SqliteGameStore, OpensAFileOfTheEarlierSchemaWithItsGames) {
 TEST(SqliteGameStore, TheRevisionSurvivesAReopen) {
     SqliteStores stores;
     auto store = stores.fresh();
-    for (const char* n : {"1", "2", "3"}) commitAll(*store, {WriteGame{"123456", "Spil", n, "20:00:00", ""}});
-    commitAll(*store, {DeleteGame{"123456"}});
+    for (const char* n : {"1", "2", "3"}) commitAll(*store, {WriteGame{key("123456"), "Spil", n, "20:00:00", ""}});
+    commitAll(*store, {DeleteGame{key("123456")}});
     store = stores.reopen();
     EXPECT_EQ(snapshotOf(*store, "123456").revision, 4);
-    EXPECT_EQ(commitAll(*store, {UpdateGame{"654321", "Klar", "", ""}}).revision, 5);
+    EXPECT_EQ(commitAll(*store, {UpdateGame{key("654321"), "Klar", "", ""}}).revision, 5);
 }
 
 TEST(SqliteGameStore, AFileThatCannotBeOpenedIsAnErrorValue) {

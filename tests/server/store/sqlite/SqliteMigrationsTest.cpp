@@ -60,17 +60,17 @@ TEST_F(SqliteMigrations, AnUnversionedFileKeepsItsGamesAndRevisionsAndIsGivenIts
     EXPECT_EQ(kept.game->called, (std::vector<int>{17, 42}));
     EXPECT_EQ(kept.revision, 7);
     EXPECT_EQ(shoutsOf(*store, "123456").size(), 1u);
-    EXPECT_EQ(commitAll(*store, {WriteGame{"123456", "Spil", "7", "20:02:00", "Hej"}}).revision, 8)
+    EXPECT_EQ(commitAll(*store, {WriteGame{key("123456"), "Spil", "7", "20:02:00", "Hej"}}).revision, 8)
         << "event ids go on rising";
     store.reset();
-    EXPECT_EQ(integer("PRAGMA user_version"), 2);
+    EXPECT_EQ(integer("PRAGMA user_version"), static_cast<std::int64_t>(sqliteSchemaMigrations().size()));
 }
 
 TEST_F(SqliteMigrations, AFreshFileGetsEveryMigrationAndAgainNothing) {
     SqliteConnection c(path, true);
     auto first = runSqliteMigrations(c, sqliteSchemaMigrations());
     ASSERT_TRUE(first.ok()) << first.status().message();
-    EXPECT_EQ(*first, 2);
+    EXPECT_EQ(*first, static_cast<int>(sqliteSchemaMigrations().size()));
     auto again = runSqliteMigrations(c, sqliteSchemaMigrations());
     ASSERT_TRUE(again.ok()) << again.status().message();
     EXPECT_EQ(integer("SELECT revision FROM store_revision"), 0);
