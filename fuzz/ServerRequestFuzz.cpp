@@ -117,7 +117,7 @@ void exchange(Server& server, const Target& target, const std::string& body) {
     require(server.failing || reply.status != 503);
     if (reply.contentType.starts_with("application/json"))
         require(!nlohmann::json::parse(reply.body, nullptr, false).is_discarded());
-    if (reply.followGame) require(reply.followGame->size() == 6 && request.method == "GET");
+    if (reply.followGame) require(reply.followGame->gameNo.size() == 6 && request.method == "GET");
 
     // A post answered "1" is in the store; none is answered "1" while the store fails.
     const std::string path = request.path;
