@@ -25,7 +25,6 @@ export function createRoundHistory(root, { gameNo, text }) {
   function say(words, isError = false) {
     line.textContent = words;
     line.classList.toggle('error', isError);
-    line.hidden = words === '';
   }
 
   async function refresh() {
@@ -107,7 +106,8 @@ export function createRoundHistory(root, { gameNo, text }) {
     const claimList = document.createElement('ul');
     claimList.className = 'round-claims';
     for (const claim of round.claims) {
-      const fields = [timeOfDay(claim.at, true), claim.name, claim.card || text.noCard, claim.verdict];
+      // A claim without a card has no verdict of its own: it says so.
+      const fields = [timeOfDay(claim.at, true), claim.name, claim.card, claim.verdict || (claim.card ? '' : text.noCard)];
       claimList.append(element('li', fields.filter((field) => typeof field === 'string' && field !== '').join(' · ')));
     }
 
