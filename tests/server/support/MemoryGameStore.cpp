@@ -108,7 +108,7 @@ Status MemoryGameStore::apply(const Command& command) {
             },
         },
         effect);
-    if (!std::holds_alternative<RecordClaim>(effect) || touched)
+    if (touched)
         for (const RoundStep& step : roundStepsOf(effect, storedShout)) applyRoundStep(w, step);
     const StepOutcome outcome = outcomeOf(effect, touched);
     if (outcome.changedGame) {

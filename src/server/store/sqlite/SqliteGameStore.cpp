@@ -184,8 +184,7 @@ Status SqliteGameStore::apply(const Command& command) {
             },
         },
         effect);
-    // A claim that found no game left no shout to keep.
-    if (!std::holds_alternative<RecordClaim>(effect) || touched)
+    if (touched)
         for (const RoundStep& step : roundStepsOf(effect, storedShout)) rounds_->carryOut(step, nowMs_);
     const StepOutcome outcome = outcomeOf(effect, touched);
     if (outcome.changedGame) markChanged(*gameChangedBy(effect));
