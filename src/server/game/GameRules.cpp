@@ -92,7 +92,10 @@ std::vector<RoundStep> roundStepsOf(const Effect& effect, const std::optional<Cl
         Overloaded{
             [](const SetRecord& s) {
                 std::vector<RoundStep> steps;
-                if (std::holds_alternative<ClearCalled>(s.called)) steps.push_back(CutRound{s.game});
+                if (std::holds_alternative<ClearCalled>(s.called)) {
+                    steps.push_back(ResumeAfterDeletion{s.game});
+                    steps.push_back(CutRound{s.game});
+                }
                 steps.push_back(OpenRound{s.game});
                 if (const auto* drawn = std::get_if<AppendCalled>(&s.called))
                     steps.push_back(ArchiveNumber{s.game, drawn->number, s.timeText});

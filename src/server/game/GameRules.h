@@ -99,6 +99,14 @@ ClaimEntry claimEntry(const RecordClaim& claim, const std::vector<int>& called);
 struct OpenRound {
     GameKey game;
 };
+// A new game ("00") when no round runs because the game was deleted just before: the caller starts
+// each new game by deleting the game and then writing "00". The deleted round counts as ended by a
+// new game, or runs again (from now) when nothing was called or claimed in it, so that pressing
+// "new game" twice leaves no empty round behind. Does nothing when a round runs or the game's last
+// round did not end by a deletion.
+struct ResumeAfterDeletion {
+    GameKey game;
+};
 // A new game ("00"): ends the running round as a new game, when any number was called in it. A
 // round without numbers goes on, so that a repeated "00" leaves no empty rounds behind.
 struct CutRound {
@@ -124,7 +132,7 @@ struct ArchiveClaim {
     GameKey game;
     std::string name, card, verdict;
 };
-using RoundStep = std::variant<OpenRound, CutRound, EndRound, ArchiveNumber, ArchiveStatus, ArchiveClaim>;
+using RoundStep = std::variant<ResumeAfterDeletion, OpenRound, CutRound, EndRound, ArchiveNumber, ArchiveStatus, ArchiveClaim>;
 
 // The steps, in order. REQUIRES: entry, the claim's stored shout, for RecordClaim (whose steps are
 // for a claim that was stored).

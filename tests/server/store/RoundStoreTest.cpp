@@ -41,7 +41,8 @@ WriteGame draw(const std::string& number, const std::string& time, const std::st
 }
 
 // A round runs from the game's first write to a new game ("00") with numbers in it, or to the
-// game's deletion; a claim, the players' deletion and a repeated "00" cut nothing.
+// game's deletion; a claim, the players' deletion and a repeated "00" cut nothing. A deletion
+// followed by "00" is how the caller starts a new game: the round ended by a new game.
 TYPED_TEST(RoundStoreTest, RoundsAreCutAtANewGameAndEndedByADeletion) {
     const ClaimedCard wrongCode{{12, 3}, std::nullopt};
     this->at(1000, {UpdateGame{key("123456"), "Klar", "", ""}});
@@ -55,10 +56,20 @@ TYPED_TEST(RoundStoreTest, RoundsAreCutAtANewGameAndEndedByADeletion) {
     auto afterDeletion = this->at(6500, {AddClaim{key("123456"), "Cy"}, UpdateGame{key("654321"), "Klar", "", ""}});
     EXPECT_EQ(afterDeletion.outcomes.front().result, CommandResult::noSuchGame);
     this->at(7000, {WriteGame{key("123456"), "Nyt spil", "00", "Nyt spil", ""}, draw("9", "20:20:00")});
+    // "New game" pressed twice: the empty round the first made runs again rather than staying behind.
+    this->at(7500, {DeleteGame{key("123456")}, WriteGame{key("123456"), "Nyt spil", "00", "Nyt spil", ""}});
+    this->at(8000, {DeleteGame{key("123456")}});
+    this->at(8100, {WriteGame{key("123456"), "Nyt spil", "00", "Nyt spil", ""}});
+    this->at(8500, {draw("11", "20:30:00")});
+    // Deleted, and then written again with a draw rather than "00": the deletion stands.
+    this->at(9000, {DeleteGame{key("123456")}});
+    this->at(9500, {draw("12", "20:40:00")});
 
     const RoundPage all = this->page();
-    EXPECT_EQ(all.rounds, (std::vector<RoundSummary>{{3, 7000, std::nullopt, RoundEnd::running, 1, 9},
-                                                     {2, 4000, 6000, RoundEnd::deleted, 1, 5},
+    EXPECT_EQ(all.rounds, (std::vector<RoundSummary>{{5, 9500, std::nullopt, RoundEnd::running, 1, 12},
+                                                     {4, 8100, 9000, RoundEnd::deleted, 1, 11},
+                                                     {3, 7000, 7500, RoundEnd::newGame, 1, 9},
+                                                     {2, 4000, 6000, RoundEnd::newGame, 1, 5},
                                                      {1, 1000, 4000, RoundEnd::newGame, 2, 42}}));
     EXPECT_EQ(all.before, std::nullopt);
 
@@ -73,7 +84,7 @@ TYPED_TEST(RoundStoreTest, RoundsAreCutAtANewGameAndEndedByADeletion) {
     ASSERT_TRUE(second.has_value());
     EXPECT_EQ(second->numbers, (std::vector<RoundNumber>{{1, 5, 5000, "20:10:00"}}));
     EXPECT_TRUE(second->claims.empty()) << "a claim after the deletion found no game";
-    EXPECT_EQ(this->round(4), std::nullopt);
+    EXPECT_EQ(this->round(6), std::nullopt);
     EXPECT_EQ(this->page(std::nullopt, key("123456", 7)).rounds.size(), 0u) << "another hall's game of the same number";
     EXPECT_EQ(this->page(std::nullopt, key("654321")).rounds.size(), 1u);
 }

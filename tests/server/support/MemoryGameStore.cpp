@@ -122,6 +122,18 @@ Status MemoryGameStore::apply(const Command& command) {
 
 void MemoryGameStore::applyRoundStep(Contents& w, const RoundStep& step) {
     std::visit(Overloaded{
+                   [&](const ResumeAfterDeletion& r) {
+                       std::vector<RoundRecord>& kept = w.rounds[r.game].kept;
+                       if (kept.empty() || kept.back().end != RoundEnd::deleted) return;
+                       RoundRecord& last = kept.back();
+                       if (!last.numbers.empty() || !last.claims.empty()) {
+                           last.end = RoundEnd::newGame;
+                           return;
+                       }
+                       last.end = RoundEnd::running;
+                       last.endedAtMs.reset();
+                       last.startedAtMs = nowMs_;
+                   },
                    [&](const OpenRound& o) {
                        GameRounds& rounds = w.rounds[o.game];
                        if (runningRound(rounds.kept)) return;

@@ -114,6 +114,7 @@ PgCall callOf(const RoundStep& step, std::int64_t nowMs) {
         return call;
     };
     return std::visit(Overloaded{
+                          [&](const ResumeAfterDeletion& r) { return onGame(kResumeAfterDeletion, r.game); },
                           [&](const OpenRound& o) { return onGame(kOpenRound, o.game); },
                           [&](const CutRound& c) { return onGame(kCutRound, c.game); },
                           [&](const EndRound& e) { return onGame(kEndRound, e.game); },

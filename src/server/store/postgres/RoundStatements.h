@@ -18,6 +18,21 @@ inline constexpr PgStatement kOpenRound{
     " SELECT $1, $2, last_round, $3, NULL, 'running' FROM numbered",
     3};
 
+// The caller's new game is a deletion and then "00": the deleted round, the game's last, ended by a
+// new game; an empty one runs again from now.
+inline constexpr PgStatement kResumeAfterDeletion{
+    "banko_resume_after_deletion",
+    "WITH last AS (SELECT r.round_no, NOT EXISTS (SELECT 1 FROM round_numbers n WHERE n.hall_id = $1"
+    "  AND n.game_no = $2 AND n.round_no = r.round_no) AND NOT EXISTS (SELECT 1 FROM round_claims c"
+    "  WHERE c.hall_id = $1 AND c.game_no = $2 AND c.round_no = r.round_no) AS empty"
+    "  FROM rounds r WHERE r.hall_id = $1 AND r.game_no = $2 ORDER BY r.round_no DESC LIMIT 1)"
+    " UPDATE rounds SET end_kind = CASE WHEN last.empty THEN 'running' ELSE 'new_game' END,"
+    " ended_at = CASE WHEN last.empty THEN NULL ELSE rounds.ended_at END,"
+    " started_at = CASE WHEN last.empty THEN $3 ELSE rounds.started_at END"
+    " FROM last WHERE rounds.hall_id = $1 AND rounds.game_no = $2 AND rounds.round_no = last.round_no"
+    " AND rounds.end_kind = 'deleted'",
+    3};
+
 inline constexpr PgStatement kCutRound{
     "banko_cut_round",
     "UPDATE rounds SET ended_at = $3, end_kind = 'new_game'"

@@ -25,6 +25,18 @@ struct SqliteRoundWriter::Statements {
                      "INSERT INTO round_counters(hall_id, game_no, last_round) SELECT ?1, ?2, 1"
                      " WHERE NOT EXISTS (" RUNNING_ROUND_OF_GAME ")"
                      " ON CONFLICT(hall_id, game_no) DO UPDATE SET last_round = last_round + 1"),
+          // The caller's new game is a deletion and then "00": the deleted round, the game's last,
+          // ended by a new game; an empty one runs again from now.
+          resumeAfterDeletion(c,
+                              "UPDATE rounds SET end_kind = CASE WHEN empty THEN 'running' ELSE 'new_game' END,"
+                              " ended_at = CASE WHEN empty THEN NULL ELSE ended_at END,"
+                              " started_at = CASE WHEN empty THEN ?3 ELSE started_at END"
+                              " FROM (SELECT r.round_no AS last_no, NOT EXISTS (SELECT 1 FROM round_numbers n"
+                              " WHERE n.hall_id = ?1 AND n.game_no = ?2 AND n.round_no = r.round_no) AND NOT EXISTS"
+                              " (SELECT 1 FROM round_claims l WHERE l.hall_id = ?1 AND l.game_no = ?2"
+                              " AND l.round_no = r.round_no) AS empty FROM rounds r WHERE r.hall_id = ?1"
+                              " AND r.game_no = ?2 ORDER BY r.round_no DESC LIMIT 1)"
+                              " WHERE hall_id = ?1 AND game_no = ?2 AND round_no = last_no AND end_kind = 'deleted'"),
           openRound(c,
                     "INSERT INTO rounds(hall_id, game_no, round_no, started_at, ended_at, end_kind)"
                     " SELECT ?1, ?2, last_round, ?3, NULL, 'running' FROM round_counters"
@@ -60,7 +72,7 @@ struct SqliteRoundWriter::Statements {
           purgeClaims(c, "DELETE FROM round_claims WHERE " ROUNDS_DUE),
           purgeRounds(c, "DELETE FROM rounds WHERE " ROUNDS_DUE) {}
 
-    Statement countRound, openRound, cutRound, endRound, archiveNumber, archiveStatus, archiveClaim;
+    Statement countRound, resumeAfterDeletion, openRound, cutRound, endRound, archiveNumber, archiveStatus, archiveClaim;
     Statement purgeNumbers, purgeStatuses, purgeClaims, purgeRounds;
 };
 
@@ -76,6 +88,7 @@ void SqliteRoundWriter::carryOut(const RoundStep& step, std::int64_t nowMs) {
         return statement.bind(1, game.hall).bind(2, game.gameNo).bind(3, nowMs);
     };
     std::visit(Overloaded{
+                   [&](const ResumeAfterDeletion& r) { onGame(s.resumeAfterDeletion, r.game).run(); },
                    [&](const OpenRound& o) {
                        s.countRound.bind(1, o.game.hall).bind(2, o.game.gameNo).run();
                        onGame(s.openRound, o.game).run();
