@@ -106,6 +106,8 @@ test("the earlier rounds show a round's numbers in the order called, with their 
   assert.match(shown.claims[0], new RegExp(`^${time}:\\d\\d · Anna · 0001-1 · 1 række$`));
   assert.match(shown.claims[1], new RegExp(`^${time}:\\d\\d · Bo · Uden plade$`));
   assert.equal(shown.line, '');
+  assert.match(await page.textContent('[data-role="history-round"] p.hint'), /sluttede med et nyt spil/,
+               'the deletion and "00" the caller starts a new game with end the round by a new game');
   assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Runde 1', 'the round\'s heading has the focus');
 
   // axe-core finds nothing wrong with the history open and a round shown.

@@ -117,8 +117,8 @@ TEST(TwoRounds, BothRoundsOfOneGameNumberAreListedKeptInOrderAndShownOnThePage) 
     const std::vector<int64_t> second = playRound(2);
     ASSERT_EQ(second.size(), 2u);
 
-    // The API lists both rounds, newest first: the second running, the first ended (the caller's
-    // new game deletes the game's records before it writes "00").
+    // The API lists both rounds, newest first: the second running, the first ended by the new game
+    // (which the caller starts by deleting the game's records and then writing "00").
     const auto list = reader.get("/api/games/" + kGameNo + "/rounds");
     ASSERT_EQ(list.status, 200) << list.body;
     const auto rounds = nlohmann::json::parse(list.body)["rounds"];
@@ -128,7 +128,7 @@ TEST(TwoRounds, BothRoundsOfOneGameNumberAreListedKeptInOrderAndShownOnThePage) 
     EXPECT_EQ(rounds[0]["count"], 2);
     EXPECT_EQ(rounds[0]["last_number"], second.back());
     EXPECT_EQ(rounds[1]["round"], 1);
-    EXPECT_THAT(rounds[1]["end"].get<std::string>(), ::testing::AnyOf("new_game", "deleted"));
+    EXPECT_EQ(rounds[1]["end"], "new_game");
     EXPECT_FALSE(rounds[1]["ended_at"].is_null());
     EXPECT_EQ(rounds[1]["count"], 3);
     EXPECT_EQ(rounds[1]["last_number"], first.back());
