@@ -102,9 +102,9 @@ std::vector<RoundStep> roundStepsOf(const Effect& effect, const std::optional<Cl
                 steps.push_back(ArchiveStatus{s.game, s.status, s.message});
                 return steps;
             },
-            [](const AmendRecord& a) {
-                return std::vector<RoundStep>{OpenRound{a.game}, ArchiveStatus{a.game, a.status, a.message}};
-            },
+            // An update opens no round: the caller sends one every second, also between its deletion
+            // of the game and the "00" that starts the next, and a round starts at a write.
+            [](const AmendRecord& a) { return std::vector<RoundStep>{ArchiveStatus{a.game, a.status, a.message}}; },
             [](const RemoveGame& r) { return std::vector<RoundStep>{EndRound{r.game}}; },
             // The players' records go at every start of the calling; the round keeps its claims and goes on.
             [](const RemovePlayers&) { return std::vector<RoundStep>{}; },

@@ -89,13 +89,15 @@ struct ClaimEntry {
 ClaimEntry claimEntry(const RecordClaim& claim, const std::vector<int>& called);
 
 // What an effect adds to the game's rounds, in the same transaction and after the effect's own
-// step. A game with a record has exactly one running round; the steps keep it so. When the effect's
+// step. A game has at most one running round, and one from its first write until its deletion
+// (a record made by an update has none before its first write). When the effect's
 // own step touched no row (a claim without game, an update that changed nothing, the deletion of
 // nothing) its steps change nothing, and a store may leave them out: so the caller's update every
 // second costs the rounds nothing.
 //
 // Starts a round when the game has none running (the game's first write, or the first after a
-// deletion); the round takes the game's next round number, never one used before.
+// deletion; an update starts none); the round takes the game's next round number, never one used
+// before.
 struct OpenRound {
     GameKey game;
 };

@@ -40,9 +40,10 @@ WriteGame draw(const std::string& number, const std::string& time, const std::st
     return WriteGame{key("123456"), "Spil", number, time, message};
 }
 
-// A round runs from the game's first write to a new game ("00") with numbers in it, or to the
-// game's deletion; a claim, the players' deletion and a repeated "00" cut nothing. A deletion
-// followed by "00" is how the caller starts a new game: the round ended by a new game.
+// A round runs from the game's first write (not an update) to a new game ("00") with numbers in
+// it, or to the game's deletion; a claim, the players' deletion and a repeated "00" cut nothing. A
+// deletion followed by "00" is how the caller starts a new game, with its update of every second
+// possibly in between: the round ended by a new game.
 TYPED_TEST(RoundStoreTest, RoundsAreCutAtANewGameAndEndedByADeletion) {
     const ClaimedCard wrongCode{{12, 3}, std::nullopt};
     this->at(1000, {UpdateGame{key("123456"), "Klar", "", ""}});
@@ -57,7 +58,9 @@ TYPED_TEST(RoundStoreTest, RoundsAreCutAtANewGameAndEndedByADeletion) {
     EXPECT_EQ(afterDeletion.outcomes.front().result, CommandResult::noSuchGame);
     this->at(7000, {WriteGame{key("123456"), "Nyt spil", "00", "Nyt spil", ""}, draw("9", "20:20:00")});
     // "New game" pressed twice: the empty round the first made runs again rather than staying behind.
-    this->at(7500, {DeleteGame{key("123456")}, WriteGame{key("123456"), "Nyt spil", "00", "Nyt spil", ""}});
+    this->at(7500, {DeleteGame{key("123456")}});
+    this->at(7600, {UpdateGame{key("123456"), "Spil", "", ""}});
+    this->at(7700, {WriteGame{key("123456"), "Nyt spil", "00", "Nyt spil", ""}});
     this->at(8000, {DeleteGame{key("123456")}});
     this->at(8100, {WriteGame{key("123456"), "Nyt spil", "00", "Nyt spil", ""}});
     this->at(8500, {draw("11", "20:30:00")});
@@ -70,13 +73,13 @@ TYPED_TEST(RoundStoreTest, RoundsAreCutAtANewGameAndEndedByADeletion) {
                                                      {4, 8100, 9000, RoundEnd::deleted, 1, 11},
                                                      {3, 7000, 7500, RoundEnd::newGame, 1, 9},
                                                      {2, 4000, 6000, RoundEnd::newGame, 1, 5},
-                                                     {1, 1000, 4000, RoundEnd::newGame, 2, 42}}));
+                                                     {1, 2000, 4000, RoundEnd::newGame, 2, 42}}));
     EXPECT_EQ(all.before, std::nullopt);
 
     const auto first = this->round(1);
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(first->numbers, (std::vector<RoundNumber>{{1, 17, 2000, "20:00:01"}, {2, 42, 3000, "20:00:02"}}));
-    EXPECT_EQ(first->statuses, (std::vector<RoundStatus>{{1000, "Klar", ""}, {2000, "Spil", ""}, {3000, "Spil", "Kaffe"}}))
+    EXPECT_EQ(first->statuses, (std::vector<RoundStatus>{{2000, "Spil", ""}, {3000, "Spil", "Kaffe"}}))
         << "a status is kept when it changes, not at every post";
     EXPECT_EQ(first->claims, (std::vector<RoundClaim>{{3000, "=Anna", "0012-3", "forkert kode, tjek pladen"}, {3500, "Bo", "", ""}}));
 
@@ -86,7 +89,7 @@ TYPED_TEST(RoundStoreTest, RoundsAreCutAtANewGameAndEndedByADeletion) {
     EXPECT_TRUE(second->claims.empty()) << "a claim after the deletion found no game";
     EXPECT_EQ(this->round(6), std::nullopt);
     EXPECT_EQ(this->page(std::nullopt, key("123456", 7)).rounds.size(), 0u) << "another hall's game of the same number";
-    EXPECT_EQ(this->page(std::nullopt, key("654321")).rounds.size(), 1u);
+    EXPECT_EQ(this->page(std::nullopt, key("654321")).rounds.size(), 0u) << "an update starts no round";
 }
 
 // Newest first, a page at a time; before leads to the next page and is null on the last.
