@@ -115,6 +115,8 @@ std::string usage() {
            "  --max-streams-per-address N\n"
            "                         open event streams from one address (IPv6: one /64; behind\n"
            "                         --trust-proxy the player's) at most (default 1000)\n"
+           "  --keep-rounds-days N   keep the ended rounds of the games this many days (default 90);\n"
+           "                         0 keeps them all\n"
            + playersUsage() +
            "  --version              the version and build\n"
            "  --help                 this text\n";
@@ -169,6 +171,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.*caps = *number;
         } else if (isPlayersOption(name)) {
             if (auto refusal = takePlayersOption(name, value, o.players); !refusal.empty()) return failure(refusal);
+        } else if (name == "--keep-rounds-days") {
+            if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos)
+                return failure("--keep-rounds-days wants a number of days from 0 (keep all) to 99999");
+            o.keepRoundsDays = static_cast<int>(std::stoul(value));
         } else if (name == "--sync") {
             if (value != "normal" && value != "full") return failure("--sync wants normal or full");
             o.sync = value == "full" ? SyncMode::full : SyncMode::normal;

@@ -35,6 +35,8 @@ struct Options {
     // Open event streams from one client address (behind --trust-proxy: the player's) at most.
     // A whole hall may follow from behind one NAT address.
     std::size_t maxStreamsPerAddress = 1000;
+    // The rounds that ended longer ago than this go, once an hour; 0 keeps them all.
+    int keepRoundsDays = 90;
     PlayersOptions players;
 };
 

@@ -14,6 +14,7 @@
 #include "server/store/GameStore.h"
 #include "server/store/GroupCommitWriter.h"
 #include "server/store/ReadPool.h"
+#include "server/store/RoundPurge.h"
 
 #include <algorithm>
 #include <chrono>
@@ -57,7 +58,9 @@ SharedState::SharedState(const Options& options, const ConnectionLimits::Caps& c
       connections_(std::make_unique<ConnectionLimits>(caps)),
       router_(std::make_unique<Router>(*secret_, *halls_, *penalty_, *store_, *reads_, *writer_, *players_, *site_, env)),
       net_(std::make_unique<NetState>(NetState::Setup{*router_, *hub_, *reads_, *connections_, accessLog_.get(),
-                                                      options.trustProxy, options.trustedProxy, env})) {}
+                                                      options.trustProxy, options.trustedProxy, env})) {
+    roundPurge_ = std::make_unique<RoundPurge>(*writer_, env, options.keepRoundsDays);
+}
 
 // Members go in reverse order: the writer finishes its queue and the hub its thread before
 // the store closes.
@@ -68,6 +71,7 @@ std::shared_ptr<NetState> SharedState::net(const std::shared_ptr<SharedState>& s
 }
 
 void SharedState::finishWrites() {
+    roundPurge_->stop();
     reads_->stop();
     writer_->stop();
     hub_->stop();

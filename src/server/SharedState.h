@@ -23,6 +23,7 @@ class NetState;
 class PlayersApi;
 class PushHub;
 class ReadPool;
+class RoundPurge;
 class Router;
 class SecretCheck;
 class SiteFiles;
@@ -55,6 +56,8 @@ public:
 private:
     std::unique_ptr<GameStore> store_;
     std::unique_ptr<PushHub> hub_;
+    // Before the writer, so that it outlives the writer's last completion of a batch of its own.
+    std::unique_ptr<RoundPurge> roundPurge_;
     std::unique_ptr<GroupCommitWriter> writer_;
     // After the writer: it goes first, as its jobs (claims) hand commands to the writer.
     std::unique_ptr<ReadPool> reads_;

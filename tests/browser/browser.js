@@ -84,6 +84,18 @@ export function listCards(key, strips, firstStrip) {
   return out.trim().split('\n').map((line) => JSON.parse(line));
 }
 
+// For the whole-path scripts: a Danish phone's players' page at `address`, following the game
+// until `called` numbers are called.
+export async function followUntilCalled(browser, address, gameNo, called) {
+  const context = await browser.newContext({ locale: 'da-DK', viewport: phone });
+  const page = await context.newPage();
+  await page.goto(`${address}/?game=${gameNo}`);
+  await eventually(async () => {
+    if ((await shownGame(page)).count !== `${called} af 90 numre`) throw new Error(`not ${called} numbers called yet`);
+  }, 30000);
+  return page;
+}
+
 // Saves a screenshot of the page as build/artifacts/NAME.png; options go to Playwright's
 // screenshot (fullPage: true for the whole page). Returns the file.
 export async function screenshot(page, name, options = {}) {

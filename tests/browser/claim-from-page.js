@@ -1,17 +1,12 @@
 // A player on the players' page, for the whole-path test: follows the game until a number of
 // numbers is called, adds a card by serial and code, shouts BANKO under a name and prints the
 // verdict the page shows. Usage: node claim-from-page.js URL GAMENO CALLED SERIAL CODE NAME
-import { addCard, launchBrowser, phone, screenshot, eventually, shownGame } from './browser.js';
+import { addCard, followUntilCalled, launchBrowser, screenshot } from './browser.js';
 
 const [address, gameNo, called, serial, code, name] = process.argv.slice(2);
 const browser = await launchBrowser();
 try {
-  const context = await browser.newContext({ locale: 'da-DK', viewport: phone });
-  const page = await context.newPage();
-  await page.goto(`${address}/?game=${gameNo}`);
-  await eventually(async () => {
-    if ((await shownGame(page)).count !== `${called} af 90 numre`) throw new Error(`not ${called} numbers called yet`);
-  }, 30000);
+  const page = await followUntilCalled(browser, address, gameNo, called);
   await addCard(page, serial, code);
   await page.waitForSelector(`.card[data-serial="${serial}"]`);
   await page.click('[data-role="banko-button"]');

@@ -1,5 +1,5 @@
 // The pages' own rules without a browser: reading typed serials, codes, names and game numbers,
-// counting rows, and keeping cards when the browser refuses storage.
+// counting rows, keeping cards when the browser refuses storage, and reading tonight's rounds.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -10,6 +10,7 @@ const { normalizeSerial, normalizeCode, completeRows, CardStore } = await import
 const { claimName } = await import(site('claim.js'));
 const { isGameNumber, gameNumberFromAddress, hallPrefix } = await import(site('game-number.js'));
 const { cardInAddress, addressWithoutCard } = await import(site('card-from-address.js'));
+const { fetchTonightsRounds, fetchRound } = await import(site('rounds.js'));
 
 test('serials are read as players type them', () => {
   const cases = [
@@ -105,4 +106,64 @@ test('cards are kept in serial order, damaged entries are dropped, and a refusin
   assert.equal(inMemory.persistent, false);
   inMemory.add(card('0002-2'));
   assert.deepEqual(inMemory.cards.map((c) => c.serial), ['0002-2']);
+});
+
+// A fetch that answers each address from `replies` (a status and a body, or 'down' for no answer)
+// and keeps the addresses asked.
+function fakeFetch(replies) {
+  const asked = [];
+  const fetch = async (address) => {
+    asked.push(address);
+    const reply = replies[address];
+    if (!reply || reply === 'down') throw new TypeError('Failed to fetch');
+    return { status: reply[0], json: async () => (typeof reply[1] === 'string' ? JSON.parse(reply[1]) : reply[1]) };
+  };
+  return { fetch, asked };
+}
+
+test("tonight's rounds are read page by page until a round started before tonight", async () => {
+  const now = Date.parse('2026-12-13T22:00:00.000Z');
+  const started = (hoursAgo) => new Date(now - hoursAgo * 3600 * 1000).toISOString();
+  const round = (n, hoursAgo) => ({ round: n, started_at: started(hoursAgo), ended_at: null, end: 'running', count: 3, last_number: 7 });
+  const list = '/h/nord/api/games/123456/rounds';
+  const cases = [
+    { what: 'one page', replies: { [list]: [200, { rounds: [round(2, 1), round(1, 2)], before: null }] },
+      rounds: [2, 1], asked: [list] },
+    { what: 'the next page while every round is tonight',
+      replies: { [list]: [200, { rounds: [round(22, 1), round(21, 2)], before: 21 }],
+                 [`${list}?before=21`]: [200, { rounds: [round(20, 3)], before: null }] },
+      rounds: [22, 21, 20], asked: [list, `${list}?before=21`] },
+    { what: 'no further page past a round of yesterday',
+      replies: { [list]: [200, { rounds: [round(9, 1), round(8, 13), round(7, 11)], before: 7 }] },
+      rounds: [9], asked: [list] },
+    { what: 'an unknown game', replies: { [list]: [200, { game: '123456', rounds: [], before: null }] }, rounds: [], asked: [list] },
+    { what: 'the server down', replies: { [list]: 'down' }, error: 'failed', asked: [list] },
+    { what: 'an error status', replies: { [list]: [500, { error: 'x' }] }, error: 'failed', asked: [list] },
+    { what: 'not the list', replies: { [list]: [200, '<html>'] }, error: 'failed', asked: [list] },
+    { what: 'a later page failing',
+      replies: { [list]: [200, { rounds: [round(22, 1)], before: 21 }], [`${list}?before=21`]: 'down' },
+      error: 'failed', asked: [list, `${list}?before=21`] },
+  ];
+  for (const c of cases) {
+    const { fetch, asked } = fakeFetch(c.replies);
+    const answer = await fetchTonightsRounds('123456', { now, prefix: '/h/nord', fetch });
+    assert.deepEqual(answer.error ? answer : answer.rounds.map((r) => r.round), c.error ? { error: c.error } : c.rounds, c.what);
+    assert.deepEqual(asked, c.asked, c.what);
+  }
+});
+
+test('one round is read whole, and a round no longer kept is told from a failure', async () => {
+  const address = '/api/games/123456/rounds/3';
+  const whole = { game: '123456', round: 3, numbers: [{ seq: 1, number: 17 }], statuses: [], claims: [] };
+  const cases = [
+    [[200, whole], { round: whole }],
+    [[404, { error: 'no such round' }], { error: 'notFound' }],
+    [[400, { error: 'bad round' }], { error: 'failed' }],
+    [[200, { game: '123456' }], { error: 'failed' }],
+    ['down', { error: 'failed' }],
+  ];
+  for (const [reply, answer] of cases) {
+    const { fetch } = fakeFetch({ [address]: reply });
+    assert.deepEqual(await fetchRound('123456', 3, { prefix: '', fetch }), answer, JSON.stringify(reply));
+  }
 });

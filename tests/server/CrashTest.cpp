@@ -1,4 +1,5 @@
-// SIGKILL in the middle of a stream of writes never loses a write that was answered "1".
+// SIGKILL in the middle of a stream of writes never loses a write that was answered "1", nor its
+// place in the game's round.
 #include "server/ServerFixture.h"
 
 #include <algorithm>
@@ -86,6 +87,15 @@ protected:
             const auto& called = g->at("called");
             EXPECT_GE(static_cast<int>(called.size()), c.writes) << c.gameNo;
             for (std::size_t i = 0; i < called.size(); ++i) EXPECT_EQ(called[i], static_cast<int>(i + 1)) << c.gameNo;
+            // Each draw went into the game's round in the transaction that stored it.
+            auto round = client->get("/api/games/" + c.gameNo + "/rounds/1");
+            EXPECT_EQ(round.status, 200) << c.gameNo;
+            if (round.status == 200) {
+                const json body = json::parse(round.body);
+                json archived = json::array();
+                for (const auto& n : body.at("numbers")) archived.push_back(n.at("number"));
+                EXPECT_EQ(archived, called) << c.gameNo;
+            }
             // The message moves forward only: it never falls behind a confirmed post.
             std::string message = g->at("message");
             EXPECT_EQ(message.substr(0, 1), "m") << c.gameNo;

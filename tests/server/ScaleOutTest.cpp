@@ -141,6 +141,14 @@ TEST_F(ScaleOut, AKilledNodeAndARestartedDatabaseLoseNoAnsweredPostAndNoFollower
         EXPECT_LT(at, stored.size()) << n << " was answered 1 but is not stored (in order)";
     }
 
+    // The round holds the same numbers, each archived in the transaction that stored it.
+    auto round = caller.get("/api/games/123456/rounds/1");
+    ASSERT_EQ(round.status, 200) << round.body;
+    const json roundBody = json::parse(round.body);
+    json archived = json::array();
+    for (const auto& n : roundBody.at("numbers")) archived.push_back(n.at("number"));
+    EXPECT_EQ(archived, called);
+
     // Every follower, those of the killed node too, ends with the whole list.
     int reconnected = 0;
     for (auto& follower : followers) {

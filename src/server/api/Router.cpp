@@ -12,6 +12,7 @@
 #include "server/guard/WrongSecretPenalty.h"
 #include "server/api/CallerCards.h"
 #include "server/api/PlayersApi.h"
+#include "server/api/RoundsApi.h"
 #include "server/api/SiteFiles.h"
 #include "server/store/GameStore.h"
 #include "server/store/GroupCommitWriter.h"
@@ -74,7 +75,10 @@ Router::Router(const SecretCheck& secret, const HallRegistry& halls, WrongSecret
       writer_(writer),
       players_(players),
       site_(site),
-      env_(env) {}
+      env_(env),
+      rounds_(std::make_unique<RoundsApi>(store, reads, env)) {}
+
+Router::~Router() = default;
 
 void Router::handle(const Request& request, Respond respond) {
     const std::string& path = request.path;
@@ -124,6 +128,8 @@ void Router::playersRequest(const std::shared_ptr<const HallEntry>& hall, const 
             if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
             return gameState(game, respond);
         }
+        if (RoundsApi::isRoundsAddress(std::string_view(rest).substr(slash)))
+            return rounds_->handle(game, std::string_view(rest).substr(slash), request, respond);
         if (rest.substr(slash) == "/claims") {
             if (request.method != "POST") return respond(methodNotAllowed("POST"));
             return players_.claim(*hall, gameNo, request, respond);

@@ -19,6 +19,7 @@ class HallRegistry;
 class PlayersApi;
 struct HallEntry;
 class ReadPool;
+class RoundsApi;
 class SecretCheck;
 class SiteFiles;
 class WrongSecretPenalty;
@@ -35,6 +36,7 @@ public:
     // The penalty runs on env's clock; failed reads go to its log.
     Router(const SecretCheck& secret, const HallRegistry& halls, WrongSecretPenalty& penalty, GameStore& store,
            ReadPool& reads, GroupCommitWriter& writer, PlayersApi& players, const SiteFiles& site, ServerEnv env);
+    ~Router() override;
 
     // Thread-safe; reads answer from the read pool, writes after their commit, the rest before
     // returning. An event stream is answered with a reply whose followGame is set, once the
@@ -64,6 +66,7 @@ private:
     PlayersApi& players_;
     const SiteFiles& site_;
     ServerEnv env_;
+    std::unique_ptr<RoundsApi> rounds_;
 };
 
 }  // namespace banko::server

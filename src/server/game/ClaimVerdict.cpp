@@ -69,6 +69,14 @@ ClaimVerdict judgeClaimedCard(const ClaimedCard& card, HallLanguage language, st
     return verdict;
 }
 
+std::string verdictWords(const ClaimVerdict& verdict)
+{
+    const std::string prefix = verdict.card + std::string(kSeparator);
+    if (verdict.text.starts_with(prefix))
+        return verdict.text.substr(prefix.size());
+    return verdict.text;
+}
+
 std::optional<ClaimVerdict> judgeClaim(const std::optional<ClaimedCard>& card, HallLanguage language,
                                        std::span<const int> called)
 {

@@ -40,6 +40,9 @@ struct ClaimVerdict {
 // paper card. A wrong code never refuses the claim: a shout must not be lost to a typing slip.
 ClaimVerdict judgeClaimedCard(const ClaimedCard& card, HallLanguage language, std::span<const int> called);
 
+// The verdict's words without the card: "1 række" of "0012-3 · 1 række".
+std::string verdictWords(const ClaimVerdict& verdict);
+
 // The verdict on a claim's card when it names one, else nothing.
 std::optional<ClaimVerdict> judgeClaim(const std::optional<ClaimedCard>& card, HallLanguage language,
                                        std::span<const int> called);

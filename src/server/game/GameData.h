@@ -70,7 +70,14 @@ struct AddClaim {
 // A small real write that shows whether the store takes writes at all (for /healthz).
 struct ProbeStore {};
 
-using Command = std::variant<WriteGame, UpdateGame, DeleteGame, DeletePlayers, AddClaim, ProbeStore>;
+// Retention: the rounds that ended before endedBeforeMs go, at most atMost of them, oldest first.
+// A running round never goes. Small, so that the posts committed alongside are not held up.
+struct PurgeRounds {
+    std::int64_t endedBeforeMs = 0;
+    std::int64_t atMost = 0;
+};
+
+using Command = std::variant<WriteGame, UpdateGame, DeleteGame, DeletePlayers, AddClaim, ProbeStore, PurgeRounds>;
 
 // What became of a command: stored, refused because its game has no record (a claim), or not
 // stored because the store failed.
@@ -80,6 +87,7 @@ enum class CommandResult { done, noSuchGame, failed };
 struct CommandOutcome {
     CommandResult result = CommandResult::failed;
     std::optional<ClaimVerdict> verdict;
+    std::int64_t roundsPurged = 0;  // PurgeRounds: how many rounds went
     bool operator==(const CommandOutcome&) const = default;
 };
 

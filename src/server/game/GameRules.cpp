@@ -34,6 +34,7 @@ Effect effectOf(const Command& command) {
                               return RecordClaim{a, a.card.has_value() && a.card->rows.has_value()};
                           },
                           [](const ProbeStore&) -> Effect { return TouchProbe{}; },
+                          [](const PurgeRounds& p) -> Effect { return DropEndedRounds{p.endedBeforeMs, p.atMost}; },
                       },
                       command);
 }
@@ -46,6 +47,7 @@ const GameKey* gameChangedBy(const Effect& effect) {
                           [](const RemovePlayers&) -> const GameKey* { return nullptr; },
                           [](const RecordClaim&) -> const GameKey* { return nullptr; },
                           [](const TouchProbe&) -> const GameKey* { return nullptr; },
+                          [](const DropEndedRounds&) -> const GameKey* { return nullptr; },
                       },
                       effect);
 }
@@ -60,6 +62,7 @@ StepOutcome outcomeOf(const Effect& effect, bool touched) {
                               return StepOutcome{touched ? CommandResult::done : CommandResult::noSuchGame, false};
                           },
                           [](const TouchProbe&) { return StepOutcome{CommandResult::done, false}; },
+                          [](const DropEndedRounds&) { return StepOutcome{CommandResult::done, false}; },
                       },
                       effect);
 }
@@ -82,6 +85,38 @@ ClaimEntry claimEntry(const RecordClaim& claim, const std::vector<int>& called) 
     auto verdict = judgeClaim(c.card, c.language, called);
     std::string info2 = claimRecordText(c.name, verdict, c.language);
     return {std::move(verdict), kShoutStatus, std::move(info2)};
+}
+
+std::vector<RoundStep> roundStepsOf(const Effect& effect, const std::optional<ClaimEntry>& entry) {
+    return std::visit(
+        Overloaded{
+            [](const SetRecord& s) {
+                std::vector<RoundStep> steps;
+                if (std::holds_alternative<ClearCalled>(s.called)) {
+                    steps.push_back(ResumeAfterDeletion{s.game});
+                    steps.push_back(CutRound{s.game});
+                }
+                steps.push_back(OpenRound{s.game});
+                if (const auto* drawn = std::get_if<AppendCalled>(&s.called))
+                    steps.push_back(ArchiveNumber{s.game, drawn->number, s.timeText});
+                steps.push_back(ArchiveStatus{s.game, s.status, s.message});
+                return steps;
+            },
+            // An update opens no round: the caller sends one every second, also between its deletion
+            // of the game and the "00" that starts the next, and a round starts at a write.
+            [](const AmendRecord& a) { return std::vector<RoundStep>{ArchiveStatus{a.game, a.status, a.message}}; },
+            [](const RemoveGame& r) { return std::vector<RoundStep>{EndRound{r.game}}; },
+            // The players' records go at every start of the calling; the round keeps its claims and goes on.
+            [](const RemovePlayers&) { return std::vector<RoundStep>{}; },
+            [&](const RecordClaim& c) {
+                const std::optional<ClaimVerdict>& verdict = entry->verdict;
+                return std::vector<RoundStep>{ArchiveClaim{c.claim.game, c.claim.name, verdict ? verdict->card : "",
+                                                           verdict ? verdictWords(*verdict) : ""}};
+            },
+            [](const TouchProbe&) { return std::vector<RoundStep>{}; },
+            [](const DropEndedRounds&) { return std::vector<RoundStep>{}; },
+        },
+        effect);
 }
 
 }  // namespace banko::server

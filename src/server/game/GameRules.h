@@ -3,6 +3,7 @@
 #pragma once
 
 #include "server/game/GameData.h"
+#include "server/game/RoundData.h"
 
 #include <optional>
 #include <string>
@@ -50,8 +51,13 @@ struct RecordClaim {
 };
 // A small real write that shows the store takes writes.
 struct TouchProbe {};
+// Up to atMost ended rounds, oldest first, that ended before endedBeforeMs go with all they hold.
+struct DropEndedRounds {
+    std::int64_t endedBeforeMs = 0;
+    std::int64_t atMost = 0;
+};
 
-using Effect = std::variant<SetRecord, AmendRecord, RemoveGame, RemovePlayers, RecordClaim, TouchProbe>;
+using Effect = std::variant<SetRecord, AmendRecord, RemoveGame, RemovePlayers, RecordClaim, TouchProbe, DropEndedRounds>;
 
 // What the command does. Every store carries out exactly this, so a new command is decided here
 // first, and a new effect fails to compile in every store that does not carry it out.
@@ -81,5 +87,57 @@ struct ClaimEntry {
     std::string info2;  // the name and the verdict
 };
 ClaimEntry claimEntry(const RecordClaim& claim, const std::vector<int>& called);
+
+// What an effect adds to the game's rounds, in the same transaction and after the effect's own
+// step. A game has at most one running round, and one from its first write until its deletion
+// (a record made by an update has none before its first write). When the effect's
+// own step touched no row (a claim without game, an update that changed nothing, the deletion of
+// nothing) its steps change nothing, and a store may leave them out: so the caller's update every
+// second costs the rounds nothing.
+//
+// Starts a round when the game has none running (the game's first write, or the first after a
+// deletion; an update starts none); the round takes the game's next round number, never one used
+// before.
+struct OpenRound {
+    GameKey game;
+};
+// A new game ("00") when no round runs because the game was deleted just before: the caller starts
+// each new game by deleting the game and then writing "00". The deleted round counts as ended by a
+// new game, or runs again (from now) when nothing was called or claimed in it, so that pressing
+// "new game" twice leaves no empty round behind. Does nothing when a round runs or the game's last
+// round did not end by a deletion.
+struct ResumeAfterDeletion {
+    GameKey game;
+};
+// A new game ("00"): ends the running round as a new game, when any number was called in it. A
+// round without numbers goes on, so that a repeated "00" leaves no empty rounds behind.
+struct CutRound {
+    GameKey game;
+};
+// A deletion ends the running round.
+struct EndRound {
+    GameKey game;
+};
+// A number drawn, in the running round after all before it.
+struct ArchiveNumber {
+    GameKey game;
+    int number = 0;
+    std::string callerTime;
+};
+// The status and message shown, kept when they differ from the running round's last ones.
+struct ArchiveStatus {
+    GameKey game;
+    std::string status, message;
+};
+// A shout stored, in the running round.
+struct ArchiveClaim {
+    GameKey game;
+    std::string name, card, verdict;
+};
+using RoundStep = std::variant<ResumeAfterDeletion, OpenRound, CutRound, EndRound, ArchiveNumber, ArchiveStatus, ArchiveClaim>;
+
+// The steps, in order. REQUIRES: entry, the claim's stored shout, for RecordClaim (whose steps are
+// for a claim that was stored).
+std::vector<RoundStep> roundStepsOf(const Effect& effect, const std::optional<ClaimEntry>& entry = std::nullopt);
 
 }  // namespace banko::server

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "server/game/GameData.h"
+#include "server/game/RoundData.h"
 #include "server/store/StoreResult.h"
 
 #include <cstdint>
@@ -61,6 +62,12 @@ public:
     virtual Result<GameSnapshot> game(const GameKey& key) = 0;
     // The game's player records, oldest first.
     virtual Result<std::vector<PlayerRecord>> players(const GameKey& key) = 0;
+
+    // The game's rounds, newest first: at most kRoundsPerPage of those numbered below before (all
+    // when nothing), and the before of the next page when there are more.
+    virtual Result<RoundPage> rounds(const GameKey& key, std::optional<std::int64_t> before) = 0;
+    // The game's round numbered n, whole; nothing when it has none of that number (never made, or purged).
+    virtual Result<std::optional<RoundRecord>> round(const GameKey& key, std::int64_t n) = 0;
 
     // Thread-safe: false from when the store has seen that its data cannot be reached (a database
     // server gone away) until it reaches it again. A store in this process's own files is always

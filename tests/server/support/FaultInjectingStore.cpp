@@ -77,4 +77,14 @@ Result<std::vector<PlayerRecord>> FaultInjectingStore::players(const GameKey& ke
     return store_.players(key);
 }
 
+Result<RoundPage> FaultInjectingStore::rounds(const GameKey& key, std::optional<std::int64_t> before) {
+    if (auto call = count(); call.fails) return injected("rounds", call.number);
+    return store_.rounds(key, before);
+}
+
+Result<std::optional<RoundRecord>> FaultInjectingStore::round(const GameKey& key, std::int64_t n) {
+    if (auto call = count(); call.fails) return injected("round", call.number);
+    return store_.round(key, n);
+}
+
 }  // namespace banko::server

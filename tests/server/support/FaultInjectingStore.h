@@ -40,6 +40,8 @@ public:
 
     Result<GameSnapshot> game(const GameKey& key) override;
     Result<std::vector<PlayerRecord>> players(const GameKey& key) override;
+    Result<RoundPage> rounds(const GameKey& key, std::optional<std::int64_t> before) override;
+    Result<std::optional<RoundRecord>> round(const GameKey& key, std::int64_t n) override;
     bool reachable() const override { return store_.reachable(); }
 
 private:

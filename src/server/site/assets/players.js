@@ -64,6 +64,34 @@ function startGame(gameNo) {
     isCalled = called;
     cardView.mark(isCalled);
   });
+  wireRoundHistory(page.querySelector('[data-role="history"]'), gameNo);
+}
+
+// "Earlier rounds" opens and closes; each opening fetches tonight's rounds again. Its code comes
+// with the first opening, so the page loads no more than it did without the history.
+function wireRoundHistory(section, gameNo) {
+  const toggle = section.querySelector('[data-role="history-toggle"]');
+  const body = section.querySelector('[data-role="history-body"]');
+  let history = null;
+  toggle.addEventListener('click', async () => {
+    const opening = toggle.getAttribute('aria-expanded') !== 'true';
+    toggle.setAttribute('aria-expanded', String(opening));
+    body.hidden = !opening;
+    if (!opening) return;
+    if (!history) {
+      try {
+        const { createRoundHistory } = await import('./round-history.js');
+        history ??= createRoundHistory(body, { gameNo, text });
+      } catch {
+        // Not loaded (the server down): the next opening tries again.
+        const line = body.querySelector('[data-role="history-line"]');
+        line.textContent = text.roundsFailed;
+        line.classList.add('error');
+        return;
+      }
+    }
+    history.refresh();
+  });
 }
 
 function wireAddCardForm(form, store, onAdded) {

@@ -64,6 +64,25 @@ const danish = {
   qrAlt: 'QR-kode til spillernes side',
   qrCaption: 'Følg spillet på din telefon',
   claimShown: (claim) => `BANKO! ${claim}`,
+  earlierRounds: 'Tidligere runder',
+  loadingRounds: 'Henter runderne …',
+  loadingRound: (n) => `Henter runde ${n} …`,
+  noRoundsTonight: 'Ingen runder i aften endnu.',
+  roundsFailed: 'Runderne kunne ikke hentes. Prøv igen.',
+  roundFailed: 'Runden kunne ikke hentes. Prøv igen.',
+  roundGone: (n) => `Runde ${n} findes ikke mere.`,
+  roundSummary: (n, start, count, last) =>
+    `Runde ${n} · kl. ${start} · ${count === 1 ? '1 nummer' : `${count} numre`}${last === null ? '' : ` · sidste ${last}`}`,
+  roundRunning: 'i gang',
+  roundTitle: (n) => `Runde ${n}`,
+  roundTimes: (start, end, how) => (end === null ? `Startet kl. ${start} · i gang` : `Kl. ${start}–${end} · ${how}`),
+  roundNewGame: 'sluttede med et nyt spil',
+  roundDeleted: 'afsluttet',
+  roundNumbers: 'Numrene i rækkefølge',
+  roundNoNumbers: 'Ingen numre i runden.',
+  roundClaims: 'BANKO-råb',
+  roundNoClaims: 'Ingen råbte BANKO i runden.',
+  roundCsv: (n) => `Hent runde ${n} som CSV`,
 };
 
 const norwegian = {
@@ -128,6 +147,25 @@ const norwegian = {
   qrAlt: 'QR-kode til spillernes side',
   qrCaption: 'Følg spillet på telefonen din',
   claimShown: (claim) => `BANKO! ${claim}`,
+  earlierRounds: 'Tidligere runder',
+  loadingRounds: 'Henter rundene …',
+  loadingRound: (n) => `Henter runde ${n} …`,
+  noRoundsTonight: 'Ingen runder i kveld ennå.',
+  roundsFailed: 'Kunne ikke hente rundene. Prøv igjen.',
+  roundFailed: 'Kunne ikke hente runden. Prøv igjen.',
+  roundGone: (n) => `Runde ${n} finnes ikke lenger.`,
+  roundSummary: (n, start, count, last) =>
+    `Runde ${n} · kl. ${start} · ${count} tall${last === null ? '' : ` · siste ${last}`}`,
+  roundRunning: 'pågår',
+  roundTitle: (n) => `Runde ${n}`,
+  roundTimes: (start, end, how) => (end === null ? `Startet kl. ${start} · pågår` : `Kl. ${start}–${end} · ${how}`),
+  roundNewGame: 'endte med et nytt spill',
+  roundDeleted: 'avsluttet',
+  roundNumbers: 'Tallene i rekkefølge',
+  roundNoNumbers: 'Ingen tall i runden.',
+  roundClaims: 'BANKO-rop',
+  roundNoClaims: 'Ingen ropte BANKO i runden.',
+  roundCsv: (n) => `Last ned runde ${n} som CSV`,
 };
 
 const english = {
@@ -192,6 +230,25 @@ const english = {
   qrAlt: 'QR code of the players\' page',
   qrCaption: 'Follow the game on your phone',
   claimShown: (claim) => `BANKO! ${claim}`,
+  earlierRounds: 'Earlier rounds',
+  loadingRounds: 'Loading the rounds …',
+  loadingRound: (n) => `Loading round ${n} …`,
+  noRoundsTonight: 'No rounds tonight yet.',
+  roundsFailed: 'The rounds could not be loaded. Try again.',
+  roundFailed: 'The round could not be loaded. Try again.',
+  roundGone: (n) => `Round ${n} is no longer kept.`,
+  roundSummary: (n, start, count, last) =>
+    `Round ${n} · ${start} · ${count === 1 ? '1 number' : `${count} numbers`}${last === null ? '' : ` · last ${last}`}`,
+  roundRunning: 'running',
+  roundTitle: (n) => `Round ${n}`,
+  roundTimes: (start, end, how) => (end === null ? `Started ${start} · running` : `${start}–${end} · ${how}`),
+  roundNewGame: 'ended with a new game',
+  roundDeleted: 'ended',
+  roundNumbers: 'The numbers in order',
+  roundNoNumbers: 'No numbers in this round.',
+  roundClaims: 'BANKO calls',
+  roundNoClaims: 'Nobody called BANKO in this round.',
+  roundCsv: (n) => `Download round ${n} as CSV`,
 };
 
 const byLanguage = { da: danish, nb: norwegian, en: english };

@@ -150,11 +150,75 @@ constexpr std::string_view kHalls =
     "CREATE TABLE halls_revision (id integer PRIMARY KEY CHECK (id = 1), revision bigint NOT NULL);"
     "INSERT INTO halls_revision(id, revision) VALUES (1, 0)";
 
+// Every round of every game: from the game's first write or a new game ("00") to the next new game
+// or its deletion. A game has at most one running round (ended_at NULL). round_counters keeps the
+// number each game's newest round took, so that no number comes back after a purge. A round's
+// parts go with it. Claims and statuses are ordered by their id: claims to one game may come from
+// several nodes at once, where a number taken from the round's own rows could clash.
+constexpr std::string_view kRounds =
+    "CREATE TABLE rounds ("
+    " hall_id bigint NOT NULL,"
+    " game_no text NOT NULL,"
+    " round_no bigint NOT NULL,"
+    " started_at bigint NOT NULL,"
+    " ended_at bigint,"
+    " end_kind text NOT NULL CHECK (end_kind IN ('running', 'new_game', 'deleted')),"
+    " PRIMARY KEY (hall_id, game_no, round_no));"
+    "CREATE UNIQUE INDEX rounds_running ON rounds(hall_id, game_no) WHERE ended_at IS NULL;"
+    "CREATE INDEX rounds_ended ON rounds(ended_at) WHERE ended_at IS NOT NULL;"
+    "CREATE TABLE round_counters ("
+    " hall_id bigint NOT NULL,"
+    " game_no text NOT NULL,"
+    " last_round bigint NOT NULL,"
+    " PRIMARY KEY (hall_id, game_no));"
+    "CREATE TABLE round_numbers ("
+    " hall_id bigint NOT NULL,"
+    " game_no text NOT NULL,"
+    " round_no bigint NOT NULL,"
+    " seq integer NOT NULL,"
+    " number smallint NOT NULL CHECK (number BETWEEN 1 AND 90),"
+    " received_at bigint NOT NULL,"
+    " caller_time text NOT NULL,"
+    " PRIMARY KEY (hall_id, game_no, round_no, seq),"
+    " FOREIGN KEY (hall_id, game_no, round_no) REFERENCES rounds ON DELETE CASCADE);"
+    "CREATE TABLE round_statuses ("
+    " id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
+    " hall_id bigint NOT NULL,"
+    " game_no text NOT NULL,"
+    " round_no bigint NOT NULL,"
+    " at_ms bigint NOT NULL,"
+    " status text NOT NULL,"
+    " message text NOT NULL,"
+    " FOREIGN KEY (hall_id, game_no, round_no) REFERENCES rounds ON DELETE CASCADE);"
+    "CREATE INDEX round_statuses_round ON round_statuses(hall_id, game_no, round_no, id);"
+    "CREATE TABLE round_claims ("
+    " id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
+    " hall_id bigint NOT NULL,"
+    " game_no text NOT NULL,"
+    " round_no bigint NOT NULL,"
+    " at_ms bigint NOT NULL,"
+    " name text NOT NULL,"
+    " card text NOT NULL,"
+    " verdict text NOT NULL,"
+    " FOREIGN KEY (hall_id, game_no, round_no) REFERENCES rounds ON DELETE CASCADE);"
+    "CREATE INDEX round_claims_round ON round_claims(hall_id, game_no, round_no, id)";
+
+// The games there are become the running first rounds, with the numbers called so far. When
+// each was called is not known: they take the time of the game's last change.
+constexpr std::string_view kCurrentGamesAsRounds =
+    "INSERT INTO rounds SELECT hall_id, game_no, 1, changed_at, NULL, 'running' FROM games;"
+    "INSERT INTO round_counters SELECT hall_id, game_no, 1 FROM games;"
+    "INSERT INTO round_numbers SELECT c.hall_id, c.game_no, 1, c.seq, c.number, g.changed_at, c.time_text"
+    " FROM called c JOIN games g ON g.hall_id = c.hall_id AND g.game_no = c.game_no;"
+    "INSERT INTO round_statuses(hall_id, game_no, round_no, at_ms, status, message)"
+    " SELECT hall_id, game_no, 1, changed_at, status, message FROM games";
+
 const std::vector<Migration> kMigrations = {
     {1, "games, called numbers, players, change numbers, claim times",
      {kGames, kCalled, kPlayers, kProbe, kDeletedGames, kChangeNumbers, kClaimTimes}},
     {2, "games known by hall and number", {kGamesByHall, kChangeNumbersByHall}},
     {3, "halls", {kHalls}},
+    {4, "rounds", {kRounds, kCurrentGamesAsRounds}},
 };
 
 }  // namespace

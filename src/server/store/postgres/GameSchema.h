@@ -31,6 +31,10 @@ namespace banko::server::postgres {
 // length and names each as HALL/GAME in the notice, in parts of 250 games.
 // Version 3: halls (id, short_name, display_name, secret_hash, card_key ('' for none), language);
 // every change of them sends NOTIFY banko_halls, on which each node reads them again.
+// Version 4: the rounds of each game: rounds (hall_id, game_no, round_no, started_at, ended_at NULL
+// while running, end_kind), round_counters (the last round number each game took), and each round's
+// round_numbers, round_statuses and round_claims, gone with their round. The games there were
+// became running first rounds.
 std::span<const Migration> gameSchemaMigrations();
 
 }  // namespace banko::server::postgres

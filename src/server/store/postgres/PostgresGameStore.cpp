@@ -8,10 +8,12 @@
 #include "server/store/postgres/GameStatements.h"
 #include "server/store/postgres/MigrationRunner.h"
 #include "server/store/postgres/PgTransaction.h"
+#include "server/store/postgres/RoundStatements.h"
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <thread>
 
@@ -65,9 +67,8 @@ std::vector<int> numbers(std::string_view list) {
     return out;
 }
 
-// The statements an effect runs, the first of which tells whether it touched a row; a claim's
-// entry holds its record, judged beforehand.
-std::vector<PgCall> callsOf(const Effect& effect, std::int64_t nowMs, const std::optional<ClaimEntry>& entry) {
+// The statements the effect's own step runs, the first of which tells whether it touched a row.
+std::vector<PgCall> effectCallsOf(const Effect& effect, std::int64_t nowMs, const std::optional<ClaimEntry>& entry) {
     return std::visit(
         Overloaded{
             [&](const SetRecord& w) {
@@ -98,8 +99,40 @@ std::vector<PgCall> callsOf(const Effect& effect, std::int64_t nowMs, const std:
                     {&kTrimClaims, {game.gameNo, static_cast<std::int64_t>(kPlayerRecordsKept), game.hall}}};
             },
             [&](const TouchProbe&) { return std::vector<PgCall>{{&kProbe, {nowMs}}}; },
+            [](const DropEndedRounds& d) {
+                return std::vector<PgCall>{{&kPurgeRounds, {d.endedBeforeMs, d.atMost}}};
+            },
         },
         effect);
+}
+
+// The statement a step on a game's rounds runs.
+PgCall callOf(const RoundStep& step, std::int64_t nowMs) {
+    auto onGame = [nowMs](const PgStatement& statement, const GameKey& game, std::vector<PgValue> more = {}) {
+        PgCall call{&statement, {game.hall, game.gameNo, nowMs}};
+        for (PgValue& value : more) call.values.push_back(std::move(value));
+        return call;
+    };
+    return std::visit(Overloaded{
+                          [&](const ResumeAfterDeletion& r) { return onGame(kResumeAfterDeletion, r.game); },
+                          [&](const OpenRound& o) { return onGame(kOpenRound, o.game); },
+                          [&](const CutRound& c) { return onGame(kCutRound, c.game); },
+                          [&](const EndRound& e) { return onGame(kEndRound, e.game); },
+                          [&](const ArchiveNumber& a) { return onGame(kArchiveNumber, a.game, {a.number, a.callerTime}); },
+                          [&](const ArchiveStatus& a) { return onGame(kArchiveStatus, a.game, {a.status, a.message}); },
+                          [&](const ArchiveClaim& a) {
+                              return onGame(kArchiveClaim, a.game, {a.name, a.card, a.verdict});
+                          },
+                      },
+                      step);
+}
+
+// The statements an effect runs, the first of which tells whether it touched a row, then those of
+// its round steps; a claim's entry holds its record, judged beforehand.
+std::vector<PgCall> callsOf(const Effect& effect, std::int64_t nowMs, const std::optional<ClaimEntry>& entry) {
+    std::vector<PgCall> calls = effectCallsOf(effect, nowMs, entry);
+    for (const RoundStep& step : roundStepsOf(effect, entry)) calls.push_back(callOf(step, nowMs));
+    return calls;
 }
 
 }  // namespace
@@ -184,9 +217,11 @@ Result<CommittedBatch> PostgresGameStore::commit() {
 
     CommittedBatch batch;
     for (std::size_t i = 0; i < effects_.size(); ++i) {
-        const StepOutcome outcome = outcomeOf(effects_[i], results[firstCall[i]].affectedRows() > 0);
+        const std::int64_t touchedRows = results[firstCall[i]].affectedRows();
+        const StepOutcome outcome = outcomeOf(effects_[i], touchedRows > 0);
+        const std::int64_t purged = std::holds_alternative<DropEndedRounds>(effects_[i]) ? touchedRows : 0;
         batch.outcomes.push_back(
-            {outcome.result, outcome.result == CommandResult::done ? std::move(verdicts[i]) : std::nullopt});
+            {outcome.result, outcome.result == CommandResult::done ? std::move(verdicts[i]) : std::nullopt, purged});
         if (!outcome.changedGame) continue;
         const GameKey& game = *gameChangedBy(effects_[i]);  // set whenever it changed
         if (std::find(batch.changedGames.begin(), batch.changedGames.end(), game) == batch.changedGames.end())
@@ -292,6 +327,60 @@ Result<std::vector<PlayerRecord>> PostgresGameStore::players(const GameKey& key)
         out.push_back({read->integer(r, 0).value_or(0), std::string(read->text(r, 1)), std::string(read->text(r, 2)),
                        std::string(read->text(r, 3))});
     return out;
+}
+
+Result<RoundPage> PostgresGameStore::rounds(const GameKey& key, std::optional<std::int64_t> before) {
+    // One more than a page, which tells whether there is a next one.
+    auto read = readers_.run(kReadRounds, {key.hall, key.gameNo, before.value_or(INT64_MAX),
+                                           static_cast<std::int64_t>(kRoundsPerPage + 1)});
+    if (!read) return failed(read.error());
+    reachable_ = true;
+    RoundPage page;
+    for (int r = 0; r < read->rows(); ++r) {
+        if (page.rounds.size() == kRoundsPerPage) {
+            page.before = page.rounds.back().round;
+            break;
+        }
+        RoundSummary& summary = page.rounds.emplace_back();
+        summary.round = read->integer(r, 0).value_or(0);
+        summary.startedAtMs = read->integer(r, 1).value_or(0);
+        summary.endedAtMs = read->integer(r, 2);
+        summary.end = roundEndFromText(read->text(r, 3));
+        summary.count = read->integer(r, 4).value_or(0);
+        if (auto last = read->integer(r, 5)) summary.lastNumber = static_cast<int>(*last);
+    }
+    return page;
+}
+
+Result<std::optional<RoundRecord>> PostgresGameStore::round(const GameKey& key, std::int64_t n) {
+    auto connection = readers_.lease();
+    if (!connection) return failed(connection.error());
+    const std::vector<PgValue> which{key.hall, key.gameNo, n};
+    const std::vector<PgCall> calls{{&kBeginSnapshot, {}},       {&kReadRound, which},       {&kReadRoundNumbers, which},
+                                    {&kReadRoundStatuses, which}, {&kReadRoundClaims, which}, {&kEndSnapshot, {}}};
+    auto read = (*connection)->runAll(calls);
+    if (!read) return failed(read.error());
+    reachable_ = true;
+    const PgResult& header = (*read)[1];
+    if (header.rows() == 0) return std::optional<RoundRecord>();
+    RoundRecord round;
+    round.round = n;
+    round.startedAtMs = header.integer(0, 0).value_or(0);
+    round.endedAtMs = header.integer(0, 1);
+    round.end = roundEndFromText(header.text(0, 2));
+    const PgResult& numbers = (*read)[2];
+    for (int r = 0; r < numbers.rows(); ++r)
+        round.numbers.push_back({numbers.integer(r, 0).value_or(0), static_cast<int>(numbers.integer(r, 1).value_or(0)),
+                                 numbers.integer(r, 2).value_or(0), std::string(numbers.text(r, 3))});
+    const PgResult& statuses = (*read)[3];
+    for (int r = 0; r < statuses.rows(); ++r)
+        round.statuses.push_back(
+            {statuses.integer(r, 0).value_or(0), std::string(statuses.text(r, 1)), std::string(statuses.text(r, 2))});
+    const PgResult& claims = (*read)[4];
+    for (int r = 0; r < claims.rows(); ++r)
+        round.claims.push_back({claims.integer(r, 0).value_or(0), std::string(claims.text(r, 1)),
+                                std::string(claims.text(r, 2)), std::string(claims.text(r, 3))});
+    return std::optional<RoundRecord>(std::move(round));
 }
 
 }  // namespace banko::server::postgres

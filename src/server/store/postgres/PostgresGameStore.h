@@ -38,6 +38,8 @@ public:
 
     Result<GameSnapshot> game(const GameKey& key) override;
     Result<std::vector<PlayerRecord>> players(const GameKey& key) override;
+    Result<RoundPage> rounds(const GameKey& key, std::optional<std::int64_t> before) override;
+    Result<std::optional<RoundRecord>> round(const GameKey& key, std::int64_t n) override;
     bool reachable() const override { return reachable_.load(); }
 
     // Thread-safe: what a listener on the same database learned of it (its connection dropped,

@@ -28,6 +28,11 @@ constexpr PgStatement kRemoveGames{"banko_remove_hall_games",
                                    1};
 constexpr PgStatement kRemoveTombstones{"banko_remove_hall_tombstones", "DELETE FROM deleted_games WHERE hall_id = $1",
                                         1};
+// The hall's rounds go with it (their parts with them): no address reads them any more.
+constexpr PgStatement kRemoveRounds{"banko_remove_hall_rounds",
+                                    "WITH gone AS (DELETE FROM rounds WHERE hall_id = $1) "
+                                    "DELETE FROM round_counters WHERE hall_id = $1",
+                                    1};
 constexpr PgStatement kRemoveHall{"banko_remove_hall", "DELETE FROM halls WHERE id = $1", 1};
 constexpr PgStatement kReadRevision{"banko_halls_revision", "SELECT revision FROM halls_revision WHERE id = 1", 0};
 constexpr std::string_view kAnnounce =
@@ -125,7 +130,7 @@ Status PostgresHallStore::remove(const std::string& shortName, bool withGames) {
         const HallId id = found->integer(0, 0).value_or(0);
         const std::int64_t games = found->integer(0, 1).value_or(0);
         if (games > 0 && !withGames) return hallHasGames(shortName, games);
-        for (const PgStatement* statement : {&kRemoveGames, &kRemoveTombstones, &kRemoveHall})
+        for (const PgStatement* statement : {&kRemoveGames, &kRemoveTombstones, &kRemoveRounds, &kRemoveHall})
             if (auto gone = c.run(*statement, {id}); !gone) return failed(gone.error());
         return Status::success();
     });

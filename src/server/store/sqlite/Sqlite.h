@@ -58,6 +58,7 @@ public:
 
     std::string text(int column) const;
     std::int64_t integer(int column) const;
+    bool isNull(int column) const;
 
 private:
     bool usable() const { return stmt_ && !connection_.failed(); }

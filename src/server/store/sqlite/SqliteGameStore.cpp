@@ -6,6 +6,7 @@
 #include "server/store/sqlite/Sqlite.h"
 #include "server/store/sqlite/SqliteMigrations.h"
 #include "server/store/sqlite/SqliteReader.h"
+#include "server/store/sqlite/SqliteRoundWriter.h"
 #include "server/store/sqlite/SqliteSchema.h"
 
 #include <sqlite3.h>
@@ -83,6 +84,7 @@ Result<std::unique_ptr<SqliteGameStore>> SqliteGameStore::open(const std::string
     std::unique_ptr<SqliteGameStore> store(new SqliteGameStore(path, log));
     if (Status schema = prepareSchema(*store->connection_, sync); !schema.ok()) return schema;
     store->statements_ = std::make_unique<Statements>(*store->connection_);
+    store->rounds_ = std::make_unique<SqliteRoundWriter>(*store->connection_);
     if (Status status = store->connection_->takeStatus(); !status.ok()) return status;
     return store;
 }
@@ -90,6 +92,7 @@ Result<std::unique_ptr<SqliteGameStore>> SqliteGameStore::open(const std::string
 SqliteGameStore::~SqliteGameStore() {
     if (!statements_) return;
     rollback();
+    rounds_.reset();
     statements_.reset();
     // Folds the WAL back into the main file so a clean stop leaves one file behind.
     sqlite3_wal_checkpoint_v2(connection_->handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
@@ -121,6 +124,8 @@ Status SqliteGameStore::apply(const Command& command) {
     const Revision next = revision_ + 1;
     const Effect effect = effectOf(command);
     std::optional<ClaimVerdict> verdict;
+    std::optional<ClaimEntry> storedShout;
+    std::int64_t purged = 0;
     const bool touched = std::visit(
         Overloaded{
             [&](const SetRecord& w) {
@@ -165,18 +170,26 @@ Status SqliteGameStore::apply(const Command& command) {
                 s.addClaim.bind(1, game.gameNo).bind(2, entry.info1).bind(3, entry.info2).bind(4, game.hall).run();
                 if (sqlite3_changes(db) == 0) return false;
                 s.trimClaims.bind(1, game.gameNo).bind(2, static_cast<std::int64_t>(kPlayerRecordsKept)).bind(3, game.hall).run();
-                verdict = std::move(entry.verdict);
+                verdict = entry.verdict;
+                storedShout = std::move(entry);
                 return true;
             },
             [&](const TouchProbe&) {
                 s.probe.bind(1, nowMs_).run();
                 return true;
             },
+            [&](const DropEndedRounds& d) {
+                purged = rounds_->purge(d);
+                return true;
+            },
         },
         effect);
+    if (touched)
+        for (const RoundStep& step : roundStepsOf(effect, storedShout)) rounds_->carryOut(step, nowMs_);
     const StepOutcome outcome = outcomeOf(effect, touched);
     if (outcome.changedGame) markChanged(*gameChangedBy(effect));
-    outcomes_.push_back({outcome.result, outcome.result == CommandResult::done ? std::move(verdict) : std::nullopt});
+    outcomes_.push_back(
+        {outcome.result, outcome.result == CommandResult::done ? std::move(verdict) : std::nullopt, purged});
     return connection_->takeStatus();
 }
 
@@ -200,5 +213,13 @@ void SqliteGameStore::rollback() {
 Result<GameSnapshot> SqliteGameStore::game(const GameKey& key) { return reader_->game(key); }
 
 Result<std::vector<PlayerRecord>> SqliteGameStore::players(const GameKey& key) { return reader_->players(key); }
+
+Result<RoundPage> SqliteGameStore::rounds(const GameKey& key, std::optional<std::int64_t> before) {
+    return reader_->rounds(key, before);
+}
+
+Result<std::optional<RoundRecord>> SqliteGameStore::round(const GameKey& key, std::int64_t n) {
+    return reader_->round(key, n);
+}
 
 }  // namespace banko::server

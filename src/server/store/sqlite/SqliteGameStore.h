@@ -12,6 +12,7 @@ namespace banko::server {
 
 class SqliteConnection;
 class SqliteReader;
+class SqliteRoundWriter;
 
 class SqliteGameStore : public GameStore {
 public:
@@ -29,6 +30,8 @@ public:
 
     Result<GameSnapshot> game(const GameKey& key) override;
     Result<std::vector<PlayerRecord>> players(const GameKey& key) override;
+    Result<RoundPage> rounds(const GameKey& key, std::optional<std::int64_t> before) override;
+    Result<std::optional<RoundRecord>> round(const GameKey& key, std::int64_t n) override;
 
 private:
     struct Statements;
@@ -38,6 +41,7 @@ private:
 
     std::unique_ptr<SqliteConnection> connection_;
     std::unique_ptr<Statements> statements_;
+    std::unique_ptr<SqliteRoundWriter> rounds_;
     std::unique_ptr<SqliteReader> reader_;
     Log& log_;
 

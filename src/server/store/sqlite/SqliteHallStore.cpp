@@ -117,8 +117,12 @@ Status SqliteHallStore::remove(const std::string& shortName, bool withGames) {
             if (count.bind(1, *id).step()) games = count.integer(0);
         }
         if (games > 0 && !withGames) return hallHasGames(shortName, games);
+        // The hall's rounds go with it: no address reads them any more.
         for (const char* sql : {"DELETE FROM games WHERE hall_id = ?1", "DELETE FROM called WHERE hall_id = ?1",
-                                "DELETE FROM banko_info WHERE hall_id = ?1", "DELETE FROM halls WHERE id = ?1"}) {
+                                "DELETE FROM banko_info WHERE hall_id = ?1", "DELETE FROM round_numbers WHERE hall_id = ?1",
+                                "DELETE FROM round_statuses WHERE hall_id = ?1", "DELETE FROM round_claims WHERE hall_id = ?1",
+                                "DELETE FROM rounds WHERE hall_id = ?1", "DELETE FROM round_counters WHERE hall_id = ?1",
+                                "DELETE FROM halls WHERE id = ?1"}) {
             Statement gone(c, sql);
             gone.bind(1, *id).run();
         }

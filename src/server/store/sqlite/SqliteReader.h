@@ -19,6 +19,8 @@ public:
 
     Result<GameSnapshot> game(const GameKey& key);
     Result<std::vector<PlayerRecord>> players(const GameKey& key);
+    Result<RoundPage> rounds(const GameKey& key, std::optional<std::int64_t> before);
+    Result<std::optional<RoundRecord>> round(const GameKey& key, std::int64_t n);
 
 private:
     struct Connection;

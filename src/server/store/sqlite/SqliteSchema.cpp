@@ -60,11 +60,46 @@ constexpr std::string_view kHalls =
     "CREATE TABLE halls_revision (id INTEGER PRIMARY KEY CHECK (id = 1), revision INTEGER NOT NULL);"
     "INSERT INTO halls_revision(id, revision) VALUES (1, 0)";
 
+// Every round of every game: from the game's first write or a new game ("00") to the next new game
+// or its deletion. A game has at most one running round (ended_at NULL). round_counters keeps the
+// number each game's newest round took, so that no number comes back after a purge.
+constexpr std::string_view kRounds =
+    "CREATE TABLE rounds ("
+    " hall_id INTEGER NOT NULL, game_no TEXT NOT NULL, round_no INTEGER NOT NULL, started_at INTEGER NOT NULL,"
+    " ended_at INTEGER, end_kind TEXT NOT NULL, PRIMARY KEY (hall_id, game_no, round_no)) WITHOUT ROWID;"
+    "CREATE UNIQUE INDEX rounds_running ON rounds(hall_id, game_no) WHERE ended_at IS NULL;"
+    "CREATE INDEX rounds_ended ON rounds(ended_at) WHERE ended_at IS NOT NULL;"
+    "CREATE TABLE round_counters ("
+    " hall_id INTEGER NOT NULL, game_no TEXT NOT NULL, last_round INTEGER NOT NULL,"
+    " PRIMARY KEY (hall_id, game_no)) WITHOUT ROWID;"
+    "CREATE TABLE round_numbers ("
+    " hall_id INTEGER NOT NULL, game_no TEXT NOT NULL, round_no INTEGER NOT NULL, seq INTEGER NOT NULL,"
+    " number INTEGER NOT NULL, received_at INTEGER NOT NULL, caller_time TEXT NOT NULL,"
+    " PRIMARY KEY (hall_id, game_no, round_no, seq)) WITHOUT ROWID;"
+    "CREATE TABLE round_statuses ("
+    " id INTEGER PRIMARY KEY, hall_id INTEGER NOT NULL, game_no TEXT NOT NULL, round_no INTEGER NOT NULL,"
+    " at INTEGER NOT NULL, status TEXT NOT NULL, message TEXT NOT NULL);"
+    "CREATE INDEX round_statuses_round ON round_statuses(hall_id, game_no, round_no, id);"
+    "CREATE TABLE round_claims ("
+    " id INTEGER PRIMARY KEY, hall_id INTEGER NOT NULL, game_no TEXT NOT NULL, round_no INTEGER NOT NULL,"
+    " at INTEGER NOT NULL, name TEXT NOT NULL, card TEXT NOT NULL, verdict TEXT NOT NULL);"
+    "CREATE INDEX round_claims_round ON round_claims(hall_id, game_no, round_no, id)";
+// The games there are become the running first rounds, with the numbers called so far. When
+// each was called is not known: they take the time of the game's last change.
+constexpr std::string_view kCurrentGamesAsRounds =
+    "INSERT INTO rounds SELECT hall_id, game_no, 1, changed_at, NULL, 'running' FROM games;"
+    "INSERT INTO round_counters SELECT hall_id, game_no, 1 FROM games;"
+    "INSERT INTO round_numbers SELECT c.hall_id, c.game_no, 1, c.seq, c.number, g.changed_at, c.time_text"
+    " FROM called c JOIN games g ON g.hall_id = c.hall_id AND g.game_no = c.game_no;"
+    "INSERT INTO round_statuses(hall_id, game_no, round_no, at, status, message)"
+    " SELECT hall_id, game_no, 1, changed_at, status, message FROM games";
+
 const std::vector<Migration> kMigrations = {
     {1, "games, called numbers, players, probe", {kGames, kCalled, kPlayers, kProbe}},
     {2, "change numbers", {kGameRevisions, kStoreRevision}},
     {3, "games known by hall and number", {kGamesByHall, kCalledByHall, kPlayersByHall}},
     {4, "halls", {kHalls}},
+    {5, "rounds", {kRounds, kCurrentGamesAsRounds}},
 };
 
 }  // namespace
