@@ -57,10 +57,15 @@ void RoundPurge::submitBatch(std::int64_t endedBeforeMs, std::int64_t purgedSoFa
     writer_.submit(PurgeRounds{endedBeforeMs, batch_}, [this, endedBeforeMs, purgedSoFar](const CommandOutcome& outcome) {
         const bool done = outcome.result == CommandResult::done;
         const std::int64_t purged = purgedSoFar + (done ? outcome.roundsPurged : 0);
-        // A full batch may have left more behind.
-        if (done && outcome.roundsPurged >= batch_) return submitBatch(endedBeforeMs, purged);
+        bool stopping = false;
+        {
+            std::lock_guard lock(mutex_);
+            stopping = stopping_;
+        }
+        // A full batch may have left more behind; a server that stops leaves it for its next start.
+        if (done && outcome.roundsPurged >= batch_ && !stopping) return submitBatch(endedBeforeMs, purged);
         if (purged > 0) env_.log.info("banko-server: purged " + std::to_string(purged) + " ended rounds");
-        if (!done) env_.log.error("banko-server: the purge of ended rounds failed; it tries again in an hour");
+        if (!done && !stopping) env_.log.error("banko-server: the purge of ended rounds failed; it tries again in an hour");
         std::lock_guard lock(mutex_);
         underWay_ = false;
     });

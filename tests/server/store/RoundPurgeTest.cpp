@@ -78,6 +78,20 @@ TEST_F(RoundPurgeTest, EndedRoundsPastTheDaysKeptGoInBatchesOnceAnHour) {
     EXPECT_EQ(roundsOf("111111"), std::vector<std::int64_t>{7});
 }
 
+// A server that stops mid-purge finishes the batch under way and leaves the rest for its next start,
+// with no failure to report.
+TEST_F(RoundPurgeTest, AStopEndsThePurgeAfterTheBatchUnderWay) {
+    const std::int64_t old = env.clock.wallMs() - 3 * kDayMs;
+    for (int i = 0; i < 5; ++i)
+        at(old + i, {WriteGame{key("111111"), "Spil", "00", "Nyt spil", ""}, WriteGame{key("111111"), "Spil", "7", "20:00", ""}});
+    RoundPurge purge(writer, env.env(), 2, RoundPurge::Drive::byCaller, 2);
+    purge.tick();
+    purge.stop();
+    writer.runQueued();
+    EXPECT_EQ(roundsOf("111111"), (std::vector<std::int64_t>{5, 4, 3}));
+    EXPECT_FALSE(env.log.mentions("failed"));
+}
+
 TEST_F(RoundPurgeTest, ZeroDaysKeepsEveryRound) {
     at(env.clock.wallMs() - 400 * kDayMs, {WriteGame{key("111111"), "Spil", "7", "20:00", ""}, DeleteGame{key("111111")}});
     callsSince();
