@@ -1,6 +1,7 @@
 // The players' reads of a game's rounds: the list, one round in JSON and one round as CSV.
 #include "server/api/RoundsApi.h"
 
+#include "server/api/ReadReplies.h"
 #include "server/game/FormBody.h"
 #include "server/game/RoundCsv.h"
 #include "server/game/RoundJson.h"
@@ -18,17 +19,6 @@ namespace {
 
 constexpr std::string_view kRounds = "/rounds";
 constexpr std::string_view kCsv = ".csv";
-
-Reply methodNotAllowed() {
-    Reply reply = textReply(405, "method not allowed\n");
-    reply.headers.emplace_back("Allow", "GET, HEAD");
-    return reply;
-}
-
-Reply readFailed(const Status& status, Log& log) {
-    log.error("banko-server: read failed: " + status.message());
-    return textReply(503, "storage unavailable, try again\n");
-}
 
 std::int64_t roundNumberOf(std::string_view text) {
     std::int64_t n = 0;
@@ -50,7 +40,7 @@ bool RoundsApi::isRoundsAddress(std::string_view tail) {
 }
 
 void RoundsApi::handle(const GameKey& game, std::string_view tail, const Request& request, Respond& respond) {
-    if (request.method != "GET" && request.method != "HEAD") return respond(methodNotAllowed());
+    if (!readsOnly(request.method)) return respond(methodNotAllowed("GET, HEAD"));
     if (!isGameNumber(game.gameNo)) return respond(textReply(400, "the game number must be six digits\n"));
     if (tail == kRounds) return list(game, request, respond);
     std::string_view n = tail.substr(kRounds.size() + 1);

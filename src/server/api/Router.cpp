@@ -12,6 +12,7 @@
 #include "server/guard/WrongSecretPenalty.h"
 #include "server/api/CallerCards.h"
 #include "server/api/PlayersApi.h"
+#include "server/api/ReadReplies.h"
 #include "server/api/RoundsApi.h"
 #include "server/api/SiteFiles.h"
 #include "server/store/GameStore.h"
@@ -35,20 +36,6 @@ constexpr std::string_view hallPrefix = "/h/";
 constexpr std::string_view cardDocumentPath = "/caller/Bankoplader.pdf";
 
 std::string dumpJson(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
-
-Reply methodNotAllowed(std::string_view allow) {
-    Reply reply = textReply(405, "method not allowed\n");
-    reply.headers.emplace_back("Allow", std::string(allow));
-    return reply;
-}
-
-// HEAD gets the GET reply; the session leaves out its body.
-bool readsOnly(const std::string& method) { return method == "GET" || method == "HEAD"; }
-
-Reply readFailed(const Status& status, Log& log) {
-    log.error("banko-server: read failed: " + status.message());
-    return textReply(503, "storage unavailable, try again\n");
-}
 
 Reply writeFailed() { return textReply(503, "storage unavailable, try again\n"); }
 

@@ -65,16 +65,9 @@ ClaimVerdict judgeClaimedCard(const ClaimedCard& card, HallLanguage language, st
         verdict.rows = cards::completeRows(*card.rows, called);
         word = static_cast<std::size_t>(*verdict.rows);
     }
-    verdict.text = verdict.card + std::string(kSeparator) + std::string(wordsFor(language)[word]);
+    verdict.words = wordsFor(language)[word];
+    verdict.text = verdict.card + std::string(kSeparator) + verdict.words;
     return verdict;
-}
-
-std::string verdictWords(const ClaimVerdict& verdict)
-{
-    const std::string prefix = verdict.card + std::string(kSeparator);
-    if (verdict.text.starts_with(prefix))
-        return verdict.text.substr(prefix.size());
-    return verdict.text;
 }
 
 std::optional<ClaimVerdict> judgeClaim(const std::optional<ClaimedCard>& card, HallLanguage language,

@@ -31,6 +31,7 @@ struct ClaimedCard {
 struct ClaimVerdict {
     std::string card;         // the serial, "SSSS-C"
     std::optional<int> rows;  // complete rows, 0 to 3 (3: a full card); nothing when the code was wrong
+    std::string words;        // "1 række": the verdict in the hall's language
     std::string text;         // "0012-3 · 1 række": what follows the player's name in the record
     bool operator==(const ClaimVerdict&) const = default;
 };
@@ -39,9 +40,6 @@ struct ClaimVerdict {
 // claim) when its code was right, else the wrong-code verdict, which tells the caller to check the
 // paper card. A wrong code never refuses the claim: a shout must not be lost to a typing slip.
 ClaimVerdict judgeClaimedCard(const ClaimedCard& card, HallLanguage language, std::span<const int> called);
-
-// The verdict's words without the card: "1 række" of "0012-3 · 1 række".
-std::string verdictWords(const ClaimVerdict& verdict);
 
 // The verdict on a claim's card when it names one, else nothing.
 std::optional<ClaimVerdict> judgeClaim(const std::optional<ClaimedCard>& card, HallLanguage language,

@@ -111,7 +111,7 @@ std::vector<RoundStep> roundStepsOf(const Effect& effect, const std::optional<Cl
             [&](const RecordClaim& c) {
                 const std::optional<ClaimVerdict>& verdict = entry->verdict;
                 return std::vector<RoundStep>{ArchiveClaim{c.claim.game, c.claim.name, verdict ? verdict->card : "",
-                                                           verdict ? verdictWords(*verdict) : ""}};
+                                                           verdict ? verdict->words : ""}};
             },
             [](const TouchProbe&) { return std::vector<RoundStep>{}; },
             [](const DropEndedRounds&) { return std::vector<RoundStep>{}; },
